@@ -1,0 +1,206 @@
+// The syntax elements of items, as the parser yields them. Every element is a
+// set of token ids and ranges into the one TokenBuffer of the call; nothing
+// holds a copy of a token. Ranges are runs of one group's child list (or of a
+// whole macro stream), so printing an element is copying its ids.
+//
+// Conventions: an absent token is no_token; an absent range is empty and
+// then its position is meaningless.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "tokens/token_buffer.h"
+
+namespace lunvek {
+
+// A `::`-separated path as written in an attribute or a trait reference.
+struct Path {
+  TokenRange range;
+  bool leading_colons = false;
+  // The identifier of each segment, in order.
+  std::vector<TokenId> segments;
+  // Whether any segment carries generic arguments (`a::<T>`, `a<T>`).
+  bool has_generic_args = false;
+};
+
+enum class AttrStyle : std::uint8_t { outer, inner };
+enum class AttrForm : std::uint8_t { path, list, name_value };
+
+// `#[...]` or `#![...]`.
+struct Attribute {
+  TokenRange range;  // `#`, `!` for an inner attribute, the bracket group
+  AttrStyle style = AttrStyle::outer;
+  TokenId pound = no_token;
+  TokenId bracket = no_token;
+  Path path;  // ranges into the bracket group's contents
+  AttrForm form = AttrForm::path;
+  TokenId list_group = no_token;  // list form: the one delimited group
+  TokenRange value;               // name-value form: the tokens after `=`
+};
+
+using Attributes = std::vector<Attribute>;
+
+enum class GenericParamKind : std::uint8_t { lifetime, type, constant };
+
+// One generic parameter: `#[a] 'a: 'b`, `T: Bound = Default`,
+// `const N: usize = 3`.
+struct GenericParam {
+  GenericParamKind kind = GenericParamKind::type;
+  TokenRange range;            // as written, default included
+  TokenRange without_default;  // attributes, name, bounds; for a constant
+                               // `const N: TYPE`
+  TokenRange name;             // `'a` (two tokens), `T` or `N`
+};
+
+// `where` and its predicates, up to the body or `;`.
+struct WhereClause {
+  TokenId where_token = no_token;
+  TokenRange predicates;  // as written, a trailing comma included
+  [[nodiscard]] bool present() const { return where_token != no_token; }
+};
+
+struct Generics {
+  TokenRange range;  // `<` ... `>`, empty when there is no parameter list
+  std::vector<GenericParam> params;
+  WhereClause where;
+};
+
+enum class PatternKind : std::uint8_t { ident, wild, other };
+
+// One entry of a function's parameter list.
+struct FnParam {
+  TokenRange range;  // attributes included, the separating comma excluded
+  Attributes attrs;
+  bool is_receiver = false;
+
+  // Receiver: `self`, `mut self`, `&self`, `&mut self`, `&'a self`,
+  // `&'a mut self`, `self: T`, `mut self: T`.
+  TokenId ampersand = no_token;
+  TokenRange lifetime;
+  TokenId mut_token = no_token;
+  TokenId self_token = no_token;
+
+  // Typed parameter `pattern: Type`; also a typed receiver's `: T`.
+  TokenRange pattern;
+  PatternKind pattern_kind = PatternKind::other;
+  TokenId ident = no_token;  // the bound identifier of an ident pattern
+  TokenId colon = no_token;
+  TokenRange type;
+};
+
+// A variadic `...` at the end of a parameter list, optionally named
+// (`args: ...`) and with attributes.
+struct Variadic {
+  TokenRange range;
+  TokenId first = no_token;  // the token whose span a refusal names
+};
+
+struct Signature {
+  TokenId const_token = no_token;
+  TokenId async_token = no_token;
+  TokenId unsafe_token = no_token;
+  TokenId safe_token = no_token;  // `safe fn` inside `unsafe extern` blocks
+  TokenRange abi;                 // `extern` and its optional string
+  TokenId fn_token = no_token;
+  TokenId name = no_token;
+  Generics generics;
+  TokenId params_group = no_token;
+  std::vector<FnParam> params;
+  std::vector<TokenId> param_commas;  // the commas between and after them
+  Variadic variadic;                  // range empty when absent
+  TokenRange ret;                     // `->` and the type, or empty
+};
+
+// A function with a body. `attrs` holds the outer attributes in source order
+// followed by the inner attributes that open the body.
+struct FnItem {
+  TokenRange range;
+  Attributes attrs;
+  TokenRange vis;
+  TokenId default_token = no_token;  // associated functions only
+  Signature sig;
+  TokenRange sig_range;  // qualifiers through the where clause
+  TokenId body = no_token;
+  // The body's contents after its leading inner attributes.
+  TokenRange body_rest;
+};
+
+enum class ItemKind : std::uint8_t {
+  constant,
+  enumeration,
+  extern_crate,
+  extern_block,
+  function,
+  impl,
+  macro,
+  module,
+  static_item,
+  structure,
+  trait,
+  trait_alias,
+  type_alias,
+  union_item,
+  use,
+  raw,  // valid item syntax that is not modelled, kept as its tokens
+};
+
+struct ImplBlock;
+struct ModItem;
+
+// One item of a module, a macro stream or an impl block. `attrs` are the
+// outer attributes (empty for a raw item), which stand first in `range`;
+// `after_attrs` is the rest of the item, so an item prints as its attributes
+// (some perhaps removed) followed by `after_attrs`.
+struct Item {
+  ItemKind kind = ItemKind::raw;
+  TokenRange range;
+  Attributes attrs;
+  TokenRange after_attrs;
+  std::unique_ptr<FnItem> fn;      // kind function
+  std::unique_ptr<ImplBlock> impl;  // kind impl
+  std::unique_ptr<ModItem> mod;    // kind module
+};
+
+enum class ImplItemKind : std::uint8_t { function, constant, type, macro, raw };
+
+struct ImplItem {
+  ImplItemKind kind = ImplItemKind::raw;
+  TokenRange range;
+  std::unique_ptr<FnItem> fn;  // kind function
+};
+
+struct ImplBlock {
+  TokenRange range;
+  Attributes attrs;  // outer
+  TokenId default_token = no_token;
+  TokenId unsafe_token = no_token;
+  TokenId impl_token = no_token;
+  // From `impl` up to the body: generics, trait part, self type, where.
+  TokenRange header;
+  Generics generics;  // its where clause is the impl's
+  TokenId negative = no_token;  // `!`
+  TokenRange trait_path;        // empty for an inherent impl
+  TokenId for_token = no_token;
+  TokenRange self_type;
+  TokenId body = no_token;
+  Attributes inner_attrs;
+  TokenRange inner_attr_range;
+  std::vector<ImplItem> items;
+};
+
+struct ModItem {
+  TokenRange range;
+  Attributes attrs;  // outer
+  TokenRange vis;
+  TokenId unsafe_token = no_token;
+  TokenId mod_token = no_token;
+  TokenId name = no_token;
+  TokenId semi = no_token;  // `mod m;`
+  TokenId body = no_token;  // `mod m { ... }`
+  Attributes inner_attrs;
+  TokenRange inner_attr_range;
+  std::vector<Item> items;
+};
+
+}  // namespace lunvek

@@ -1,0 +1,58 @@
+// Building output tokens. `quote` reads a template written as the Rust token
+// sequence it emits, with `$0`, `$1`, ... standing for pieces spliced in:
+//
+//   quote(buffer, out, "#[inline(always)] $0 $1 fn $2 ( $3 ) { $4 }",
+//         {attrs, vis, name, params, body});
+//
+// Template tokens carry the call-site span. Adjacent punctuation characters
+// are joined (`::`, `->`); whitespace separates. Template identifiers must be
+// plain ASCII identifiers; template literals are not supported.
+#pragma once
+
+#include <initializer_list>
+#include <string_view>
+
+#include "tokens/token_buffer.h"
+
+namespace lunvek {
+
+// A piece of output to splice into a template: a run of token ids.
+struct Piece {
+  const TokenId* data = nullptr;
+  std::size_t size = 0;
+
+  Piece() = default;
+  Piece(const TokenStream& stream)  // NOLINT(google-explicit-constructor)
+      : data(stream.data()), size(stream.size()) {}
+  Piece(const TokenId& id)  // NOLINT(google-explicit-constructor)
+      : data(&id), size(id == no_token ? 0 : 1) {}
+  Piece(std::span<const TokenId> ids)  // NOLINT(google-explicit-constructor)
+      : data(ids.data()), size(ids.size()) {}
+};
+
+void quote(TokenBuffer& buffer, TokenStream& out, std::string_view tmpl,
+           std::initializer_list<Piece> pieces = {});
+
+// Builds an identifier from generated text. Invalid ASCII text ends the call
+// (CallAborted) with "`\"TEXT\"` is not a valid identifier"; text holding
+// any non-ASCII character is left for the host to judge.
+TokenId make_ident(TokenBuffer& buffer, std::string_view text, SpanId span);
+
+// Whether ASCII-only `text` is a valid identifier; non-ASCII text counts as
+// valid here (the host decides).
+bool is_valid_ident_text(std::string_view text);
+
+// A group around `contents`, all three spans set to `span`.
+TokenId make_group(TokenBuffer& buffer, Delimiter delimiter,
+                   std::span<const TokenId> contents,
+                   SpanId span = call_site_span);
+
+// A plain string literal whose value is `value`, escaped as needed.
+TokenId make_string_literal(TokenBuffer& buffer, std::string_view value,
+                            SpanId span);
+
+// `value` written as a Rust string literal body with quotes and escapes, as
+// `{:?}` writes a str.
+std::string quoted_string(std::string_view value);
+
+}  // namespace lunvek

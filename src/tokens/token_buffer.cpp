@@ -1,0 +1,133 @@
+#include "tokens/token_buffer.h"
+
+#include "tokens/call_aborted.h"
+
+namespace lunvek {
+
+void internal_error(const char* what) {
+  throw CallAborted(std::string("lunvek internal error: ") + what);
+}
+
+TokenId TokenBuffer::push(const Token& token) {
+  if (tokens_.size() >= no_token - 1) internal_error("token buffer is full");
+  tokens_.push_back(token);
+  return static_cast<TokenId>(tokens_.size() - 1);
+}
+
+TokenId TokenBuffer::add_ident(std::string_view text, bool raw, SpanId span,
+                               Origin origin) {
+  Token token;
+  token.kind = TokenKind::ident;
+  token.raw = raw;
+  token.text = static_cast<std::uint32_t>(text_.size());
+  token.text_size = static_cast<std::uint32_t>(text.size());
+  token.span = span;
+  token.origin = origin;
+  text_.append(text);
+  return push(token);
+}
+
+TokenId TokenBuffer::add_punct(char c, Spacing spacing, SpanId span,
+                               Origin origin) {
+  Token token;
+  token.kind = TokenKind::punct;
+  token.sub = static_cast<std::uint8_t>(spacing);
+  token.text = static_cast<std::uint32_t>(text_.size());
+  token.text_size = 1;
+  token.span = span;
+  token.origin = origin;
+  text_.push_back(c);
+  return push(token);
+}
+
+TokenId TokenBuffer::add_literal(LiteralKind kind, std::string_view text,
+                                 SpanId span, Origin origin) {
+  Token token;
+  token.kind = TokenKind::literal;
+  token.sub = static_cast<std::uint8_t>(kind);
+  token.text = static_cast<std::uint32_t>(text_.size());
+  token.text_size = static_cast<std::uint32_t>(text.size());
+  token.span = span;
+  token.origin = origin;
+  text_.append(text);
+  return push(token);
+}
+
+TokenId TokenBuffer::add_group(Delimiter delimiter, SpanId span,
+                               SpanId open_span, SpanId close_span,
+                               Origin origin) {
+  Token token;
+  token.kind = TokenKind::group;
+  token.sub = static_cast<std::uint8_t>(delimiter);
+  token.span = span;
+  token.open_span = open_span;
+  token.close_span = close_span;
+  token.first_child = static_cast<std::uint32_t>(children_.size());
+  token.origin = origin;
+  return push(token);
+}
+
+TokenId TokenBuffer::add_unloaded_group(Delimiter delimiter, SpanId span,
+                                        SpanId open_span, SpanId close_span,
+                                        Origin origin) {
+  TokenId id = add_group(delimiter, span, open_span, close_span, origin);
+  tokens_[id].load = static_cast<std::uint8_t>(GroupLoad::none);
+  return id;
+}
+
+TokenId TokenBuffer::add_opaque(Origin origin) {
+  Token token;
+  token.kind = TokenKind::opaque;
+  token.origin = origin;
+  return push(token);
+}
+
+TokenRange TokenBuffer::add_list(std::span<const TokenId> ids) {
+  auto begin = static_cast<std::uint32_t>(children_.size());
+  children_.insert(children_.end(), ids.begin(), ids.end());
+  return {begin, static_cast<std::uint32_t>(children_.size())};
+}
+
+void TokenBuffer::set_children(TokenId group, std::span<const TokenId> ids,
+                               GroupLoad state) {
+  TokenRange range = add_list(ids);
+  Token& token = tokens_[group];
+  token.first_child = range.begin;
+  token.child_count = range.size();
+  token.load = static_cast<std::uint8_t>(state);
+}
+
+std::string_view TokenBuffer::text(TokenId id) const {
+  const Token& token = tokens_[id];
+  return {text_.data() + token.text, token.text_size};
+}
+
+void TokenBuffer::ensure_loaded(TokenId group, GroupLoad want) {
+  if (tokens_[group].kind != TokenKind::group) {
+    internal_error("contents asked of a token that is not a group");
+  }
+  if (tokens_[group].load >= static_cast<std::uint8_t>(want)) return;
+  if (loader_ == nullptr || !loader_->load(*this, group, want) ||
+      tokens_[group].load < static_cast<std::uint8_t>(want)) {
+    internal_error("the host did not deliver a group's contents");
+  }
+}
+
+TokenRange TokenBuffer::contents(TokenId group) {
+  ensure_loaded(group, GroupLoad::full);
+  const Token& token = tokens_[group];
+  return {token.first_child, token.first_child + token.child_count};
+}
+
+TokenRange TokenBuffer::leading_contents(TokenId group) {
+  ensure_loaded(group, GroupLoad::prefix);
+  const Token& token = tokens_[group];
+  return {token.first_child, token.first_child + token.child_count};
+}
+
+void append(TokenStream& out, const TokenBuffer& buffer, TokenRange range) {
+  auto ids = buffer.ids(range);
+  out.insert(out.end(), ids.begin(), ids.end());
+}
+
+}  // namespace lunvek

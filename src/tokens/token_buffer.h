@@ -1,0 +1,100 @@
+// TokenBuffer: the one owner of every token of a macro call, input and output.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tokens/token.h"
+
+namespace lunvek {
+
+// A run of children[begin, end) of a TokenBuffer: a whole stream, the contents
+// of a group, or any syntax element inside one of those.
+struct TokenRange {
+  std::uint32_t begin = 0;
+  std::uint32_t end = 0;
+
+  [[nodiscard]] bool empty() const { return begin == end; }
+  [[nodiscard]] std::uint32_t size() const { return end - begin; }
+};
+
+// An output token stream under construction: ids of tokens in one buffer.
+// Input tokens appear in it by their own ids, so copying a syntax element into
+// an output is copying its ids.
+using TokenStream = std::vector<TokenId>;
+
+class TokenBuffer;
+
+// Fetches the contents of a group the host handed over unopened. The loader
+// appends the contents as new tokens and calls TokenBuffer::set_children.
+class GroupLoader {
+ public:
+  virtual ~GroupLoader() = default;
+  // `want` is GroupLoad::prefix or GroupLoad::full. Returns false when the
+  // host cannot deliver, which ends the call as an internal error.
+  virtual bool load(TokenBuffer& buffer, TokenId group, GroupLoad want) = 0;
+};
+
+// Tokens live in one vector and are never removed or changed once their
+// contents are set; every id stays valid for the buffer's life. References
+// into the buffer are invalidated by additions, so code holds ids, not refs.
+class TokenBuffer {
+ public:
+  explicit TokenBuffer(GroupLoader* loader = nullptr) : loader_(loader) {}
+  TokenBuffer(const TokenBuffer&) = delete;
+  TokenBuffer& operator=(const TokenBuffer&) = delete;
+
+  TokenId add_ident(std::string_view text, bool raw, SpanId span,
+                    Origin origin = no_origin);
+  TokenId add_punct(char c, Spacing spacing, SpanId span,
+                    Origin origin = no_origin);
+  TokenId add_literal(LiteralKind kind, std::string_view text, SpanId span,
+                      Origin origin = no_origin);
+  // A group with no contents yet; set_children fills it.
+  TokenId add_group(Delimiter delimiter, SpanId span, SpanId open_span,
+                    SpanId close_span, Origin origin = no_origin);
+  // A group whose contents the loader fetches on first use.
+  TokenId add_unloaded_group(Delimiter delimiter, SpanId span,
+                             SpanId open_span, SpanId close_span,
+                             Origin origin);
+  TokenId add_opaque(Origin origin);
+
+  // Appends `ids` to the children list and returns where they stand.
+  TokenRange add_list(std::span<const TokenId> ids);
+  void set_children(TokenId group, std::span<const TokenId> ids,
+                    GroupLoad state = GroupLoad::full);
+
+  [[nodiscard]] const Token& operator[](TokenId id) const {
+    return tokens_[id];
+  }
+  [[nodiscard]] std::string_view text(TokenId id) const;
+  [[nodiscard]] TokenId child(std::uint32_t position) const {
+    return children_[position];
+  }
+  [[nodiscard]] std::span<const TokenId> ids(TokenRange range) const {
+    return {children_.data() + range.begin, range.size()};
+  }
+  [[nodiscard]] std::size_t token_count() const { return tokens_.size(); }
+
+  // The whole contents of a group, loading them first when needed.
+  TokenRange contents(TokenId group);
+  // Enough of a block's contents to read its leading inner attributes; the
+  // rest may be a single opaque token.
+  TokenRange leading_contents(TokenId group);
+
+ private:
+  TokenId push(const Token& token);
+  void ensure_loaded(TokenId group, GroupLoad want);
+
+  std::vector<Token> tokens_;
+  std::vector<TokenId> children_;
+  std::string text_;
+  GroupLoader* loader_;
+};
+
+// Appends every id of `range` to `out`.
+void append(TokenStream& out, const TokenBuffer& buffer, TokenRange range);
+
+}  // namespace lunvek
