@@ -2,24 +2,51 @@
 
 #include <new>
 
+#include "entry/diagnostics.h"
+#include "entry/dispatch.h"
+#include "specialize/specialize.h"
+#include "syntax/parse.h"
 #include "tokens/call_aborted.h"
 
 namespace lunvek {
+namespace {
+
+// The attribute on a function, an impl block or a module.
+void unsafe_target_feature(TokenBuffer& buffer, TokenRange args,
+                           TokenRange item, TokenStream& out) {
+  Result<TokenId> feature =
+      parse_whole_string_literal(Cursor(buffer, args, call_site_span));
+  if (!feature) {
+    render_error(buffer, feature.error(), out);
+    return;
+  }
+  Result<Item> parsed = parse_whole_item(Cursor(buffer, item, call_site_span));
+  if (!parsed) {
+    render_error(buffer, parsed.error(), out);
+    return;
+  }
+  process_item(buffer, *feature, parsed.take(), true, out);
+}
+
+}  // namespace
 
 MacroResult run_macro(MacroId macro, TokenBuffer& buffer, TokenRange args,
                       TokenRange item) {
   MacroResult result;
   try {
-    (void)macro;
-    (void)args;
-    append(result.output, buffer, item);
+    if (macro == MacroId::unsafe_target_feature) {
+      unsafe_target_feature(buffer, args, item, result.output);
+    } else {
+      unsafe_target_feature_specialize(buffer, args, item, result.output);
+    }
     result.ok = true;
   } catch (const CallAborted& aborted) {
     result = MacroResult{false, {}, aborted.message};
   } catch (const std::bad_alloc&) {
     result = MacroResult{false, {}, "lunvek: out of memory"};
   } catch (...) {
-    result = MacroResult{false, {}, "lunvek internal error: unexpected exception"};
+    result =
+        MacroResult{false, {}, "lunvek internal error: unexpected exception"};
   }
   return result;
 }

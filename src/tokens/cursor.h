@@ -14,7 +14,9 @@ class Cursor {
   // the call site for a whole macro stream, a group's closing delimiter for
   // its contents.
   Cursor(TokenBuffer& buffer, TokenRange range, SpanId scope_end)
-      : buffer_(&buffer), pos_(range.begin), end_(range.end),
+      : buffer_(&buffer),
+        pos_(range.begin),
+        end_(range.end),
         scope_end_(scope_end) {}
 
   // A cursor over the contents of `group` (loading them if needed).

@@ -59,8 +59,8 @@ void quote(TokenBuffer& buffer, TokenStream& out, std::string_view tmpl,
     } else if (is_ident_start(c)) {
       std::size_t start = i;
       while (i < tmpl.size() && is_ident_continue(tmpl[i])) ++i;
-      target().push_back(buffer.add_ident(tmpl.substr(start, i - start),
-                                          false, call_site_span));
+      target().push_back(buffer.add_ident(tmpl.substr(start, i - start), false,
+                                          call_site_span));
     } else if (c == '(' || c == '[' || c == '{') {
       open.push_back({delimiter_of(c), {}});
       ++i;
@@ -98,7 +98,8 @@ bool is_valid_ident_text(std::string_view text) {
 
 TokenId make_ident(TokenBuffer& buffer, std::string_view text, SpanId span) {
   if (!is_valid_ident_text(text)) {
-    throw CallAborted("`" + quoted_string(text) + "` is not a valid identifier");
+    throw CallAborted("`" + quoted_string(text) +
+                      "` is not a valid identifier");
   }
   return buffer.add_ident(text, false, span);
 }

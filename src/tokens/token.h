@@ -60,8 +60,8 @@ enum class GroupLoad : std::uint8_t { none, prefix, full };
 // valid only once loaded (the buffer asks its loader on first use).
 struct Token {
   TokenKind kind = TokenKind::punct;
-  std::uint8_t sub = 0;  // Delimiter, LiteralKind or Spacing by kind
-  bool raw = false;      // identifiers: written as `r#name`
+  std::uint8_t sub = 0;   // Delimiter, LiteralKind or Spacing by kind
+  bool raw = false;       // identifiers: written as `r#name`
   std::uint8_t load = 2;  // groups: a GroupLoad value
   std::uint32_t text = 0;
   std::uint32_t text_size = 0;

@@ -56,9 +56,8 @@ class TokenBuffer {
   TokenId add_group(Delimiter delimiter, SpanId span, SpanId open_span,
                     SpanId close_span, Origin origin = no_origin);
   // A group whose contents the loader fetches on first use.
-  TokenId add_unloaded_group(Delimiter delimiter, SpanId span,
-                             SpanId open_span, SpanId close_span,
-                             Origin origin);
+  TokenId add_unloaded_group(Delimiter delimiter, SpanId span, SpanId open_span,
+                             SpanId close_span, Origin origin);
   TokenId add_opaque(Origin origin);
 
   // Appends `ids` to the children list and returns where they stand.
@@ -77,6 +76,11 @@ class TokenBuffer {
     return {children_.data() + range.begin, range.size()};
   }
   [[nodiscard]] std::size_t token_count() const { return tokens_.size(); }
+  // Length of the children list every TokenRange indexes into.
+  [[nodiscard]] std::size_t child_list_size() const { return children_.size(); }
+  // For hosts that give spans their final meaning after a call (the text
+  // host points call-site spans at the attribute); the core never edits.
+  Token& edit(TokenId id) { return tokens_[id]; }
 
   // The whole contents of a group, loading them first when needed.
   TokenRange contents(TokenId group);

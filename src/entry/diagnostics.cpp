@@ -1,0 +1,25 @@
+#include "entry/diagnostics.h"
+
+#include "tokens/quote.h"
+
+namespace lunvek {
+
+void render_error(TokenBuffer& buffer, const ErrorValue& error,
+                  TokenStream& out) {
+  SpanId start = error.start;
+  out.push_back(buffer.add_punct(':', Spacing::joint, start));
+  out.push_back(buffer.add_punct(':', Spacing::alone, start));
+  out.push_back(buffer.add_ident("core", false, start));
+  out.push_back(buffer.add_punct(':', Spacing::joint, start));
+  out.push_back(buffer.add_punct(':', Spacing::alone, start));
+  out.push_back(buffer.add_ident("compile_error", false, start));
+  out.push_back(buffer.add_punct('!', Spacing::alone, start));
+  TokenId message = make_string_literal(buffer, error.message, error.end);
+  out.push_back(make_group(buffer, Delimiter::brace, {&message, 1}, error.end));
+}
+
+void render_unsupported(TokenBuffer& buffer, SpanId span, TokenStream& out) {
+  render_error(buffer, ErrorValue::at(span, unsupported_message), out);
+}
+
+}  // namespace lunvek

@@ -1,0 +1,67 @@
+#include "entry/diagnostics.h"
+#include "entry/path_match.h"
+#include "function/passes.h"
+
+namespace lunvek {
+namespace {
+
+// `#[inline(always)]`: the list's group holds exactly the identifier
+// `always`.
+bool is_inline_always(TokenBuffer& buffer, const Attribute& attr) {
+  TokenRange contents = buffer.contents(attr.list_group);
+  if (contents.size() != 1) return false;
+  TokenId only = buffer.child(contents.begin);
+  return buffer[only].kind == TokenKind::ident && !buffer[only].raw &&
+         buffer.text(only) == "always";
+}
+
+enum class Verdict { keep, inline_marker, test, refuse };
+
+Verdict sort(TokenBuffer& buffer, const Attribute& attr) {
+  const Path& path = attr.path;
+  switch (attr.form) {
+    case AttrForm::path:
+      if (is_path_eq(buffer, path, "inline")) return Verdict::inline_marker;
+      if (is_path_eq(buffer, path, "test")) return Verdict::test;
+      if (is_path_eq(buffer, path, "rustfmt::skip")) return Verdict::keep;
+      return Verdict::refuse;
+    case AttrForm::list:
+      if (is_path_eq(buffer, path, "inline")) {
+        return is_inline_always(buffer, attr) ? Verdict::inline_marker
+                                              : Verdict::refuse;
+      }
+      if (is_path_eq(buffer, path, "cfg") ||
+          is_path_eq(buffer, path, "allow") ||
+          is_path_eq(buffer, path, "deny")) {
+        return Verdict::keep;
+      }
+      return Verdict::refuse;
+    case AttrForm::name_value:
+      return is_path_eq(buffer, path, "doc") ? Verdict::keep : Verdict::refuse;
+  }
+  return Verdict::refuse;
+}
+
+}  // namespace
+
+std::optional<ErrorValue> attribute_pass(TokenBuffer& buffer,
+                                         const Attributes& attrs,
+                                         SortedAttributes& sorted) {
+  for (const Attribute& attr : attrs) {
+    Verdict verdict = sort(buffer, attr);
+    if (verdict == Verdict::refuse) {
+      return ErrorValue::at(buffer[attr.pound].span, unsupported_message);
+    }
+    if (verdict == Verdict::inline_marker) {
+      sorted.inline_marker = true;
+      continue;
+    }
+    if (verdict == Verdict::test) sorted.test_guard = true;
+    append(
+        attr.style == AttrStyle::inner ? sorted.kept_inner : sorted.kept_outer,
+        buffer, attr.range);
+  }
+  return std::nullopt;
+}
+
+}  // namespace lunvek

@@ -1,0 +1,26 @@
+// The two output forms of the function rewrite.
+#pragma once
+
+#include "function/passes.h"
+#include "function/process_function.h"
+
+namespace lunvek {
+
+struct RewriteParts {
+  TokenId inner_name = no_token;  // `_impl_NAME`
+  TokenId trait_name = no_token;  // `__Impl_NAME__`, methods only
+  ParameterLists params;
+  SortedAttributes attrs;
+};
+
+// `fn NAME(..) { unsafe fn _impl_NAME(..) BODY unsafe { _impl_NAME(..) } }`
+void emit_free_form(TokenBuffer& buffer, TokenId feature, const FnItem& fn,
+                    RewriteParts& parts, TokenStream& out);
+
+// The inner function as the one method of a local trait implemented for the
+// impl's self type, called through `<Self as __Impl_NAME__<..>>`.
+void emit_method_form(TokenBuffer& buffer, TokenId feature, const FnItem& fn,
+                      const ImplContext& impl_context, RewriteParts& parts,
+                      TokenStream& out);
+
+}  // namespace lunvek

@@ -1,0 +1,103 @@
+#include "host/c_abi.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "entry/entry_points.h"
+#include "host/host_loader.h"
+#include "host/wire.h"
+#include "tokens/call_aborted.h"
+
+namespace lunvek {
+namespace {
+
+constexpr std::string_view internal_prefix = "lunvek internal error: ";
+
+// Hands `bytes` to the adapter in memory it frees through lunvek_free.
+// Never throws: out of memory leaves the buffer empty.
+void fill(lunvek_buffer* out, std::string_view bytes) noexcept {
+  out->data = nullptr;
+  out->len = 0;
+  if (bytes.empty() || bytes.size() > PTRDIFF_MAX) return;
+  auto* data = static_cast<std::uint8_t*>(std::malloc(bytes.size()));
+  if (data == nullptr) return;
+  std::memcpy(data, bytes.data(), bytes.size());
+  out->data = data;
+  out->len = bytes.size();
+}
+
+int fail(lunvek_buffer* out, std::string_view message) noexcept {
+  fill(out, message);
+  return LUNVEK_FAILED;
+}
+
+std::span<const std::uint8_t> bytes_of(const std::uint8_t* data,
+                                       std::size_t len) {
+  return {data, data == nullptr ? 0 : len};
+}
+
+int call(std::uint32_t macro_id, std::span<const std::uint8_t> args,
+         std::span<const std::uint8_t> item, HostLoader& loader,
+         lunvek_buffer* out) {
+  if (macro_id >
+      static_cast<std::uint32_t>(MacroId::unsafe_target_feature_specialize)) {
+    return fail(out, "lunvek internal error: unknown macro");
+  }
+  TokenBuffer buffer(&loader);
+  auto arg_ids = wire::decode_input(buffer, args, false);
+  if (!arg_ids) {
+    return fail(out, std::string(internal_prefix) +
+                         "arguments: " + arg_ids.error().message);
+  }
+  auto item_ids = wire::decode_input(buffer, item, false);
+  if (!item_ids) {
+    return fail(out, std::string(internal_prefix) +
+                         "item: " + item_ids.error().message);
+  }
+  TokenRange arg_range = buffer.add_list(*arg_ids);
+  TokenRange item_range = buffer.add_list(*item_ids);
+  MacroResult result =
+      run_macro(static_cast<MacroId>(macro_id), buffer, arg_range, item_range);
+  if (!result.ok) return fail(out, result.message);
+  std::string bytes = wire::encode_output(buffer, result.output);
+  fill(out, bytes);
+  if (out->len != bytes.size()) throw std::bad_alloc();
+  return LUNVEK_OK;
+}
+
+}  // namespace
+}  // namespace lunvek
+
+extern "C" int lunvek_call(uint32_t macro_id, const uint8_t* args,
+                           size_t args_len, const uint8_t* item,
+                           size_t item_len, void* context,
+                           lunvek_load_fn loader, lunvek_buffer* out) {
+  using namespace lunvek;
+  if (out == nullptr) return LUNVEK_FAILED;
+  out->data = nullptr;
+  out->len = 0;
+  try {
+    HostLoader host_loader(context, loader);
+    return call(macro_id, bytes_of(args, args_len), bytes_of(item, item_len),
+                host_loader, out);
+  } catch (const CallAborted& aborted) {
+    return fail(out, aborted.message);
+  } catch (const std::bad_alloc&) {
+    return fail(out, "lunvek: out of memory");
+  } catch (...) {
+    return fail(out, "lunvek internal error: unexpected exception");
+  }
+}
+
+extern "C" void lunvek_free(lunvek_buffer* buffer) {
+  if (buffer == nullptr) return;
+  std::free(buffer->data);
+  buffer->data = nullptr;
+  buffer->len = 0;
+}

@@ -1,0 +1,149 @@
+// The wire format between the Rust adapter and the core. Token streams cross
+// the C ABI (c_abi.h) as flat messages of fixed-width little-endian records;
+// the side that reads a message validates every record before using it, so a
+// malformed message is an error, never undefined behaviour.
+//
+// Message layout:
+//
+//   u32 record_count
+//   u32 text_size
+//   record_count records of 20 bytes each
+//   text_size bytes of text (UTF-8), addressed by the records
+//
+// The message is exactly 8 + 20 * record_count + text_size bytes long.
+//
+// Record layout (byte offsets):
+//
+//   0  u8  kind     a RecordKind
+//   1  u8  sub      raw flag, Spacing, Delimiter or LiteralKind, by kind
+//   2  u8  ch       a punctuation character
+//   3  u8  pad      zero
+//   4  u32 handle   the adapter's index of a token tree or run it kept
+//   8  u32 span     a span id
+//   12 u32 x        text offset, or a group's open span
+//   16 u32 y        text length, or a group's close span
+//
+// Fields a kind does not use must be zero.
+//
+// Host to core: one level of token trees, never nested. Every group arrives
+// unopened, as a handle; the core asks for its contents through the loader
+// (c_abi.h), which answers with another host-to-core message.
+//
+//   kind     sub          ch     handle  span   x            y
+//   ident    raw (0/1)    -      origin  span   text offset  text length
+//   punct    Spacing      char   origin  span   -            -
+//   literal  -            -      origin  span   text offset  text length
+//   group    Delimiter    -      origin  span   open span    close span
+//   opaque   -            -      origin  -      -            -
+//
+// A literal's kind is not sent: the core reads it off the text. `opaque` is
+// only allowed as the last record of a prefix answer: the leading inner
+// attributes of a block, then one handle standing for the rest of it.
+//
+// Core to host: a nested stream. Tokens the core took from its input go back
+// by handle, so the adapter returns its own token (spans, raw-ness, suffixes
+// and a group's distinct delimiter spans intact, a group's contents untouched
+// and unconverted). Only tokens the core made are spelled out.
+//
+//   kind         sub          ch     handle  span   x            y
+//   original     -            -      origin  -      -            -
+//   opaque       -            -      origin  -      -            -
+//   ident        raw (0/1)    -      -       span   text offset  text length
+//   punct        Spacing      char   -       span   -            -
+//   literal      LiteralKind  -      -       span   text offset  text length
+//   group_begin  Delimiter    -      -       span   -            -
+//   group_end    -            -      -       -      -            -
+//
+// `group_begin` is followed by the group's children and a matching
+// `group_end`. A made group has one span (the adapter sets it as the group's
+// whole span).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "syntax/error_value.h"
+#include "tokens/token_buffer.h"
+
+namespace lunvek::wire {
+
+inline constexpr std::size_t header_size = 8;
+inline constexpr std::size_t record_size = 20;
+
+enum class RecordKind : std::uint8_t {
+  ident = 1,
+  punct = 2,
+  literal = 3,
+  group = 4,
+  opaque = 5,
+  original = 6,
+  group_begin = 7,
+  group_end = 8,
+};
+
+// One record, unpacked. Which fields mean something depends on `kind`.
+struct Record {
+  RecordKind kind = RecordKind::ident;
+  std::uint8_t sub = 0;
+  std::uint8_t ch = 0;
+  std::uint8_t pad = 0;
+  std::uint32_t handle = 0;
+  std::uint32_t span = 0;
+  std::uint32_t x = 0;
+  std::uint32_t y = 0;
+};
+
+// Builds a message record by record. `add` with text stores the text and
+// points x/y at it.
+class WireWriter {
+ public:
+  void add(Record record);
+  void add(Record record, std::string_view text);
+  // The finished message.
+  [[nodiscard]] std::string finish() const;
+
+ private:
+  std::string records_;
+  std::string text_;
+  std::uint32_t count_ = 0;
+};
+
+// A message whose layout has been checked: its record count agrees with its
+// length. Records themselves are checked as they are read.
+class WireReader {
+ public:
+  static Result<WireReader> open(std::span<const std::uint8_t> bytes);
+
+  [[nodiscard]] std::uint32_t size() const { return count_; }
+  [[nodiscard]] Record record(std::uint32_t index) const;
+  // The text a record points at, or nothing when x/y run past the text.
+  [[nodiscard]] std::optional<std::string_view> text(
+      const Record& record) const;
+
+ private:
+  WireReader(const std::uint8_t* records, std::string_view text,
+             std::uint32_t count)
+      : records_(records), text_(text), count_(count) {}
+
+  const std::uint8_t* records_;
+  std::string_view text_;
+  std::uint32_t count_;
+};
+
+// Reads a host-to-core message into new tokens of `buffer` and returns their
+// ids in order. `allow_opaque_tail` admits the trailing opaque record of a
+// prefix answer.
+Result<TokenStream> decode_input(TokenBuffer& buffer,
+                                 std::span<const std::uint8_t> bytes,
+                                 bool allow_opaque_tail);
+
+// Writes `stream` as a core-to-host message. A broken token (an opaque token
+// or unopened group the host never gave us) ends the call as an internal
+// error.
+std::string encode_output(const TokenBuffer& buffer,
+                          std::span<const TokenId> stream);
+
+}  // namespace lunvek::wire

@@ -1,0 +1,155 @@
+// Reading messages: the record reader, and host streams into tokens.
+#include <cstdint>
+#include <string>
+
+#include "host/literal_kind.h"
+#include "host/wire.h"
+
+namespace lunvek::wire {
+namespace {
+
+std::uint32_t get_u32(const std::uint8_t* bytes) {
+  return static_cast<std::uint32_t>(bytes[0]) |
+         static_cast<std::uint32_t>(bytes[1]) << 8 |
+         static_cast<std::uint32_t>(bytes[2]) << 16 |
+         static_cast<std::uint32_t>(bytes[3]) << 24;
+}
+
+ErrorValue malformed(std::string what) {
+  return ErrorValue::at(call_site_span, "malformed host message: " + what);
+}
+
+bool is_punct_char(std::uint8_t c) {
+  static constexpr std::string_view chars = "=<>!~+-*/%^&|@.,;:#$?'";
+  return c != 0 && chars.find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+// Which of the optional fields a record kind uses; all others must be zero.
+struct Uses {
+  bool sub = false;
+  bool ch = false;
+  bool span = false;
+  bool xy = false;
+};
+
+bool unused_fields_zero(const Record& record, Uses uses) {
+  return record.pad == 0 && (uses.sub || record.sub == 0) &&
+         (uses.ch || record.ch == 0) && (uses.span || record.span == 0) &&
+         (uses.xy || (record.x == 0 && record.y == 0));
+}
+
+// Decodes one record into a token of `buffer`, or says what is wrong with it.
+Result<TokenId> decode_record(TokenBuffer& buffer, const WireReader& reader,
+                              const Record& record, bool may_be_opaque) {
+  if (record.handle == no_origin) return malformed("token without a handle");
+  switch (record.kind) {
+    case RecordKind::ident: {
+      auto text = reader.text(record);
+      if (!unused_fields_zero(record,
+                              {.sub = true, .span = true, .xy = true}) ||
+          record.sub > 1 || !text || text->empty()) {
+        return malformed("bad identifier");
+      }
+      return buffer.add_ident(*text, record.sub == 1, record.span,
+                              record.handle);
+    }
+    case RecordKind::punct:
+      if (!unused_fields_zero(record,
+                              {.sub = true, .ch = true, .span = true}) ||
+          record.sub > static_cast<std::uint8_t>(Spacing::joint) ||
+          !is_punct_char(record.ch)) {
+        return malformed("bad punctuation");
+      }
+      return buffer.add_punct(static_cast<char>(record.ch),
+                              static_cast<Spacing>(record.sub), record.span,
+                              record.handle);
+    case RecordKind::literal: {
+      auto text = reader.text(record);
+      std::optional<LiteralKind> kind;
+      if (text) kind = literal_kind_of(*text);
+      if (!unused_fields_zero(record, {.span = true, .xy = true}) || !kind) {
+        return malformed("bad literal");
+      }
+      return buffer.add_literal(*kind, *text, record.span, record.handle);
+    }
+    case RecordKind::group:
+      if (!unused_fields_zero(record,
+                              {.sub = true, .span = true, .xy = true}) ||
+          record.sub > static_cast<std::uint8_t>(Delimiter::none)) {
+        return malformed("bad group");
+      }
+      return buffer.add_unloaded_group(static_cast<Delimiter>(record.sub),
+                                       record.span, record.x, record.y,
+                                       record.handle);
+    case RecordKind::opaque:
+      if (!may_be_opaque || !unused_fields_zero(record, {})) {
+        return malformed("misplaced opaque run");
+      }
+      return buffer.add_opaque(record.handle);
+    default:
+      return malformed("record kind " +
+                       std::to_string(static_cast<int>(record.kind)) +
+                       " is not a host token");
+  }
+}
+
+}  // namespace
+
+Result<WireReader> WireReader::open(std::span<const std::uint8_t> bytes) {
+  if (bytes.size() < header_size) return malformed("truncated header");
+  std::uint32_t count = get_u32(bytes.data());
+  std::uint32_t text_size = get_u32(bytes.data() + 4);
+  std::uint64_t expected =
+      header_size + std::uint64_t{count} * record_size + text_size;
+  if (expected != bytes.size()) {
+    return malformed("length " + std::to_string(bytes.size()) +
+                     " does not match its header");
+  }
+  const std::uint8_t* records = bytes.data() + header_size;
+  std::string_view text(
+      reinterpret_cast<const char*>(records + std::size_t{count} * record_size),
+      text_size);
+  return WireReader(records, text, count);
+}
+
+Record WireReader::record(std::uint32_t index) const {
+  const std::uint8_t* at = records_ + std::size_t{index} * record_size;
+  return {.kind = static_cast<RecordKind>(at[0]),
+          .sub = at[1],
+          .ch = at[2],
+          .pad = at[3],
+          .handle = get_u32(at + 4),
+          .span = get_u32(at + 8),
+          .x = get_u32(at + 12),
+          .y = get_u32(at + 16)};
+}
+
+std::optional<std::string_view> WireReader::text(const Record& record) const {
+  if (record.x > text_.size() || record.y > text_.size() - record.x) {
+    return std::nullopt;
+  }
+  return text_.substr(record.x, record.y);
+}
+
+Result<TokenStream> decode_input(TokenBuffer& buffer,
+                                 std::span<const std::uint8_t> bytes,
+                                 bool allow_opaque_tail) {
+  auto reader = WireReader::open(bytes);
+  if (!reader) return reader.take_error();
+  TokenStream ids;
+  ids.reserve(reader->size());
+  for (std::uint32_t i = 0; i < reader->size(); ++i) {
+    bool last = i + 1 == reader->size();
+    auto id = decode_record(buffer, *reader, reader->record(i),
+                            allow_opaque_tail && last);
+    if (!id) {
+      ErrorValue error = id.take_error();
+      error.message += " (record " + std::to_string(i) + ")";
+      return error;
+    }
+    ids.push_back(*id);
+  }
+  return ids;
+}
+
+}  // namespace lunvek::wire

@@ -1,0 +1,82 @@
+#include "specialize/specialize_args.h"
+
+#include <string>
+
+namespace lunvek {
+namespace {
+
+// Where an "expected ..." error about the next token points: the token's
+// span, a group's opening delimiter.
+SpanId expectation_span(const TokenBuffer& buffer, TokenId id) {
+  const Token& token = buffer[id];
+  return token.kind == TokenKind::group ? token.open_span : token.span;
+}
+
+ErrorValue expected(const Cursor& cursor, const char* what) {
+  if (cursor.at_end()) {
+    return ErrorValue::at(
+        cursor.scope_end(),
+        std::string("unexpected end of input, expected ") + what);
+  }
+  return ErrorValue::at(expectation_span(cursor.buffer(), cursor.peek()),
+                        std::string("expected ") + what);
+}
+
+// A missing punctuation token reads "expected `,`" even at the end.
+ErrorValue expected_comma(const Cursor& cursor) {
+  SpanId span = cursor.at_end()
+                    ? cursor.scope_end()
+                    : expectation_span(cursor.buffer(), cursor.peek());
+  return ErrorValue::at(span, "expected `,`");
+}
+
+bool is_string_literal(const Cursor& cursor) {
+  if (!cursor.is_literal()) return false;
+  LiteralKind kind = cursor.buffer()[cursor.peek()].literal_kind();
+  return kind == LiteralKind::string || kind == LiteralKind::raw_string;
+}
+
+Result<TokenId> parse_string_literal(Cursor& cursor) {
+  if (!is_string_literal(cursor)) return expected(cursor, "string literal");
+  return cursor.next();
+}
+
+Result<Conditional> parse_conditional(Cursor inside) {
+  Result<TokenId> lit = parse_string_literal(inside);
+  if (!lit) return lit.take_error();
+  if (!inside.eat_punct(",")) return expected_comma(inside);
+  return Conditional{*lit, inside.rest()};
+}
+
+Result<SpecializeArg> parse_specialize_arg(Cursor& cursor) {
+  if (cursor.is_ident("conditional")) {
+    kw::conditional keyword{cursor.buffer()[cursor.next()].span};
+    (void)keyword;
+    if (!cursor.is_group(Delimiter::parenthesis)) {
+      return expected(cursor, "parentheses");
+    }
+    Result<Conditional> conditional =
+        parse_conditional(Cursor::inside(cursor.buffer(), cursor.next()));
+    if (!conditional) return conditional.take_error();
+    return SpecializeArg::conditional(*conditional);
+  }
+  Result<TokenId> lit = parse_string_literal(cursor);
+  if (!lit) return lit.take_error();
+  return SpecializeArg::plain(*lit);
+}
+
+}  // namespace
+
+Result<SpecializeArgs> parse_specialize_args(Cursor cursor) {
+  SpecializeArgs args;
+  while (!cursor.at_end()) {
+    Result<SpecializeArg> entry = parse_specialize_arg(cursor);
+    if (!entry) return entry.take_error();
+    args.entries.push_back(*entry);
+    if (cursor.at_end()) break;
+    if (!cursor.eat_punct(",")) return expected_comma(cursor);
+  }
+  return args;
+}
+
+}  // namespace lunvek

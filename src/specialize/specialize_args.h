@@ -1,0 +1,62 @@
+// The argument list of `unsafe_target_feature_specialize`:
+//   "sse2", "avx2", conditional("avx512ifma", nightly)
+#pragma once
+
+#include <vector>
+
+#include "syntax/error_value.h"
+#include "tokens/cursor.h"
+
+namespace lunvek {
+
+namespace kw {
+// The contextual keyword `conditional`: an identifier with exactly that text
+// (so `Conditional` is not it). Holds the span it was parsed from.
+struct conditional {
+  SpanId span = call_site_span;
+  static constexpr const char* display = "`conditional`";
+};
+}  // namespace kw
+
+// `conditional("features", condition...)`: the literal and every token after
+// the first comma, verbatim (possibly none).
+struct Conditional {
+  TokenId lit = no_token;
+  TokenRange condition;
+};
+
+// One entry: a plain string literal, or a Conditional.
+class SpecializeArg {
+ public:
+  static SpecializeArg plain(TokenId lit) {
+    return SpecializeArg(lit, {}, false);
+  }
+  static SpecializeArg conditional(Conditional c) {
+    return SpecializeArg(c.lit, c.condition, true);
+  }
+
+  [[nodiscard]] TokenId lit() const { return lit_; }
+  // The condition tokens of a conditional entry; nullptr for a plain one.
+  [[nodiscard]] const TokenRange* condition() const {
+    return is_conditional_ ? &condition_ : nullptr;
+  }
+
+ private:
+  SpecializeArg(TokenId lit, TokenRange condition, bool is_conditional)
+      : lit_(lit), condition_(condition), is_conditional_(is_conditional) {}
+
+  TokenId lit_;
+  TokenRange condition_;
+  bool is_conditional_;
+};
+
+// The entries in source order; the separating commas carry nothing later
+// stages need.
+struct SpecializeArgs {
+  std::vector<SpecializeArg> entries;
+};
+
+// The whole argument stream; always consumes every token or fails.
+Result<SpecializeArgs> parse_specialize_args(Cursor cursor);
+
+}  // namespace lunvek

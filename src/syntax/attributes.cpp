@@ -1,0 +1,97 @@
+// Outer (`#[...]`) and inner (`#![...]`) attributes: a path, then nothing,
+// `= value` or one delimited group. The tokens of a list or a value are
+// never looked into.
+#include <utility>
+
+#include "syntax/expect.h"
+#include "syntax/parse.h"
+#include "syntax/print.h"
+
+namespace lunvek {
+namespace {
+
+// `::`? segment (`::` segment)*; keywords are allowed as segments
+// (`#[unsafe(no_mangle)]`, `#[crate::x]`).
+ParseStatus parse_attribute_path(Cursor& inner, Path& path) {
+  std::uint32_t start = inner.position();
+  if (inner.is_punct("::")) {
+    path.leading_colons = true;
+    inner.advance(2);
+  }
+  for (;;) {
+    Lookahead lookahead(inner);
+    if (!lookahead.any_ident()) return lookahead.error();
+    path.segments.push_back(inner.next());
+    if (!inner.is_punct("::")) break;
+    inner.advance(2);
+  }
+  path.range = inner.since(start);
+  return std::nullopt;
+}
+
+// What stands inside the brackets, read as its own stream.
+ParseStatus parse_attribute_body(TokenBuffer& buffer, Attribute& attr) {
+  Cursor inner = Cursor::inside(buffer, attr.bracket);
+  if (ParseStatus error = parse_attribute_path(inner, attr.path)) return error;
+  if (inner.at_end()) {
+    attr.form = AttrForm::path;
+    return std::nullopt;
+  }
+  if (inner.is_punct("=")) {
+    inner.advance();
+    attr.form = AttrForm::name_value;
+    attr.value = inner.rest();
+    return std::nullopt;
+  }
+  if (inner.is_group(Delimiter::parenthesis) ||
+      inner.is_group(Delimiter::bracket) || inner.is_group(Delimiter::brace)) {
+    attr.form = AttrForm::list;
+    attr.list_group = inner.next();
+  }
+  return expect_group_end(inner, Delimiter::bracket);
+}
+
+Result<Attribute> parse_attribute(Cursor& cursor, AttrStyle style) {
+  Attribute attr;
+  attr.style = style;
+  std::uint32_t start = cursor.position();
+  attr.pound = cursor.next();
+  if (style == AttrStyle::inner) cursor.advance();  // `!`
+  Result<TokenId> bracket = expect_group(cursor, Delimiter::bracket);
+  if (!bracket) return bracket.take_error();
+  attr.bracket = *bracket;
+  attr.range = cursor.since(start);
+  if (ParseStatus error = parse_attribute_body(cursor.buffer(), attr)) {
+    return std::move(*error);
+  }
+  return attr;
+}
+
+}  // namespace
+
+Result<Attributes> parse_outer_attributes(Cursor& cursor) {
+  Attributes attrs;
+  while (cursor.is_punct("#")) {
+    Result<Attribute> attr = parse_attribute(cursor, AttrStyle::outer);
+    if (!attr) return attr.take_error();
+    attrs.push_back(attr.take());
+  }
+  return attrs;
+}
+
+Result<Attributes> parse_inner_attributes(Cursor& cursor) {
+  Attributes attrs;
+  while (cursor.is_punct("#") && cursor.is_punct("!", 1)) {
+    Result<Attribute> attr = parse_attribute(cursor, AttrStyle::inner);
+    if (!attr) return attr.take_error();
+    attrs.push_back(attr.take());
+  }
+  return attrs;
+}
+
+void print_attributes(const TokenBuffer& buffer, const Attributes& attrs,
+                      TokenStream& out) {
+  for (const Attribute& attr : attrs) append(out, buffer, attr.range);
+}
+
+}  // namespace lunvek

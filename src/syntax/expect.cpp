@@ -1,0 +1,171 @@
+#include "syntax/expect.h"
+
+#include <utility>
+
+#include "syntax/keywords.h"
+
+namespace lunvek {
+
+SpanId expected_span(const TokenBuffer& buffer, TokenId token) {
+  const Token& t = buffer[token];
+  return t.kind == TokenKind::group ? t.open_span : t.span;
+}
+
+SpanId unexpected_span(const TokenBuffer& buffer, TokenId token) {
+  return buffer[token].span;
+}
+
+std::string_view delimiter_name(Delimiter delimiter) {
+  switch (delimiter) {
+    case Delimiter::parenthesis:
+      return "parentheses";
+    case Delimiter::bracket:
+      return "square brackets";
+    case Delimiter::brace:
+      return "curly braces";
+    case Delimiter::none:
+      break;
+  }
+  return "invisible group";
+}
+
+namespace {
+
+std::string in_backticks(std::string_view text) {
+  std::string out = "`";
+  out += text;
+  out += '`';
+  return out;
+}
+
+bool is_string_literal(const TokenBuffer& buffer, TokenId id) {
+  if (id == no_token || buffer[id].kind != TokenKind::literal) return false;
+  LiteralKind kind = buffer[id].literal_kind();
+  return kind == LiteralKind::string || kind == LiteralKind::raw_string;
+}
+
+}  // namespace
+
+bool Lookahead::keyword(std::string_view text) {
+  add(in_backticks(text));
+  return cursor_.is_ident(text);
+}
+
+bool Lookahead::punct(std::string_view chars) {
+  add(in_backticks(chars), true);
+  return cursor_.is_punct(chars);
+}
+
+bool Lookahead::name() {
+  add("identifier");
+  return is_name(cursor_);
+}
+
+bool Lookahead::any_ident() {
+  add("identifier");
+  return cursor_.is_any_ident();
+}
+
+bool Lookahead::string_literal() {
+  add("string literal");
+  return is_string_literal(cursor_.buffer(), cursor_.peek());
+}
+
+bool Lookahead::group(Delimiter delimiter) {
+  add(std::string(delimiter_name(delimiter)));
+  return cursor_.is_group(delimiter);
+}
+
+void Lookahead::add(std::string written, bool punctuation) {
+  for (const Expected& seen : tried_) {
+    if (seen.written == written) return;
+  }
+  tried_.push_back({std::move(written), punctuation});
+}
+
+ErrorValue Lookahead::error() const {
+  const TokenBuffer& buffer = cursor_.buffer();
+  bool at_end = cursor_.at_end();
+  if (tried_.empty()) {
+    if (at_end) return ErrorValue::at(cursor_.scope_end(), "unexpected end of input");
+    return ErrorValue::at(unexpected_span(buffer, cursor_.peek()),
+                          "unexpected token");
+  }
+  std::string list;
+  if (tried_.size() == 1) {
+    list = tried_[0].written;
+  } else if (tried_.size() == 2) {
+    list = tried_[0].written + " or " + tried_[1].written;
+  } else {
+    list = "one of: ";
+    for (std::size_t i = 0; i < tried_.size(); ++i) {
+      if (i > 0) list += ", ";
+      list += tried_[i].written;
+    }
+  }
+  if (!at_end) {
+    return ErrorValue::at(expected_span(buffer, cursor_.peek()),
+                          "expected " + list);
+  }
+  // Missing punctuation reads the same whether or not the input ended.
+  bool all_punctuation = true;
+  for (const Expected& seen : tried_) all_punctuation &= seen.punctuation;
+  return ErrorValue::at(cursor_.scope_end(),
+                        (all_punctuation ? "expected " : "unexpected end of input, expected ") + list);
+}
+
+ErrorValue expected_here(const Cursor& cursor, std::string written,
+                         bool punctuation) {
+  Lookahead lookahead(cursor);
+  lookahead.add(std::move(written), punctuation);
+  return lookahead.error();
+}
+
+Result<TokenId> expect_keyword(Cursor& cursor, std::string_view text) {
+  Lookahead lookahead(cursor);
+  if (!lookahead.keyword(text)) return lookahead.error();
+  return cursor.next();
+}
+
+Result<TokenId> expect_punct(Cursor& cursor, std::string_view chars) {
+  Lookahead lookahead(cursor);
+  if (!lookahead.punct(chars)) return lookahead.error();
+  TokenId first = cursor.peek();
+  cursor.advance(static_cast<std::uint32_t>(chars.size()));
+  return first;
+}
+
+Result<TokenId> expect_name(Cursor& cursor) {
+  Lookahead lookahead(cursor);
+  if (!lookahead.name()) return lookahead.error();
+  return cursor.next();
+}
+
+Result<TokenId> expect_group(Cursor& cursor, Delimiter delimiter) {
+  Lookahead lookahead(cursor);
+  if (!lookahead.group(delimiter)) return lookahead.error();
+  return cursor.next();
+}
+
+Result<TokenId> expect_string_literal(Cursor& cursor) {
+  Lookahead lookahead(cursor);
+  if (!lookahead.string_literal()) return lookahead.error();
+  return cursor.next();
+}
+
+ParseStatus expect_end(const Cursor& cursor) {
+  if (cursor.at_end()) return std::nullopt;
+  return ErrorValue::at(unexpected_span(cursor.buffer(), cursor.peek()),
+                        "unexpected token");
+}
+
+ParseStatus expect_group_end(const Cursor& cursor, Delimiter delimiter) {
+  if (cursor.at_end()) return std::nullopt;
+  const char* close = delimiter == Delimiter::parenthesis ? "`)`"
+                      : delimiter == Delimiter::bracket   ? "`]`"
+                                                          : "`}`";
+  return ErrorValue::at(unexpected_span(cursor.buffer(), cursor.peek()),
+                        std::string("unexpected token, expected ") + close);
+}
+
+}  // namespace lunvek

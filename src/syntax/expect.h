@@ -1,0 +1,88 @@
+// The one place where "expected ..." messages are made. Every parse step
+// that can fail goes through a Lookahead (which records what it tried, so the
+// message writes itself) or one of the expect_* helpers built on it:
+//
+//   expected `mod`                         a token stands where `mod` should
+//   unexpected end of input, expected `mod`   the input ended (at scope_end)
+//   expected `,`                           punctuation: no prefix, ever
+//   expected `;` or curly braces           two alternatives
+//   expected one of: A, B, C               three or more, in the order tried
+//   unexpected token                       left over after a whole stream
+//   unexpected token, expected `)`         left over inside a group
+//
+// Spans: the token that stands there (a group's opening delimiter), or the
+// cursor's scope_end when the input ended; left-over groups point at their
+// whole span.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "syntax/error_value.h"
+#include "tokens/cursor.h"
+
+namespace lunvek {
+
+// The outcome of a parse step that yields nothing: its error, or nothing.
+using ParseStatus = std::optional<ErrorValue>;
+
+// Where "expected ..." points when `token` stands there.
+SpanId expected_span(const TokenBuffer& buffer, TokenId token);
+// Where "unexpected token" points when `token` is left over.
+SpanId unexpected_span(const TokenBuffer& buffer, TokenId token);
+
+// "parentheses", "square brackets" or "curly braces".
+std::string_view delimiter_name(Delimiter delimiter);
+
+// The alternatives tried at one position. Each peek records its
+// expectation whether or not it matches; error() is meant for when none did.
+class Lookahead {
+ public:
+  explicit Lookahead(const Cursor& cursor) : cursor_(cursor) {}
+
+  // A plain (not raw) identifier with this text, written "`text`".
+  bool keyword(std::string_view text);
+  // Joined punctuation such as "," or "->", written "`->`".
+  bool punct(std::string_view chars);
+  // An identifier that is not a keyword, or a raw one: "identifier".
+  bool name();
+  // Any identifier token, keywords included: "identifier".
+  bool any_ident();
+  // A plain or raw string literal: "string literal".
+  bool string_literal();
+  bool group(Delimiter delimiter);
+  // An expectation checked by the caller, such as "item" or "type".
+  void add(std::string written, bool punctuation = false);
+
+  [[nodiscard]] ErrorValue error() const;
+
+ private:
+  struct Expected {
+    std::string written;
+    bool punctuation;
+  };
+  Cursor cursor_;
+  std::vector<Expected> tried_;
+};
+
+// Each consumes what it names and returns its (first) token, or fails with
+// the message of a one-alternative Lookahead.
+Result<TokenId> expect_keyword(Cursor& cursor, std::string_view text);
+Result<TokenId> expect_punct(Cursor& cursor, std::string_view chars);
+Result<TokenId> expect_name(Cursor& cursor);
+Result<TokenId> expect_group(Cursor& cursor, Delimiter delimiter);
+Result<TokenId> expect_string_literal(Cursor& cursor);
+
+// "expected WRITTEN" at the cursor, by the rules above.
+ErrorValue expected_here(const Cursor& cursor, std::string written,
+                         bool punctuation = false);
+
+// After a whole stream: "unexpected token" at the first left-over token.
+ParseStatus expect_end(const Cursor& cursor);
+// After the contents of a group parsed on its own: "unexpected token,
+// expected `)`" (or `]`, `}`) at the first left-over token.
+ParseStatus expect_group_end(const Cursor& cursor, Delimiter delimiter);
+
+}  // namespace lunvek

@@ -1,0 +1,165 @@
+// Functions: qualifiers, name, generics, parameters, return type, where
+// clause and body. Only the body's leading inner attributes are read, so a
+// host may keep the rest of the body on its side.
+#include <memory>
+#include <utility>
+
+#include "syntax/generics.h"
+#include "syntax/item_parts.h"
+#include "syntax/params.h"
+#include "syntax/parse.h"
+#include "syntax/print.h"
+#include "syntax/scan.h"
+
+namespace lunvek {
+namespace {
+
+void parse_qualifiers(Cursor& cursor, Signature& sig) {
+  if (cursor.is_ident("const")) sig.const_token = cursor.next();
+  if (cursor.is_ident("async")) sig.async_token = cursor.next();
+  if (cursor.is_ident("unsafe")) {
+    sig.unsafe_token = cursor.next();
+  } else if (cursor.is_ident("safe") &&
+             (cursor.is_ident("fn", 1) || cursor.is_ident("extern", 1))) {
+    sig.safe_token = cursor.next();
+  }
+  if (cursor.is_ident("extern")) {
+    std::uint32_t start = cursor.position();
+    cursor.advance();
+    Lookahead abi_name(cursor);
+    if (abi_name.string_literal()) cursor.advance();
+    sig.abi = cursor.since(start);
+  }
+}
+
+// The qualifiers that could still stand before `fn`, for the message.
+ErrorValue missing_fn(const Cursor& cursor, const Signature& sig) {
+  Lookahead lookahead(cursor);
+  bool no_safety =
+      sig.unsafe_token == no_token && sig.safe_token == no_token;
+  if (sig.abi.empty()) {
+    if (sig.async_token == no_token && no_safety) lookahead.keyword("async");
+    if (no_safety) lookahead.keyword("unsafe");
+    lookahead.keyword("extern");
+  }
+  lookahead.keyword("fn");
+  return lookahead.error();
+}
+
+// `->` and a type, up to `where`, the body or `;`.
+ParseStatus parse_return_type(Cursor& cursor, Signature& sig) {
+  std::uint32_t start = cursor.position();
+  cursor.advance(2);
+  std::uint32_t type_start = cursor.position();
+  TopLevelScan scan(cursor, cursor.buffer().child(type_start - 1));
+  while (!cursor.at_end() && !cursor.is_punct(";") &&
+         !(scan.at_top() &&
+           (cursor.is_ident("where") || cursor.is_group(Delimiter::brace)))) {
+    scan.step();
+  }
+  if (cursor.position() == type_start) return expected_here(cursor, "type");
+  sig.ret = cursor.since(start);
+  return std::nullopt;
+}
+
+// From the qualifiers through the where clause.
+ParseStatus parse_signature(Cursor& cursor, Signature& sig) {
+  parse_qualifiers(cursor, sig);
+  if (!cursor.is_ident("fn")) return missing_fn(cursor, sig);
+  sig.fn_token = cursor.next();
+  Result<TokenId> name = expect_name(cursor);
+  if (!name) return name.take_error();
+  sig.name = *name;
+  if (cursor.is_punct("<")) {
+    if (ParseStatus error = parse_generic_params(cursor, sig.generics)) {
+      return error;
+    }
+  }
+  Result<TokenId> params = expect_group(cursor, Delimiter::parenthesis);
+  if (!params) return params.take_error();
+  sig.params_group = *params;
+  if (ParseStatus error = parse_fn_params(cursor.buffer(), sig)) return error;
+  if (cursor.is_punct("->")) {
+    if (ParseStatus error = parse_return_type(cursor, sig)) return error;
+  }
+  if (cursor.is_ident("where")) parse_where_clause(cursor, sig.generics.where);
+  return std::nullopt;
+}
+
+// The inner attributes that open the body, read from as little of the body
+// as the host will give.
+ParseStatus parse_body_start(TokenBuffer& buffer, FnItem& fn) {
+  TokenRange lead = buffer.leading_contents(fn.body);
+  Cursor inner(buffer, lead, buffer[fn.body].close_span);
+  Result<Attributes> inner_attrs = parse_inner_attributes(inner);
+  if (!inner_attrs) return inner_attrs.take_error();
+  for (Attribute& attr : *inner_attrs) fn.attrs.push_back(std::move(attr));
+  fn.body_rest = inner.rest();
+  return std::nullopt;
+}
+
+}  // namespace
+
+Result<Item> parse_function(Cursor& cursor, ItemPrefix& prefix,
+                            ItemContext context) {
+  auto fn = std::make_unique<FnItem>();
+  std::uint32_t sig_start = cursor.position();
+  if (ParseStatus error = parse_signature(cursor, fn->sig)) {
+    return std::move(*error);
+  }
+  fn->sig_range = cursor.since(sig_start);
+  Lookahead lookahead(cursor);
+  if (fn->sig.ret.empty() && !fn->sig.generics.where.present()) {
+    lookahead.punct("->");
+  }
+  if (!fn->sig.generics.where.present()) lookahead.keyword("where");
+  if (!lookahead.group(Delimiter::brace)) {
+    if (!lookahead.punct(";")) return lookahead.error();
+    // A function without a body is valid syntax (`fn f();`) but not a
+    // function item for the rewrites.
+    cursor.advance();
+    return finish_item(ItemKind::raw, prefix, cursor);
+  }
+  fn->body = cursor.next();
+  fn->attrs = prefix.attrs;
+  if (ParseStatus error = parse_body_start(cursor.buffer(), *fn)) {
+    return std::move(*error);
+  }
+  // `default` belongs to associated functions only.
+  if (prefix.default_token != no_token && context == ItemContext::module) {
+    return finish_item(ItemKind::raw, prefix, cursor);
+  }
+  fn->vis = prefix.vis;
+  fn->default_token = prefix.default_token;
+  Item item = finish_item(ItemKind::function, prefix, cursor);
+  fn->range = item.range;
+  item.fn = std::move(fn);
+  return item;
+}
+
+void print_function(const TokenBuffer& buffer, const FnItem& fn,
+                    TokenStream& out) {
+  // Inner attributes print with the body that holds them.
+  for (const Attribute& attr : fn.attrs) {
+    if (attr.style == AttrStyle::outer) append(out, buffer, attr.range);
+  }
+  append(out, buffer, fn.vis);
+  const Signature& sig = fn.sig;
+  for (TokenId token : {fn.default_token, sig.const_token, sig.async_token,
+                        sig.unsafe_token, sig.safe_token}) {
+    if (token != no_token) out.push_back(token);
+  }
+  append(out, buffer, sig.abi);
+  out.push_back(sig.fn_token);
+  out.push_back(sig.name);
+  append(out, buffer, sig.generics.range);
+  out.push_back(sig.params_group);
+  append(out, buffer, sig.ret);
+  if (sig.generics.where.present()) {
+    out.push_back(sig.generics.where.where_token);
+    append(out, buffer, sig.generics.where.predicates);
+  }
+  if (fn.body != no_token) out.push_back(fn.body);
+}
+
+}  // namespace lunvek

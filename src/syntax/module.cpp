@@ -1,0 +1,164 @@
+// Modules: `unsafe`? `mod` name, then `;` or a body of inner attributes and
+// items. Nested modules are parsed and printed with explicit stacks, so a
+// deep nesting costs heap, not native stack.
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "syntax/item_parts.h"
+#include "syntax/parse.h"
+#include "syntax/print.h"
+#include "syntax/print_group.h"
+#include "syntax/visibility.h"
+
+namespace lunvek {
+namespace {
+
+// Past this many module bodies open at once the parse fails rather than
+// build a tree the rewrites would have to walk just as deep.
+constexpr std::size_t max_module_depth = 2000;
+
+bool is_module_with_body(const Item& item) {
+  return item.kind == ItemKind::module && item.mod &&
+         item.mod->body != no_token;
+}
+
+// The part of a module's body after its inner attributes.
+Cursor items_cursor(TokenBuffer& buffer, const ModItem& mod) {
+  TokenRange contents = buffer.contents(mod.body);
+  return Cursor(buffer, {mod.inner_attr_range.end, contents.end},
+                buffer[mod.body].close_span);
+}
+
+}  // namespace
+
+Result<Item> parse_module_head(Cursor& cursor, ItemPrefix& prefix) {
+  auto mod = std::make_unique<ModItem>();
+  if (cursor.is_ident("unsafe")) mod->unsafe_token = cursor.next();
+  Result<TokenId> mod_token = expect_keyword(cursor, "mod");
+  if (!mod_token) return mod_token.take_error();
+  mod->mod_token = *mod_token;
+  Result<TokenId> name = expect_name(cursor);
+  if (!name) return name.take_error();
+  mod->name = *name;
+  Lookahead lookahead(cursor);
+  if (lookahead.punct(";")) {
+    mod->semi = cursor.next();
+  } else if (lookahead.group(Delimiter::brace)) {
+    mod->body = cursor.next();
+    Cursor inner = Cursor::inside(cursor.buffer(), mod->body);
+    std::uint32_t start = inner.position();
+    Result<Attributes> inner_attrs = parse_inner_attributes(inner);
+    if (!inner_attrs) return inner_attrs.take_error();
+    mod->inner_attrs = inner_attrs.take();
+    mod->inner_attr_range = inner.since(start);
+  } else {
+    return lookahead.error();
+  }
+  mod->attrs = prefix.attrs;
+  mod->vis = prefix.vis;
+  Item item = finish_item(ItemKind::module, prefix, cursor);
+  mod->range = item.range;
+  item.mod = std::move(mod);
+  return item;
+}
+
+ParseStatus parse_module_items(TokenBuffer& buffer, ModItem& root) {
+  if (root.body == no_token) return std::nullopt;
+  struct Open {
+    ModItem* mod;  // owned by its parent's item list (or the caller)
+    Cursor items;
+  };
+  std::vector<Open> open;
+  open.push_back({&root, items_cursor(buffer, root)});
+  while (!open.empty()) {
+    Open& top = open.back();
+    if (top.items.at_end()) {
+      open.pop_back();
+      continue;
+    }
+    Result<Item> item = parse_item_in(top.items, ItemContext::module);
+    if (!item) return item.take_error();
+    ModItem* nested = is_module_with_body(*item) ? item->mod.get() : nullptr;
+    top.mod->items.push_back(item.take());
+    if (nested == nullptr) continue;
+    if (open.size() >= max_module_depth) {
+      return ErrorValue::at(buffer[nested->mod_token].span,
+                            "modules nested more than " +
+                                std::to_string(max_module_depth) +
+                                " deep are not supported");
+    }
+    open.push_back({nested, items_cursor(buffer, *nested)});
+  }
+  return std::nullopt;
+}
+
+Result<ModItem> parse_whole_module(Cursor cursor) {
+  ItemPrefix prefix;
+  prefix.start = cursor.position();
+  Result<Attributes> attrs = parse_outer_attributes(cursor);
+  if (!attrs) return attrs.take_error();
+  prefix.attrs = attrs.take();
+  prefix.after_attrs = cursor.position();
+  prefix.vis = parse_visibility(cursor);
+  Result<Item> item = parse_module_head(cursor, prefix);
+  if (!item) return item.take_error();
+  ModItem mod = std::move(*item->mod);
+  if (ParseStatus error = parse_module_items(cursor.buffer(), mod)) {
+    return std::move(*error);
+  }
+  if (ParseStatus error = expect_end(cursor)) return std::move(*error);
+  return mod;
+}
+
+namespace {
+
+// Everything of a module before its `;` or body.
+void print_module_head(const TokenBuffer& buffer, const ModItem& mod,
+                       TokenStream& out) {
+  print_attributes(buffer, mod.attrs, out);
+  append(out, buffer, mod.vis);
+  for (TokenId token : {mod.unsafe_token, mod.mod_token, mod.name}) {
+    if (token != no_token) out.push_back(token);
+  }
+}
+
+}  // namespace
+
+void print_module(TokenBuffer& buffer, const ModItem& mod, TokenStream& out) {
+  print_module_head(buffer, mod, out);
+  if (mod.body == no_token) {
+    if (mod.semi != no_token) out.push_back(mod.semi);
+    return;
+  }
+  // A body is finished only once every module inside it is, so each open
+  // body keeps its printed contents until its last item is done.
+  struct Open {
+    const ModItem* mod;
+    std::size_t next_item;
+    TokenStream contents;
+  };
+  std::vector<Open> open;
+  open.push_back({&mod, 0, {}});
+  print_attributes(buffer, mod.inner_attrs, open.back().contents);
+  while (!open.empty()) {
+    Open& top = open.back();
+    if (top.next_item == top.mod->items.size()) {
+      TokenId body = body_group(buffer, top.mod->body, top.contents);
+      open.pop_back();
+      (open.empty() ? out : open.back().contents).push_back(body);
+      continue;
+    }
+    const Item& item = top.mod->items[top.next_item++];
+    if (!is_module_with_body(item)) {
+      print_item(buffer, item, top.contents);
+      continue;
+    }
+    print_module_head(buffer, *item.mod, top.contents);
+    open.push_back({item.mod.get(), 0, {}});
+    print_attributes(buffer, item.mod->inner_attrs, open.back().contents);
+  }
+}
+
+}  // namespace lunvek

@@ -1,0 +1,33 @@
+// The item parser: token trees to the syntax elements of items.h. It accepts
+// all item syntax of stable Rust (the compiler only hands a macro what it
+// accepted) and validates only what the rewrites need. Messages follow one
+// set of rules (see expect.h).
+#pragma once
+
+#include "syntax/error_value.h"
+#include "syntax/items.h"
+#include "tokens/cursor.h"
+
+namespace lunvek {
+
+// One item at the cursor, outer attributes included.
+Result<Item> parse_item(Cursor& cursor);
+
+// The whole stream as exactly one item; left-over tokens give
+// "unexpected token".
+Result<Item> parse_whole_item(Cursor cursor);
+
+// The whole stream as one module: outer attributes, visibility, optional
+// `unsafe`, then `mod` is required ("expected `mod`" at any other token).
+Result<ModItem> parse_whole_module(Cursor cursor);
+
+// Outer attributes (`#[...]`) at the cursor.
+Result<Attributes> parse_outer_attributes(Cursor& cursor);
+// Inner attributes (`#![...]`) at the cursor.
+Result<Attributes> parse_inner_attributes(Cursor& cursor);
+
+// The whole stream as exactly one string literal, plain or raw; the literal's
+// token id.
+Result<TokenId> parse_whole_string_literal(Cursor cursor);
+
+}  // namespace lunvek

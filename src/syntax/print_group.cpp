@@ -1,0 +1,27 @@
+#include "syntax/print_group.h"
+
+#include <algorithm>
+
+namespace lunvek {
+
+TokenId body_group(TokenBuffer& buffer, TokenId original,
+                   const TokenStream& contents) {
+  const Token& token = buffer[original];
+  if (token.load_state() == GroupLoad::full) {
+    auto children = buffer.ids({token.first_child,
+                                token.first_child + token.child_count});
+    if (std::equal(children.begin(), children.end(), contents.begin(),
+                   contents.end())) {
+      return original;
+    }
+  }
+  Delimiter delimiter = token.delimiter();
+  SpanId span = token.span;
+  SpanId open_span = token.open_span;
+  SpanId close_span = token.close_span;
+  TokenId group = buffer.add_group(delimiter, span, open_span, close_span);
+  buffer.set_children(group, contents);
+  return group;
+}
+
+}  // namespace lunvek

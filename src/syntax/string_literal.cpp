@@ -1,0 +1,15 @@
+// A stream that must be exactly one string literal, plain or raw (the
+// argument of an attribute, a marker or a specialisation entry).
+#include "syntax/expect.h"
+#include "syntax/parse.h"
+
+namespace lunvek {
+
+Result<TokenId> parse_whole_string_literal(Cursor cursor) {
+  Result<TokenId> literal = expect_string_literal(cursor);
+  if (!literal) return literal;
+  if (ParseStatus error = expect_end(cursor)) return std::move(*error);
+  return literal;
+}
+
+}  // namespace lunvek

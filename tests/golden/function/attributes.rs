@@ -1,0 +1,27 @@
+/// Adds things.
+/// Second line.
+#[cfg(target_arch = "x86_64")]
+#[allow(unused_variables)]
+#[deny(unsafe_op_in_unsafe_fn)]
+#[rustfmt::skip]
+#[inline]
+#[unsafe_target_feature("avx2")]
+pub(crate) fn documented(x: u8) -> u8 { x }
+
+#[unsafe_target_feature("avx2")]
+#[inline(always)]
+#[inline]
+fn inline_twice() {}
+
+#[unsafe_target_feature("avx2")]
+#[test]
+fn guarded_test() {
+    assert_eq!(1, 1);
+}
+
+#[unsafe_target_feature("avx2")]
+fn inner_attributes() {
+    #![allow(unused)]
+    //! Inner docs.
+    let x = 1;
+}

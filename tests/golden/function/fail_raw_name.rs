@@ -1,0 +1,2 @@
+#[unsafe_target_feature("avx2")]
+fn r#match() {}

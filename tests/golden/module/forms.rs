@@ -1,0 +1,32 @@
+#[unsafe_target_feature("avx2")]
+pub mod m {
+    //! Module docs.
+    use std::mem;
+    pub struct S;
+    #[for_target_feature("avx2")]
+    const C: u32 = 2;
+    pub fn f(x: u8) -> u8 {
+        x
+    }
+    impl S {
+        pub fn g(&self) {}
+    }
+    mod nested {
+        fn h() {}
+        mod deeper;
+    }
+    fn no_body();
+    unsafe fn u() {}
+}
+
+#[unsafe_target_feature("avx2")]
+mod declared;
+
+#[unsafe_target_feature("avx2")]
+mod refusals {
+    const fn a() {}
+    fn ok() {}
+    #[for_target_feature("avx2")]
+    fn marked() {}
+    async fn b() {}
+}

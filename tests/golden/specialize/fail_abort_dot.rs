@@ -1,0 +1,2 @@
+#[unsafe_target_feature_specialize("sse2", "sse4.1")]
+mod simd {}

@@ -1,0 +1,2 @@
+#[unsafe_target_feature_specialize("avx2")]
+mod r#match {}
