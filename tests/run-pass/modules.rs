@@ -56,7 +56,7 @@ mod simd {
 }
 
 #[unsafe_target_feature_specialize(conditional(
-    "sse2, sse3",
+    "sse2,sse3",
     any(target_arch = "x86", target_arch = "x86_64")
 ))]
 pub mod gated {

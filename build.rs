@@ -1,0 +1,311 @@
+//! Builds the C++ core into a static archive that the proc-macro links.
+//!
+//! The core is always compiled with optimisation, even in a debug build of the
+//! crate using us: the compiler runs the macro on every annotated item, and an
+//! unoptimised core would slow every build of that crate down.
+//!
+//! Environment: `CXX` (default `c++`, then `g++` and `clang++`), `CXXFLAGS`
+//! (added after our own flags, so they can override them), `AR` (default
+//! `ar`), and `LUNVEK_CXX_STDLIB` to name the C++ standard library to link
+//! (`stdc++`, `c++`, or empty for none).
+
+use std::env;
+use std::fs;
+use std::path::{Path, PathBuf};
+use std::process::{self, Command};
+use std::sync::atomic::{AtomicUsize, Ordering};
+use std::sync::{Arc, Mutex};
+use std::thread;
+
+/// The folders holding the core; the text host (`src/lex`) and the tools are
+/// not part of the macro.
+const CORE_DIRS: &[&str] = &[
+    "src/tokens",
+    "src/syntax",
+    "src/entry",
+    "src/function",
+    "src/container",
+    "src/specialize",
+    "src/host",
+];
+
+const ARCHIVE: &str = "lunvek_core";
+
+/// A C++ compiler command: the program and any arguments `CXX` put before our
+/// own (as in `CXX="ccache g++"`).
+struct Compiler {
+    program: String,
+    leading_args: Vec<String>,
+    is_clang: bool,
+}
+
+fn main() {
+    let root = PathBuf::from(env_or_die("CARGO_MANIFEST_DIR"));
+    let out_dir = PathBuf::from(env_or_die("OUT_DIR"));
+    for var in &["CXX", "CXXFLAGS", "AR", "LUNVEK_CXX_STDLIB"] {
+        println!("cargo:rerun-if-env-changed={}", var);
+    }
+
+    let mut sources = Vec::new();
+    for dir in CORE_DIRS {
+        let dir = root.join(dir);
+        println!("cargo:rerun-if-changed={}", dir.display());
+        collect_files(&dir, &mut sources);
+    }
+    for file in &sources {
+        println!("cargo:rerun-if-changed={}", file.display());
+    }
+    sources.retain(|file| file.extension().map_or(false, |ext| ext == "cpp"));
+    sources.sort();
+
+    let compiler = find_compiler();
+    let cxxflags = env::var("CXXFLAGS").unwrap_or_default();
+    let mut flags: Vec<String> = vec![
+        "-std=c++20".into(),
+        "-O2".into(),
+        "-fPIC".into(),
+        "-DNDEBUG".into(),
+        format!("-I{}", root.join("src").display()),
+    ];
+    flags.extend(cxxflags.split_whitespace().map(String::from));
+
+    let object_dir = out_dir.join("core");
+    fs::create_dir_all(&object_dir)
+        .unwrap_or_else(|err| die(&format!("cannot create {}: {}", object_dir.display(), err)));
+    let jobs: Vec<(PathBuf, PathBuf)> = sources
+        .iter()
+        .map(|source| {
+            let object = object_dir.join(object_name(&root, source));
+            (source.clone(), object)
+        })
+        .collect();
+    compile_all(&compiler, &flags, &jobs);
+
+    let archive = out_dir.join(format!("lib{}.a", ARCHIVE));
+    let objects: Vec<&PathBuf> = jobs.iter().map(|(_, object)| object).collect();
+    make_archive(&archive, &objects);
+
+    if env::var("CARGO_CFG_TARGET_OS").map_or(false, |os| os == "linux") {
+        // A proc-macro with a missing symbol fails to load, and the compiler
+        // then says only "can't find crate": fail at link time instead.
+        println!("cargo:rustc-link-arg=-Wl,--no-undefined");
+    }
+    println!("cargo:rustc-link-search=native={}", out_dir.display());
+    println!("cargo:rustc-link-lib=static={}", ARCHIVE);
+    let stdlib = cxx_stdlib(&compiler, &cxxflags);
+    if !stdlib.is_empty() {
+        println!("cargo:rustc-link-lib=dylib={}", stdlib);
+    }
+}
+
+fn env_or_die(name: &str) -> String {
+    env::var(name).unwrap_or_else(|_| die(&format!("cargo did not set {}", name)))
+}
+
+fn die(message: &str) -> ! {
+    eprintln!("error: {}", message);
+    process::exit(1);
+}
+
+/// Every file below `dir`; a missing folder holds none.
+fn collect_files(dir: &Path, files: &mut Vec<PathBuf>) {
+    let entries = match fs::read_dir(dir) {
+        Ok(entries) => entries,
+        Err(_) => return,
+    };
+    for entry in entries.flatten() {
+        let path = entry.path();
+        if path.is_dir() {
+            collect_files(&path, files);
+        } else if path
+            .extension()
+            .map_or(false, |ext| ext == "cpp" || ext == "h")
+        {
+            files.push(path);
+        }
+    }
+}
+
+/// `src/host/c_abi.cpp` becomes `host_c_abi.o`: unique, and readable in a
+/// failure message.
+fn object_name(root: &Path, source: &Path) -> String {
+    let relative = source.strip_prefix(root.join("src")).unwrap_or(source);
+    let mut name: String = relative
+        .with_extension("")
+        .to_string_lossy()
+        .chars()
+        .map(|c| if c.is_ascii_alphanumeric() { c } else { '_' })
+        .collect();
+    name.push_str(".o");
+    name
+}
+
+fn find_compiler() -> Compiler {
+    if let Ok(cxx) = env::var("CXX") {
+        let mut words = cxx.split_whitespace().map(String::from);
+        if let Some(program) = words.next() {
+            let leading_args: Vec<String> = words.collect();
+            return match probe(&program, &leading_args) {
+                Some(is_clang) => Compiler {
+                    program,
+                    leading_args,
+                    is_clang,
+                },
+                None => die(&format!(
+                    "the C++ compiler named by CXX (`{}`) cannot be run; \
+                     lunvek needs a C++20 compiler",
+                    cxx
+                )),
+            };
+        }
+    }
+    for program in &["c++", "g++", "clang++"] {
+        if let Some(is_clang) = probe(program, &[]) {
+            return Compiler {
+                program: program.to_string(),
+                leading_args: Vec::new(),
+                is_clang,
+            };
+        }
+    }
+    die(
+        "no C++ compiler found (tried `c++`, `g++` and `clang++`); lunvek \
+         needs a C++20 compiler such as GCC 11 or Clang 14 or later: install \
+         one, or name it in the CXX environment variable",
+    )
+}
+
+/// Whether `program --version` runs, and if so whether it is clang.
+fn probe(program: &str, leading_args: &[String]) -> Option<bool> {
+    let output = Command::new(program)
+        .args(leading_args)
+        .arg("--version")
+        .output()
+        .ok()?;
+    if !output.status.success() {
+        return None;
+    }
+    Some(String::from_utf8_lossy(&output.stdout).contains("clang"))
+}
+
+/// Compiles every (source, object) pair, a few at a time, and stops the
+/// build with every failure's compiler output.
+fn compile_all(compiler: &Compiler, flags: &[String], jobs: &[(PathBuf, PathBuf)]) {
+    // Cargo always sets NUM_JOBS to the parallelism it grants build scripts.
+    let workers = env::var("NUM_JOBS")
+        .ok()
+        .and_then(|jobs| jobs.parse::<usize>().ok())
+        .unwrap_or(1)
+        .max(1)
+        .min(jobs.len().max(1));
+    let next = Arc::new(AtomicUsize::new(0));
+    let failures = Arc::new(Mutex::new(Vec::new()));
+    let jobs = Arc::new(jobs.to_vec());
+    let command = Arc::new((
+        compiler.program.clone(),
+        compiler.leading_args.clone(),
+        flags.to_vec(),
+    ));
+    let handles: Vec<_> = (0..workers)
+        .map(|_| {
+            let (next, failures, jobs, command) = (
+                Arc::clone(&next),
+                Arc::clone(&failures),
+                Arc::clone(&jobs),
+                Arc::clone(&command),
+            );
+            thread::spawn(move || loop {
+                let index = next.fetch_add(1, Ordering::SeqCst);
+                let (source, object) = match jobs.get(index) {
+                    Some(job) => job,
+                    None => break,
+                };
+                let (program, leading_args, flags) = &*command;
+                if let Err(failure) = compile(program, leading_args, flags, source, object) {
+                    failures.lock().unwrap().push(failure);
+                }
+            })
+        })
+        .collect();
+    for handle in handles {
+        handle.join().expect("a compile worker panicked");
+    }
+    let failures = failures.lock().unwrap();
+    if !failures.is_empty() {
+        die(&format!(
+            "the C++ core of lunvek failed to compile\n\n{}",
+            failures.join("\n")
+        ));
+    }
+}
+
+fn compile(
+    program: &str,
+    leading_args: &[String],
+    flags: &[String],
+    source: &Path,
+    object: &Path,
+) -> Result<(), String> {
+    let mut command = Command::new(program);
+    command
+        .args(leading_args)
+        .args(flags)
+        .arg("-c")
+        .arg(source)
+        .arg("-o")
+        .arg(object);
+    let output = command
+        .output()
+        .map_err(|err| format!("cannot run {:?}: {}", command, err))?;
+    if output.status.success() {
+        return Ok(());
+    }
+    Err(format!(
+        "{} failed ({}):\n{:?}\n{}{}",
+        source.display(),
+        output.status,
+        command,
+        String::from_utf8_lossy(&output.stdout),
+        String::from_utf8_lossy(&output.stderr)
+    ))
+}
+
+fn make_archive(archive: &Path, objects: &[&PathBuf]) {
+    // A fresh archive: members of since-deleted sources must not linger.
+    let _ = fs::remove_file(archive);
+    let ar = env::var("AR").unwrap_or_else(|_| "ar".to_string());
+    let mut command = Command::new(&ar);
+    command.arg("crs").arg(archive).args(objects);
+    match command.output() {
+        Ok(output) if output.status.success() => {}
+        Ok(output) => die(&format!(
+            "archiving the C++ core failed:\n{:?}\n{}{}",
+            command,
+            String::from_utf8_lossy(&output.stdout),
+            String::from_utf8_lossy(&output.stderr)
+        )),
+        Err(err) => die(&format!(
+            "cannot run the archiver `{}` (set AR to name another): {}",
+            ar, err
+        )),
+    }
+}
+
+/// The C++ standard library the core needs at link time.
+fn cxx_stdlib(compiler: &Compiler, cxxflags: &str) -> String {
+    if let Ok(name) = env::var("LUNVEK_CXX_STDLIB") {
+        return name;
+    }
+    let target_os = env::var("CARGO_CFG_TARGET_OS").unwrap_or_default();
+    let libcxx_by_default = matches!(target_os.as_str(), "macos" | "ios" | "freebsd" | "openbsd");
+    let asks_libcxx = cxxflags.contains("-stdlib=libc++")
+        || compiler
+            .leading_args
+            .iter()
+            .any(|arg| arg == "-stdlib=libc++");
+    if asks_libcxx || (compiler.is_clang && libcxx_by_default) {
+        "c++".to_string()
+    } else {
+        "stdc++".to_string()
+    }
+}

@@ -1,0 +1,130 @@
+//! Host-to-core messages: one level of token trees, each kept under a handle
+//! so the core can hand it back untouched, every group left unopened.
+
+use super::wire::{self, Record, Writer};
+use super::{Kept, Session};
+use proc_macro::{Delimiter, Spacing, Span, TokenTree};
+use std::convert::TryFrom;
+
+/// How much of a group the core asked for.
+#[derive(Clone, Copy, PartialEq)]
+pub enum Load {
+    /// The leading inner attributes, then one opaque run for the rest.
+    Prefix,
+    Full,
+}
+
+impl Session {
+    pub fn encode(&mut self, mut trees: Vec<TokenTree>, load: Load) -> Vec<u8> {
+        let rest = match load {
+            Load::Prefix => trees.split_off(leading_inner_attributes(&trees)),
+            Load::Full => Vec::new(),
+        };
+        let mut writer = Writer::default();
+        for tree in trees {
+            self.add_tree(&mut writer, tree);
+        }
+        if !rest.is_empty() {
+            let handle = self.keep(Kept::Run(rest));
+            writer.add(Record {
+                kind: wire::OPAQUE,
+                handle,
+                ..Record::default()
+            });
+        }
+        writer.finish()
+    }
+
+    fn add_tree(&mut self, writer: &mut Writer, tree: TokenTree) {
+        let handle = u32::try_from(self.kept.len()).expect("lunvek: too many tokens");
+        match &tree {
+            TokenTree::Ident(ident) => {
+                let span = self.span_id(ident.span());
+                let text = ident.to_string();
+                let (raw, name) = match text.strip_prefix("r#") {
+                    Some(name) => (1, name),
+                    None => (0, text.as_str()),
+                };
+                let record = Record {
+                    kind: wire::IDENT,
+                    sub: raw,
+                    handle,
+                    span,
+                    ..Record::default()
+                };
+                writer.add_with_text(record, name);
+            }
+            TokenTree::Punct(punct) => {
+                let spacing = match punct.spacing() {
+                    Spacing::Alone => 0,
+                    Spacing::Joint => 1,
+                };
+                writer.add(Record {
+                    kind: wire::PUNCT,
+                    sub: spacing,
+                    ch: punct.as_char() as u8,
+                    handle,
+                    span: self.span_id(punct.span()),
+                    ..Record::default()
+                });
+            }
+            TokenTree::Literal(literal) => {
+                let record = Record {
+                    kind: wire::LITERAL,
+                    handle,
+                    span: self.span_id(literal.span()),
+                    ..Record::default()
+                };
+                writer.add_with_text(record, &literal.to_string());
+            }
+            TokenTree::Group(group) => {
+                writer.add(Record {
+                    kind: wire::GROUP,
+                    sub: delimiter_code(group.delimiter()),
+                    handle,
+                    span: self.span_id(group.span()),
+                    x: self.span_id(group.span_open()),
+                    y: self.span_id(group.span_close()),
+                    ..Record::default()
+                });
+            }
+        }
+        self.kept.push(Kept::Tree(tree));
+    }
+
+    fn keep(&mut self, kept: Kept) -> u32 {
+        let handle = u32::try_from(self.kept.len()).expect("lunvek: too many tokens");
+        self.kept.push(kept);
+        handle
+    }
+
+    fn span_id(&mut self, span: Span) -> u32 {
+        self.spans.push(span);
+        u32::try_from(self.spans.len() - 1).expect("lunvek: too many tokens")
+    }
+}
+
+pub fn delimiter_code(delimiter: Delimiter) -> u8 {
+    match delimiter {
+        Delimiter::Parenthesis => 0,
+        Delimiter::Bracket => 1,
+        Delimiter::Brace => 2,
+        Delimiter::None => 3,
+    }
+}
+
+/// How many trees at the start are `#![...]` attributes (inner doc comments
+/// arrive in that form too).
+fn leading_inner_attributes(trees: &[TokenTree]) -> usize {
+    let mut count = 0;
+    while let [TokenTree::Punct(hash), TokenTree::Punct(bang), TokenTree::Group(body), ..] =
+        &trees[count..]
+    {
+        if hash.as_char() != '#' || bang.as_char() != '!' || body.delimiter() != Delimiter::Bracket
+        {
+            break;
+        }
+        count += 3;
+    }
+    count
+}

@@ -1,0 +1,141 @@
+//! The adapter between proc_macro and the core. A call sends the two streams
+//! one level deep, every group as a handle; the core fetches the contents of
+//! the groups it opens through a callback, and returns its output as records
+//! that name the host's own tokens wherever it kept them.
+
+mod ffi;
+mod input;
+mod output;
+mod wire;
+
+use input::Load;
+use proc_macro::{Span, TokenStream, TokenTree};
+use std::any::Any;
+use std::ffi::c_void;
+use std::os::raw::c_int;
+use std::panic::{self, AssertUnwindSafe};
+use std::ptr;
+
+/// The macros in registration order.
+#[derive(Clone, Copy)]
+pub enum MacroId {
+    UnsafeTargetFeature = 0,
+    UnsafeTargetFeatureSpecialize = 1,
+}
+
+/// What a handle stands for: one input tree, or the rest of a block past its
+/// leading inner attributes.
+enum Kept {
+    Tree(TokenTree),
+    Run(Vec<TokenTree>),
+}
+
+/// Everything one call hands out to the core and must keep until it returns.
+struct Session {
+    /// Span ids index this; id 0 is the call site.
+    spans: Vec<Span>,
+    /// Handles index this.
+    kept: Vec<Kept>,
+    /// The loader's answers, which must outlive the call.
+    answers: Vec<Vec<u8>>,
+    /// A panic caught in the loader, resumed once the core has returned.
+    panic: Option<Box<dyn Any + Send>>,
+}
+
+/// Runs one macro call through the core. A call the core ends abnormally
+/// panics with exactly its message, which the compiler shows.
+pub fn call(macro_id: MacroId, args: TokenStream, item: TokenStream) -> TokenStream {
+    let mut session = Session {
+        spans: vec![Span::call_site()],
+        kept: Vec::new(),
+        answers: Vec::new(),
+        panic: None,
+    };
+    let args = session.encode(args.into_iter().collect(), Load::Full);
+    let item = session.encode(item.into_iter().collect(), Load::Full);
+    let mut out = ffi::Buffer {
+        data: ptr::null_mut(),
+        len: 0,
+    };
+    // The core reads the two messages and calls `load_group` back with the
+    // session only until it returns.
+    let status = unsafe {
+        ffi::lunvek_call(
+            macro_id as u32,
+            args.as_ptr(),
+            args.len(),
+            item.as_ptr(),
+            item.len(),
+            &mut session as *mut Session as *mut c_void,
+            load_group,
+            &mut out,
+        )
+    };
+    let answer = ffi::Answer(out);
+    if let Some(payload) = session.panic.take() {
+        panic::resume_unwind(payload);
+    }
+    if status != ffi::LUNVEK_OK {
+        let message = String::from_utf8_lossy(answer.bytes()).into_owned();
+        if message.is_empty() {
+            panic::resume_unwind(Box::new(()));
+        }
+        panic!("{}", message);
+    }
+    match session.decode(answer.bytes()) {
+        Ok(stream) => stream,
+        Err(why) => panic!("lunvek internal error: malformed output: {}", why),
+    }
+}
+
+/// The loader the core calls for a group's contents. A panic here must not
+/// unwind into C++: it is kept and resumed after the call.
+extern "C" fn load_group(
+    context: *mut c_void,
+    handle: u32,
+    mode: u32,
+    data: *mut *const u8,
+    len: *mut usize,
+) -> c_int {
+    // `context` is the session `call` handed the core, alive and otherwise
+    // untouched while the core runs.
+    let session = unsafe { &mut *(context as *mut Session) };
+    let answer = AssertUnwindSafe(|| {
+        let bytes = session.answer(handle, mode)?;
+        Some((bytes.as_ptr(), bytes.len()))
+    });
+    match panic::catch_unwind(answer) {
+        Ok(Some((bytes, bytes_len))) => {
+            // The core passes pointers to its two out-parameters.
+            unsafe {
+                *data = bytes;
+                *len = bytes_len;
+            }
+            0
+        }
+        Ok(None) => 1,
+        Err(payload) => {
+            session.panic = Some(payload);
+            1
+        }
+    }
+}
+
+impl Session {
+    /// The contents of the group under `handle` as a message that lives
+    /// until the call ends, or nothing when the handle names no group.
+    fn answer(&mut self, handle: u32, mode: u32) -> Option<&[u8]> {
+        let load = match mode {
+            ffi::LUNVEK_LOAD_PREFIX => Load::Prefix,
+            ffi::LUNVEK_LOAD_FULL => Load::Full,
+            _ => return None,
+        };
+        let stream = match self.kept.get(handle as usize) {
+            Some(Kept::Tree(TokenTree::Group(group))) => group.stream(),
+            _ => return None,
+        };
+        let bytes = self.encode(stream.into_iter().collect(), load);
+        self.answers.push(bytes);
+        self.answers.last().map(Vec::as_slice)
+    }
+}
