@@ -4,6 +4,8 @@
 //! The macros are implemented by a C++ core (built by `build.rs`); this crate
 //! is their registration table and the adapter that carries tokens to it.
 
+extern crate proc_macro;
+
 mod host;
 
 use host::MacroId;

@@ -4,7 +4,6 @@
 use super::wire::{self, Record, Writer};
 use super::{Kept, Session};
 use proc_macro::{Delimiter, Spacing, Span, TokenTree};
-use std::convert::TryFrom;
 
 /// How much of a group the core asked for.
 #[derive(Clone, Copy, PartialEq)]

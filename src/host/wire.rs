@@ -1,8 +1,6 @@
 //! The adapter's half of the wire format (wire.h): it writes host-to-core
 //! messages and reads core-to-host ones.
 
-use std::convert::TryFrom;
-
 pub const IDENT: u8 = 1;
 pub const PUNCT: u8 = 2;
 pub const LITERAL: u8 = 3;

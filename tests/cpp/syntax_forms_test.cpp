@@ -278,7 +278,8 @@ TEST(GenericForms, GeneratedPunctuationIsJoinedAndAtTheCallSite) {
 }
 
 TEST(GenericParams, KindsNamesAndDefaults) {
-  Snippet snippet("impl<'a: 'b, #[x] T: A<B = C> = D, const N: u8 = { 3 }> S {}");
+  Snippet snippet(
+      "impl<'a: 'b, #[x] T: A<B = C> = D, const N: u8 = { 3 }> S {}");
   Item item = snippet.item();
   ASSERT_TRUE(item.impl);
   const std::vector<GenericParam>& params = item.impl->generics.params;
@@ -336,8 +337,9 @@ TEST(Attributes, PathsAndForms) {
       segments += snippet.buffer().text(segment);
     }
     EXPECT_EQ(segments, expected[i].segments);
-    std::string tail = attr.form == AttrForm::list ? snippet.words(attr.list_group)
-                                                   : snippet.words(attr.value);
+    std::string tail = attr.form == AttrForm::list
+                           ? snippet.words(attr.list_group)
+                           : snippet.words(attr.value);
     EXPECT_EQ(tail, expected[i].list_or_value);
     TokenBuffer& buffer = snippet.buffer();
     EXPECT_EQ(attr.range.size(), attr.style == AttrStyle::inner ? 3u : 2u);

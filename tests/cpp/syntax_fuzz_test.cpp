@@ -78,8 +78,9 @@ class RandomTrees {
         fill(buffer, inner, depth + 1, 4);
         Delimiter delimiter = word[0] == '('   ? Delimiter::parenthesis
                               : word[0] == '[' ? Delimiter::bracket
-                              : word[0] == '{' ? Delimiter::brace
-                                               : static_cast<Delimiter>(pick(4));
+                              : word[0] == '{'
+                                  ? Delimiter::brace
+                                  : static_cast<Delimiter>(pick(4));
         ids.push_back(group(buffer, delimiter, inner));
       } else if (word == "<>") {
         TokenStream inner;
@@ -99,11 +100,11 @@ class RandomTrees {
   void fill(TokenBuffer& buffer, TokenStream& ids, int depth,
             std::size_t most = 14) {
     static constexpr std::string_view words[] = {
-        "fn",    "pub",   "crate",  "impl",   "mod",   "unsafe", "extern",
-        "const", "async", "default", "safe",  "union", "auto",   "trait",
-        "struct", "enum", "type",   "use",    "static", "where", "for",
-        "self",  "mut",   "ref",    "dyn",    "in",    "super",  "x",
-        "T",     "_",     "macro_rules", "let", "Self", "as",    "gen"};
+        "fn",     "pub",   "crate",       "impl", "mod",    "unsafe", "extern",
+        "const",  "async", "default",     "safe", "union",  "auto",   "trait",
+        "struct", "enum",  "type",        "use",  "static", "where",  "for",
+        "self",   "mut",   "ref",         "dyn",  "in",     "super",  "x",
+        "T",      "_",     "macro_rules", "let",  "Self",   "as",     "gen"};
     static constexpr char puncts[] = "#!:;,<>-=&'.@+?*";
     for (std::size_t count = pick(most); count > 0; --count) {
       std::size_t choice = pick(10);

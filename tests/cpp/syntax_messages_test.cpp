@@ -85,9 +85,9 @@ TEST(Lookahead, AtTheEndPrefixesAllButPunctuation) {
   Cursor cursor = snippet.cursor();
   Lookahead word(cursor);
   word.string_literal();
-  expect_error(snippet, word.error(),
-               {"", "unexpected end of input, expected string literal",
-                "<call site>"});
+  expect_error(
+      snippet, word.error(),
+      {"", "unexpected end of input, expected string literal", "<call site>"});
   Lookahead comma(cursor);
   comma.punct(",");
   expect_error(snippet, comma.error(), {"", "expected `,`", "<call site>"});
@@ -207,8 +207,7 @@ TEST(WholeItem, Messages) {
       // Attributes.
       {"# fn f() {}", "expected square brackets", "fn"},
       {"#[] fn f() {}", "unexpected end of input, expected identifier", "]"},
-      {"#[a::] fn f() {}", "unexpected end of input, expected identifier",
-       "]"},
+      {"#[a::] fn f() {}", "unexpected end of input, expected identifier", "]"},
       {"#[a b] fn f() {}", "unexpected token, expected `]`", "b"},
       {"#[a(x) = 1] fn f() {}", "unexpected token, expected `]`", "="},
       {"#[a(x) (y)] fn f() {}", "unexpected token, expected `]`", "(y)"},
@@ -242,8 +241,7 @@ TEST(WholeItem, Messages) {
       {"fn f(#[a]) {}", "unexpected end of input, expected pattern", ")"},
       {"fn f(#[a b] x: u8) {}", "unexpected token, expected `]`", "b"},
       {"fn f(..., x: u8) {}", "unexpected token, expected `)`", "x"},
-      {"fn f() { #![] }", "unexpected end of input, expected identifier",
-       "]"},
+      {"fn f() { #![] }", "unexpected end of input, expected identifier", "]"},
       // Impl blocks.
       {"impl S", "unexpected end of input, expected curly braces",
        "<call site>"},

@@ -42,7 +42,8 @@ class Snippet {
     if (range.empty()) return "";
     SpanId first = buffer_[buffer_.child(range.begin)].span;
     SpanId last = buffer_[buffer_.child(range.end - 1)].span;
-    return source_.substr(map_.begin(first), map_.end(last) - map_.begin(first));
+    return source_.substr(map_.begin(first),
+                          map_.end(last) - map_.begin(first));
   }
   std::string text(TokenId id) {
     return id == no_token ? "" : at(buffer_[id].span);
@@ -148,7 +149,8 @@ TEST(ItemKinds, EveryItemSyntaxAndItsRoundTrip) {
 }
 
 TEST(ItemKinds, OuterAttributesStandFirstAndStayParsed) {
-  Snippet snippet("/// doc\n#[derive(Clone)] #[for_target_feature(\"x\")] pub struct S;");
+  Snippet snippet(
+      "/// doc\n#[derive(Clone)] #[for_target_feature(\"x\")] pub struct S;");
   Item item = snippet.item();
   EXPECT_EQ(item.kind, ItemKind::structure);
   ASSERT_EQ(item.attrs.size(), 3u);
@@ -253,6 +255,44 @@ TEST(Functions, ReadOnlyTheBodysLeadingAttributes) {
   EXPECT_EQ(printed, ids);
 }
 
+// A macro_rules expansion hands its fragments over in invisible groups.
+TEST(Functions, FragmentsInInvisibleGroups) {
+  Snippet snippet("pub(crate) fn f() { #![a] x } #[inline] fn g() {}");
+  TokenBuffer& buffer = snippet.buffer();
+  TokenStream in = snippet.input();
+  auto invisible = [&](std::initializer_list<TokenId> ids) {
+    TokenId group = buffer.add_group(Delimiter::none, 0, 0, 0);
+    buffer.set_children(group, std::vector<TokenId>(ids));
+    return group;
+  };
+  TokenId meta_bracket = buffer.add_group(Delimiter::bracket, 0, 0, 0);
+  TokenId inline_word = buffer.child(buffer.contents(in[7]).begin);
+  buffer.set_children(meta_bracket,
+                      std::vector<TokenId>{invisible({inline_word})});
+  TokenId body = invisible({in[5]});
+  TokenStream ids{in[6], meta_bracket, invisible({in[0], in[1]}), in[2], in[3],
+                  in[4], body};
+  TokenRange stream = buffer.add_list(ids);
+  Result<Item> item = parse_whole_item(Cursor(buffer, stream, call_site_span));
+  ASSERT_TRUE(item.ok()) << item.error().message;
+  const FnItem& fn = *item->fn;
+  ASSERT_EQ(fn.attrs.size(), 1u);  // the block keeps its own `#![a]`
+  EXPECT_EQ(buffer.text(fn.attrs[0].path.segments.at(0)), "inline");
+  EXPECT_EQ(fn.vis.size(), 1u);
+  EXPECT_EQ(fn.body, body);
+  TokenStream printed;
+  print_item(buffer, *item, printed);
+  EXPECT_EQ(printed, ids);
+
+  // A whole `$item` is kept as it is.
+  TokenRange item_stream = buffer.add_list(
+      std::vector<TokenId>{invisible({in[8], in[9], in[10], in[11]})});
+  Result<Item> whole =
+      parse_whole_item(Cursor(buffer, item_stream, call_site_span));
+  ASSERT_TRUE(whole.ok());
+  EXPECT_EQ(whole->kind, ItemKind::raw);
+}
+
 TEST(ImplBlocks, HeaderParts) {
   struct Case {
     const char* source;
@@ -326,7 +366,8 @@ TEST(ImplBlocks, AssociatedItems) {
       ImplItemKind::raw,      ImplItemKind::raw};
   ASSERT_EQ(impl.items.size(), std::size(kinds));
   for (std::size_t i = 0; i < impl.items.size(); ++i) {
-    EXPECT_EQ(impl.items[i].kind, kinds[i]) << snippet.text(impl.items[i].range);
+    EXPECT_EQ(impl.items[i].kind, kinds[i])
+        << snippet.text(impl.items[i].range);
     EXPECT_EQ(impl.items[i].fn != nullptr, kinds[i] == ImplItemKind::function);
   }
   const FnItem& g = *impl.items[5].fn;
@@ -446,7 +487,7 @@ TEST(Modules, PrintsTheItemListItHolds) {
   EXPECT_NE(body, mod.body);
   EXPECT_EQ(buffer[body].close_span, buffer[mod.body].close_span);
   auto contents = buffer.ids(buffer.contents(body));
-  ASSERT_EQ(contents.size(), 3u + 3u);  // `#![x]`, `mod b {...}`
+  ASSERT_EQ(contents.size(), 3u + 3u);      // `#![x]`, `mod b {...}`
   EXPECT_EQ(contents.back(), nested_body);  // untouched, so the original
 }
 
