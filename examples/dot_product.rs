@@ -55,7 +55,10 @@ struct Variant {
 }
 
 fn scalar(a: &[f32], b: &[f32]) -> f32 {
-    a.iter().zip(b).map(|(x, y)| f64::from(*x) * f64::from(*y)).sum::<f64>() as f32
+    a.iter()
+        .zip(b)
+        .map(|(x, y)| f64::from(*x) * f64::from(*y))
+        .sum::<f64>() as f32
 }
 
 #[cfg(any(target_arch = "x86", target_arch = "x86_64"))]
@@ -111,8 +114,12 @@ fn time(run: fn(&[f32], &[f32]) -> f32, a: &[f32], b: &[f32]) -> Duration {
 
 fn main() {
     let n = 1 << 16;
-    let a: Vec<f32> = (0..n).map(|i| ((i * 7919) % 1000) as f32 / 1000.0).collect();
-    let b: Vec<f32> = (0..n).map(|i| ((i * 104729) % 997) as f32 / 997.0).collect();
+    let a: Vec<f32> = (0..n as u64)
+        .map(|i| ((i * 7919) % 1000) as f32 / 1000.0)
+        .collect();
+    let b: Vec<f32> = (0..n as u64)
+        .map(|i| ((i * 104729) % 997) as f32 / 997.0)
+        .collect();
     let reference = scalar(&a, &b);
 
     let scalar_time = time(scalar, &a, &b);

@@ -108,8 +108,9 @@ std::string without_crlf(std::string_view text) {
 
 class Lexer {
  public:
-  Lexer(std::string_view source, TokenBuffer& buffer, SourceMap& map)
-      : src_(source), buffer_(buffer), map_(map) {}
+  Lexer(std::string_view source, TokenBuffer& buffer, SourceMap& map,
+        LexOptions options)
+      : src_(source), buffer_(buffer), map_(map), options_(options) {}
 
   LexResult run() {
     LexResult result;
@@ -318,7 +319,8 @@ class Lexer {
     std::uint32_t begin = pos_;
     std::uint32_t end = skip_ident_continue(pos_ + at(pos_).size);
     int after = byte_at(end);
-    if (after == '#' || after == '"' || after == '\'') {
+    if (options_.reserved_prefixes &&
+        (after == '#' || after == '"' || after == '\'')) {
       // Edition 2021 reserves every `prefix#`, `prefix"` and `prefix'`.
       return fail("prefix `" + std::string(src_.substr(begin, end - begin)) +
                       "` is unknown",
@@ -377,7 +379,7 @@ class Lexer {
     if (starts_with_number) {
       return fail("lifetimes cannot start with a number", begin);
     }
-    if (byte_at(end) == '#') {
+    if (options_.reserved_prefixes && byte_at(end) == '#') {
       return fail("prefix `" + std::string(src_.substr(begin, end - begin)) +
                       "` is unknown",
                   begin);
@@ -606,6 +608,7 @@ class Lexer {
   std::uint32_t size_ = 0;
   TokenBuffer& buffer_;
   SourceMap& map_;
+  LexOptions options_;
   std::uint32_t pos_ = 0;
   std::vector<Frame> stack_;
   std::optional<LexError> error_;
@@ -613,8 +616,9 @@ class Lexer {
 
 }  // namespace
 
-LexResult lex(std::string_view source, TokenBuffer& buffer, SourceMap& map) {
-  return Lexer(source, buffer, map).run();
+LexResult lex(std::string_view source, TokenBuffer& buffer, SourceMap& map,
+              LexOptions options) {
+  return Lexer(source, buffer, map, options).run();
 }
 
 }  // namespace lunvek

@@ -47,8 +47,15 @@ struct LexResult {
   LexError error;
 };
 
+struct LexOptions {
+  // Edition 2021 and later reserve `prefix#`, `prefix"` and `prefix'`;
+  // older editions read them as separate tokens.
+  bool reserved_prefixes = true;
+};
+
 // Lexes `source` into `buffer`, recording spans in `map` (which must have
 // been made for the same source). Never throws on bad input.
-LexResult lex(std::string_view source, TokenBuffer& buffer, SourceMap& map);
+LexResult lex(std::string_view source, TokenBuffer& buffer, SourceMap& map,
+              LexOptions options = {});
 
 }  // namespace lunvek

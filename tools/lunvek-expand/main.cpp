@@ -1,6 +1,7 @@
 // lunvek-expand: expands the lunvek attributes in Rust source files and
 // prints the result, with diagnostics in the compiler's style.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -12,7 +13,7 @@
 namespace {
 
 const char* const usage =
-    "usage: lunvek-expand [--reparse] FILE...\n"
+    "usage: lunvek-expand [--reparse] [--edition YEAR] FILE...\n"
     "\n"
     "Expands #[unsafe_target_feature(...)] and\n"
     "#[unsafe_target_feature_specialize(...)] in each Rust source FILE as the\n"
@@ -23,6 +24,8 @@ const char* const usage =
     "  --reparse  parse every item of each FILE (recursing into modules and\n"
     "             impl blocks), print it back and report each item that fails\n"
     "             to parse or does not print back to the same tokens\n"
+    "  --edition YEAR\n"
+    "             lex as that edition does (default 2021)\n"
     "  --help     show this text\n";
 
 bool read_file(const char* path, std::string& out) {
@@ -68,7 +71,7 @@ void print_diagnostic(const char* path, const SourceMap& map,
   }
 }
 
-int expand_file(const char* path, bool reparse) {
+int expand_file(const char* path, bool reparse, LexOptions options) {
   std::string source;
   if (!read_file(path, source)) {
     std::fprintf(stderr, "lunvek-expand: cannot read %s\n", path);
@@ -76,7 +79,7 @@ int expand_file(const char* path, bool reparse) {
   }
   TokenBuffer buffer;
   SourceMap map(source);
-  LexResult lexed = lex(source, buffer, map);
+  LexResult lexed = lex(source, buffer, map, options);
   if (!lexed.ok) {
     print_diagnostic(
         path, map,
@@ -98,6 +101,7 @@ int expand_file(const char* path, bool reparse) {
 
 int main(int argc, char** argv) {
   bool reparse = false;
+  lunvek::LexOptions options;
   std::vector<const char*> files;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--help") == 0 ||
@@ -107,6 +111,8 @@ int main(int argc, char** argv) {
     }
     if (std::strcmp(argv[i], "--reparse") == 0) {
       reparse = true;
+    } else if (std::strcmp(argv[i], "--edition") == 0 && i + 1 < argc) {
+      options.reserved_prefixes = std::atoi(argv[++i]) >= 2021;
     } else if (argv[i][0] == '-' && argv[i][1] != '\0') {
       std::fprintf(stderr, "lunvek-expand: unknown option %s\n%s", argv[i],
                    usage);
@@ -121,7 +127,7 @@ int main(int argc, char** argv) {
   }
   int status = 0;
   for (const char* file : files) {
-    if (lunvek::expand_file(file, reparse) != 0) status = 1;
+    if (lunvek::expand_file(file, reparse, options) != 0) status = 1;
   }
   return status;
 }
