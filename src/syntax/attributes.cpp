@@ -29,9 +29,13 @@ ParseStatus parse_attribute_path(Cursor& inner, Path& path) {
   return std::nullopt;
 }
 
-// What stands inside the brackets, read as its own stream.
+// What stands inside the brackets, read as its own stream. A macro's
+// `#[$meta]` arrives as one invisible group, read through.
 ParseStatus parse_attribute_body(TokenBuffer& buffer, Attribute& attr) {
   Cursor inner = Cursor::inside(buffer, attr.bracket);
+  if (inner.remaining() == 1 && inner.is_group(Delimiter::none)) {
+    inner = Cursor::inside(buffer, inner.peek());
+  }
   if (ParseStatus error = parse_attribute_path(inner, attr.path)) return error;
   if (inner.at_end()) {
     attr.form = AttrForm::path;

@@ -38,13 +38,15 @@ std::string in_backticks(std::string_view text) {
   return out;
 }
 
-bool is_string_literal(const TokenBuffer& buffer, TokenId id) {
-  if (id == no_token || buffer[id].kind != TokenKind::literal) return false;
-  LiteralKind kind = buffer[id].literal_kind();
+}  // namespace
+
+bool is_string_literal(const TokenBuffer& buffer, TokenId token) {
+  if (token == no_token || buffer[token].kind != TokenKind::literal) {
+    return false;
+  }
+  LiteralKind kind = buffer[token].literal_kind();
   return kind == LiteralKind::string || kind == LiteralKind::raw_string;
 }
-
-}  // namespace
 
 bool Lookahead::keyword(std::string_view text) {
   add(in_backticks(text));
@@ -87,7 +89,8 @@ ErrorValue Lookahead::error() const {
   const TokenBuffer& buffer = cursor_.buffer();
   bool at_end = cursor_.at_end();
   if (tried_.empty()) {
-    if (at_end) return ErrorValue::at(cursor_.scope_end(), "unexpected end of input");
+    if (at_end)
+      return ErrorValue::at(cursor_.scope_end(), "unexpected end of input");
     return ErrorValue::at(unexpected_span(buffer, cursor_.peek()),
                           "unexpected token");
   }
@@ -110,8 +113,10 @@ ErrorValue Lookahead::error() const {
   // Missing punctuation reads the same whether or not the input ended.
   bool all_punctuation = true;
   for (const Expected& seen : tried_) all_punctuation &= seen.punctuation;
-  return ErrorValue::at(cursor_.scope_end(),
-                        (all_punctuation ? "expected " : "unexpected end of input, expected ") + list);
+  return ErrorValue::at(
+      cursor_.scope_end(),
+      (all_punctuation ? "expected " : "unexpected end of input, expected ") +
+          list);
 }
 
 ErrorValue expected_here(const Cursor& cursor, std::string written,

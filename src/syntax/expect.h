@@ -33,6 +33,9 @@ SpanId expected_span(const TokenBuffer& buffer, TokenId token);
 // Where "unexpected token" points when `token` is left over.
 SpanId unexpected_span(const TokenBuffer& buffer, TokenId token);
 
+// A plain or raw string literal: the only literals a string argument takes.
+bool is_string_literal(const TokenBuffer& buffer, TokenId token);
+
 // "parentheses", "square brackets" or "curly braces".
 std::string_view delimiter_name(Delimiter delimiter);
 

@@ -2,6 +2,7 @@
 // clause and body. Only the body's leading inner attributes are read, so a
 // host may keep the rest of the body on its side.
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "syntax/generics.h"
@@ -13,6 +14,14 @@
 
 namespace lunvek {
 namespace {
+
+// The ABI name after `extern`, written out or as a macro's `$abi:literal`.
+bool at_abi_name(const Cursor& cursor) {
+  if (is_string_literal(cursor.buffer(), cursor.peek())) return true;
+  std::optional<Cursor> fragment = inside_invisible(cursor);
+  return fragment && fragment->remaining() == 1 &&
+         is_string_literal(cursor.buffer(), fragment->peek());
+}
 
 void parse_qualifiers(Cursor& cursor, Signature& sig) {
   if (cursor.is_ident("const")) sig.const_token = cursor.next();
@@ -26,8 +35,7 @@ void parse_qualifiers(Cursor& cursor, Signature& sig) {
   if (cursor.is_ident("extern")) {
     std::uint32_t start = cursor.position();
     cursor.advance();
-    Lookahead abi_name(cursor);
-    if (abi_name.string_literal()) cursor.advance();
+    if (at_abi_name(cursor)) cursor.advance();
     sig.abi = cursor.since(start);
   }
 }
@@ -35,8 +43,7 @@ void parse_qualifiers(Cursor& cursor, Signature& sig) {
 // The qualifiers that could still stand before `fn`, for the message.
 ErrorValue missing_fn(const Cursor& cursor, const Signature& sig) {
   Lookahead lookahead(cursor);
-  bool no_safety =
-      sig.unsafe_token == no_token && sig.safe_token == no_token;
+  bool no_safety = sig.unsafe_token == no_token && sig.safe_token == no_token;
   if (sig.abi.empty()) {
     if (sig.async_token == no_token && no_safety) lookahead.keyword("async");
     if (no_safety) lookahead.keyword("unsafe");
@@ -53,8 +60,7 @@ ParseStatus parse_return_type(Cursor& cursor, Signature& sig) {
   std::uint32_t type_start = cursor.position();
   TopLevelScan scan(cursor, cursor.buffer().child(type_start - 1));
   while (!cursor.at_end() && !cursor.is_punct(";") &&
-         !(scan.at_top() &&
-           (cursor.is_ident("where") || cursor.is_group(Delimiter::brace)))) {
+         !(scan.at_top() && (cursor.is_ident("where") || at_block(cursor)))) {
     scan.step();
   }
   if (cursor.position() == type_start) return expected_here(cursor, "type");
@@ -89,6 +95,10 @@ ParseStatus parse_signature(Cursor& cursor, Signature& sig) {
 // The inner attributes that open the body, read from as little of the body
 // as the host will give.
 ParseStatus parse_body_start(TokenBuffer& buffer, FnItem& fn) {
+  if (buffer[fn.body].delimiter() == Delimiter::none) {
+    fn.body_rest = buffer.contents(fn.body);
+    return std::nullopt;
+  }
   TokenRange lead = buffer.leading_contents(fn.body);
   Cursor inner(buffer, lead, buffer[fn.body].close_span);
   Result<Attributes> inner_attrs = parse_inner_attributes(inner);
@@ -113,7 +123,9 @@ Result<Item> parse_function(Cursor& cursor, ItemPrefix& prefix,
     lookahead.punct("->");
   }
   if (!fn->sig.generics.where.present()) lookahead.keyword("where");
-  if (!lookahead.group(Delimiter::brace)) {
+  // `$body:block` from a macro stands for the body as it is: its inner
+  // attributes stay inside the block it wraps.
+  if (!lookahead.group(Delimiter::brace) && !at_block(cursor)) {
     if (!lookahead.punct(";")) return lookahead.error();
     // A function without a body is valid syntax (`fn f();`) but not a
     // function item for the rewrites.

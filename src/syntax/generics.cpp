@@ -11,9 +11,9 @@ namespace {
 // The name of one parameter after its attributes.
 ParseStatus parse_param_name(Cursor& cursor, GenericParam& param) {
   std::uint32_t start = cursor.position();
-  if (cursor.is_lifetime()) {
+  if (at_lifetime(cursor)) {
     param.kind = GenericParamKind::lifetime;
-    cursor.advance(2);
+    cursor.advance(lifetime_size(cursor));
     param.name = cursor.since(start);
     return std::nullopt;
   }
@@ -84,8 +84,8 @@ bool starts_impl_generics(const Cursor& cursor) {
   if (cursor.is_punct(">", 1) || cursor.is_punct("#", 1)) return true;
   if (cursor.is_ident("const", 1)) return is_name(cursor, 2);
   std::uint32_t after = 0;
-  if (cursor.is_lifetime(1)) {
-    after = 3;
+  if (at_lifetime(cursor, 1)) {
+    after = 1 + lifetime_size(cursor, 1);
   } else if (is_name(cursor, 1)) {
     after = 2;
   } else {
@@ -103,7 +103,7 @@ void parse_where_clause(Cursor& cursor, WhereClause& where) {
   std::uint32_t start = cursor.position();
   TopLevelScan scan(cursor);
   while (!cursor.at_end() && !cursor.is_punct(";") &&
-         !(scan.at_top() && cursor.is_group(Delimiter::brace))) {
+         !(scan.at_top() && at_block(cursor))) {
     scan.step();
   }
   where.predicates = cursor.since(start);
@@ -162,8 +162,8 @@ void print_turbofish(TokenBuffer& buffer, const Generics& generics,
       push_punct(buffer, out, ':', Spacing::joint);
       push_punct(buffer, out, ':');
       print_list(
-          buffer, generics, false,
-          [](const GenericParam& p) { return p.name; }, out);
+          buffer, generics, false, [](const GenericParam& p) { return p.name; },
+          out);
       return;
     }
   }

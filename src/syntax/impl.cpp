@@ -18,7 +18,7 @@ namespace {
 // `for` after the trait separates it from the self type.
 bool starts_higher_ranked(const Cursor& cursor) {
   return cursor.is_punct("<", 1) &&
-         (cursor.is_lifetime(2) || cursor.is_punct(">", 2));
+         (at_lifetime(cursor, 2) || cursor.is_punct(">", 2));
 }
 
 // A type (or trait path) up to the body, `where`, `;` or, when `stop_at_for`,
@@ -130,7 +130,8 @@ Result<Item> parse_impl(Cursor& cursor, ItemPrefix& prefix) {
 
 void print_impl(TokenBuffer& buffer, const ImplBlock& impl, TokenStream& out) {
   print_attributes(buffer, impl.attrs, out);
-  for (TokenId token : {impl.default_token, impl.unsafe_token, impl.impl_token}) {
+  for (TokenId token :
+       {impl.default_token, impl.unsafe_token, impl.impl_token}) {
     if (token != no_token) out.push_back(token);
   }
   append(out, buffer, impl.generics.range);

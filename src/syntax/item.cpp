@@ -145,8 +145,7 @@ Result<Item> parse_routed(Cursor& cursor, ItemPrefix& prefix, Route route,
       return parse_declaration_item(cursor, prefix, ItemKind::static_item,
                                     true);
     case Route::type_alias:
-      return parse_declaration_item(cursor, prefix, ItemKind::type_alias,
-                                    true);
+      return parse_declaration_item(cursor, prefix, ItemKind::type_alias, true);
     case Route::use:
       return parse_declaration_item(cursor, prefix, ItemKind::use, false);
     case Route::structure:
@@ -217,8 +216,7 @@ Result<Item> parse_item_in(Cursor& cursor, ItemContext context) {
     prefix.default_token = cursor.next();
   }
   bool has_default = prefix.default_token != no_token;
-  Result<Item> item =
-      parse_routed(cursor, prefix, route_of(cursor), context);
+  Result<Item> item = parse_routed(cursor, prefix, route_of(cursor), context);
   if (item && has_default && !default_allowed(item->kind, context)) {
     make_raw(*item);
   }

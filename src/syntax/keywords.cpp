@@ -6,17 +6,17 @@
 namespace lunvek {
 
 bool is_keyword_text(std::string_view text) {
-  // Sorted, for binary search.
-  static constexpr std::array<std::string_view, 52> keywords = {
-      "Self",     "_",      "abstract", "as",     "async",  "await",
-      "become",   "box",    "break",    "const",  "continue", "crate",
-      "do",       "dyn",    "else",     "enum",   "extern", "false",
-      "final",    "fn",     "for",      "if",     "impl",   "in",
-      "let",      "loop",   "macro",    "match",  "mod",    "move",
-      "mut",      "override", "priv",   "pub",    "ref",    "return",
-      "self",     "static", "struct",   "super",  "trait",  "true",
-      "try",      "type",   "typeof",   "unsafe", "unsized", "use",
-      "virtual",  "where",  "while",    "yield"};
+  // Sorted, for binary search. `try` is left out: it is a keyword only from
+  // edition 2018 on, and older crates name modules and macros `try`.
+  static constexpr std::array<std::string_view, 51> keywords = {
+      "Self",   "_",      "abstract", "as",       "async", "await",   "become",
+      "box",    "break",  "const",    "continue", "crate", "do",      "dyn",
+      "else",   "enum",   "extern",   "false",    "final", "fn",      "for",
+      "if",     "impl",   "in",       "let",      "loop",  "macro",   "match",
+      "mod",    "move",   "mut",      "override", "priv",  "pub",     "ref",
+      "return", "self",   "static",   "struct",   "super", "trait",   "true",
+      "type",   "typeof", "unsafe",   "unsized",  "use",   "virtual", "where",
+      "while",  "yield"};
   static_assert(std::is_sorted(keywords.begin(), keywords.end()));
   return std::binary_search(keywords.begin(), keywords.end(), text);
 }

@@ -39,9 +39,10 @@ bool match_receiver(Cursor cursor, std::uint32_t end, FnParam& param) {
   if (cursor.is_punct("&")) {
     TokenId ampersand = cursor.next();
     TokenRange lifetime;
-    if (cursor.is_lifetime()) {
-      lifetime = {cursor.position(), cursor.position() + 2};
-      cursor.advance(2);
+    if (at_lifetime(cursor)) {
+      std::uint32_t size = lifetime_size(cursor);
+      lifetime = {cursor.position(), cursor.position() + size};
+      cursor.advance(size);
     }
     TokenId mut_token = cursor.is_ident("mut") ? cursor.next() : no_token;
     if (!cursor.is_ident("self") || cursor.position() + 1 != end) return false;
@@ -124,7 +125,13 @@ Result<bool> parse_param_body(const Cursor& cursor, ParamExtent extent,
     return expected_here(at(cursor, extent.end), "type");
   }
   if (is_ellipsis(at(cursor, extent.colon + 1), extent.end)) return true;
-  classify_pattern(cursor, extent.colon, param);
+  // A `$p:pat` is classified by what it holds.
+  std::optional<Cursor> fragment = inside_invisible(cursor);
+  if (fragment && extent.colon == begin + 1) {
+    classify_pattern(*fragment, fragment->end_position(), param);
+  } else {
+    classify_pattern(cursor, extent.colon, param);
+  }
   return false;
 }
 

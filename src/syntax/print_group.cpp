@@ -8,8 +8,8 @@ TokenId body_group(TokenBuffer& buffer, TokenId original,
                    const TokenStream& contents) {
   const Token& token = buffer[original];
   if (token.load_state() == GroupLoad::full) {
-    auto children = buffer.ids({token.first_child,
-                                token.first_child + token.child_count});
+    auto children =
+        buffer.ids({token.first_child, token.first_child + token.child_count});
     if (std::equal(children.begin(), children.end(), contents.begin(),
                    contents.end())) {
       return original;

@@ -31,6 +31,32 @@ void TopLevelScan::step() {
   cursor_.advance();
 }
 
+std::optional<Cursor> inside_invisible(const Cursor& cursor,
+                                       std::uint32_t ahead) {
+  if (!cursor.is_group(Delimiter::none, ahead)) return std::nullopt;
+  Cursor inner = Cursor::inside(cursor.buffer(), cursor.peek(ahead));
+  while (inner.remaining() == 1 && inner.is_group(Delimiter::none)) {
+    inner = Cursor::inside(inner.buffer(), inner.peek());
+  }
+  return inner;
+}
+
+bool at_block(const Cursor& cursor) {
+  if (cursor.is_group(Delimiter::brace)) return true;
+  std::optional<Cursor> inner = inside_invisible(cursor);
+  return inner && inner->remaining() == 1 && inner->is_group(Delimiter::brace);
+}
+
+bool at_lifetime(const Cursor& cursor, std::uint32_t ahead) {
+  if (cursor.is_lifetime(ahead)) return true;
+  std::optional<Cursor> inner = inside_invisible(cursor, ahead);
+  return inner && inner->remaining() == 2 && inner->is_lifetime();
+}
+
+std::uint32_t lifetime_size(const Cursor& cursor, std::uint32_t ahead) {
+  return cursor.is_lifetime(ahead) ? 2 : 1;
+}
+
 bool is_single_colon(const Cursor& cursor, TokenId previous) {
   if (!cursor.is_punct(":") || cursor.is_punct("::")) return false;
   const TokenBuffer& buffer = cursor.buffer();

@@ -4,6 +4,8 @@
 // they are plain punctuation (`Vec<Option<u8>>` is `<`, `<`, `>`, `>`).
 #pragma once
 
+#include <optional>
+
 #include "syntax/expect.h"
 #include "tokens/cursor.h"
 
@@ -31,6 +33,26 @@ class TopLevelScan {
   TokenId previous_;
   std::uint32_t depth_ = 0;
 };
+
+// A macro_rules fragment (`$lt`, `$p`, `$body`, `$lit`, ...) reaches a macro
+// as an invisible group around its tokens. Where such a group stands for
+// one element, these read through it.
+
+// The contents of the invisible group `ahead` trees past the cursor, with
+// any invisible groups that are all of it unwrapped too; nothing when that
+// tree is no invisible group.
+std::optional<Cursor> inside_invisible(const Cursor& cursor,
+                                       std::uint32_t ahead = 0);
+
+// Whether the next tree is a function body: a brace group, written out or
+// as a `$body:block`.
+bool at_block(const Cursor& cursor);
+
+// Whether a lifetime stands `ahead` trees past the cursor: `'a` (two trees)
+// or a `$lt:lifetime` (one).
+bool at_lifetime(const Cursor& cursor, std::uint32_t ahead = 0);
+// How many trees that lifetime takes.
+std::uint32_t lifetime_size(const Cursor& cursor, std::uint32_t ahead = 0);
 
 // Whether the next tree is a `:` that is not half of `::`; `previous` is the
 // tree before it, when there is one.

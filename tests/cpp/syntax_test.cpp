@@ -255,42 +255,82 @@ TEST(Functions, ReadOnlyTheBodysLeadingAttributes) {
   EXPECT_EQ(printed, ids);
 }
 
-// A macro_rules expansion hands its fragments over in invisible groups.
-TEST(Functions, FragmentsInInvisibleGroups) {
-  Snippet snippet("pub(crate) fn f() { #![a] x } #[inline] fn g() {}");
+// A macro_rules expansion hands its fragments over in invisible groups,
+// which the lexer never makes: tests write one as `(@ ...)`, and this turns
+// each such group into an invisible one with the same contents.
+TokenStream with_invisible_groups(TokenBuffer& buffer,
+                                  std::span<const TokenId> ids) {
+  TokenStream out;
+  for (TokenId id : ids) {
+    if (buffer[id].kind != TokenKind::group) {
+      out.push_back(id);
+      continue;
+    }
+    Token group = buffer[id];
+    auto children = buffer.ids(buffer.contents(id));
+    TokenStream inner(children.begin(), children.end());
+    bool marked = group.delimiter() == Delimiter::parenthesis &&
+                  !inner.empty() && buffer.text(inner[0]) == "@";
+    if (marked) inner.erase(inner.begin());
+    inner = with_invisible_groups(buffer, inner);
+    TokenId made =
+        buffer.add_group(marked ? Delimiter::none : group.delimiter(),
+                         group.span, group.open_span, group.close_span);
+    buffer.set_children(made, inner);
+    out.push_back(made);
+  }
+  return out;
+}
+
+TEST(Fragments, InvisibleGroupsStandForOneElement) {
+  Snippet snippet(
+      "/// doc\n#[(@ inline)] (@ pub(crate)) extern (@ \"C\") fn f<(@ 'a)>("
+      "&(@ 'a) self, (@ _): u8, (@ mut x): u8) -> (@ u8) where u8: (@ 'a) "
+      "(@ { #![a] 1 })");
   TokenBuffer& buffer = snippet.buffer();
-  TokenStream in = snippet.input();
-  auto invisible = [&](std::initializer_list<TokenId> ids) {
-    TokenId group = buffer.add_group(Delimiter::none, 0, 0, 0);
-    buffer.set_children(group, std::vector<TokenId>(ids));
-    return group;
-  };
-  TokenId meta_bracket = buffer.add_group(Delimiter::bracket, 0, 0, 0);
-  TokenId inline_word = buffer.child(buffer.contents(in[7]).begin);
-  buffer.set_children(meta_bracket,
-                      std::vector<TokenId>{invisible({inline_word})});
-  TokenId body = invisible({in[5]});
-  TokenStream ids{in[6], meta_bracket, invisible({in[0], in[1]}), in[2], in[3],
-                  in[4], body};
+  TokenStream ids = with_invisible_groups(buffer, snippet.input());
   TokenRange stream = buffer.add_list(ids);
   Result<Item> item = parse_whole_item(Cursor(buffer, stream, call_site_span));
   ASSERT_TRUE(item.ok()) << item.error().message;
   const FnItem& fn = *item->fn;
-  ASSERT_EQ(fn.attrs.size(), 1u);  // the block keeps its own `#![a]`
-  EXPECT_EQ(buffer.text(fn.attrs[0].path.segments.at(0)), "inline");
+  ASSERT_EQ(fn.attrs.size(), 2u);  // the block keeps its own `#![a]`
+  EXPECT_EQ(buffer.text(fn.attrs[1].path.segments.at(0)), "inline");
   EXPECT_EQ(fn.vis.size(), 1u);
-  EXPECT_EQ(fn.body, body);
+  EXPECT_EQ(fn.sig.abi.size(), 2u);
+  ASSERT_EQ(fn.sig.generics.params.size(), 1u);
+  EXPECT_EQ(fn.sig.generics.params[0].kind, GenericParamKind::lifetime);
+  const std::vector<FnParam>& params = fn.sig.params;
+  ASSERT_EQ(params.size(), 3u);
+  EXPECT_TRUE(params[0].is_receiver);
+  EXPECT_EQ(params[0].lifetime.size(), 1u);
+  EXPECT_EQ(params[1].pattern_kind, PatternKind::wild);
+  EXPECT_EQ(params[2].pattern_kind, PatternKind::ident);
+  EXPECT_EQ(buffer.text(params[2].ident), "x");
+  EXPECT_EQ(fn.sig.ret.size(), 3u);  // `-`, `>`, the type
+  EXPECT_EQ(fn.sig.generics.where.predicates.size(), 3u);
+  EXPECT_EQ(buffer[fn.body].delimiter(), Delimiter::none);
   TokenStream printed;
   print_item(buffer, *item, printed);
   EXPECT_EQ(printed, ids);
+}
 
-  // A whole `$item` is kept as it is.
-  TokenRange item_stream = buffer.add_list(
-      std::vector<TokenId>{invisible({in[8], in[9], in[10], in[11]})});
-  Result<Item> whole =
-      parse_whole_item(Cursor(buffer, item_stream, call_site_span));
+TEST(Fragments, ImplLifetimesWholeItemsAndStringLiterals) {
+  Snippet snippet("impl<(@ 'a)> S<'a> {} (@ fn g() {}) (@ (@ \"avx2\"))");
+  TokenBuffer& buffer = snippet.buffer();
+  TokenStream ids = with_invisible_groups(buffer, snippet.input());
+  auto cursor_over = [&](std::size_t begin, std::size_t end) {
+    TokenStream part(ids.begin() + begin, ids.begin() + end);
+    return Cursor(buffer, buffer.add_list(part), call_site_span);
+  };
+  Result<Item> impl = parse_whole_item(cursor_over(0, 10));
+  ASSERT_TRUE(impl.ok()) << impl.error().message;
+  EXPECT_EQ(impl->impl->generics.params.size(), 1u);
+  Result<Item> whole = parse_whole_item(cursor_over(10, 11));
   ASSERT_TRUE(whole.ok());
   EXPECT_EQ(whole->kind, ItemKind::raw);
+  Result<TokenId> literal = parse_whole_string_literal(cursor_over(11, 12));
+  ASSERT_TRUE(literal.ok());
+  EXPECT_EQ(buffer.text(*literal), "\"avx2\"");
 }
 
 TEST(ImplBlocks, HeaderParts) {
