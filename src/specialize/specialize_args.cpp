@@ -1,5 +1,6 @@
 #include "specialize/specialize_args.h"
 
+#include <optional>
 #include <string>
 
 namespace lunvek {
@@ -48,10 +49,14 @@ Result<Conditional> parse_conditional(Cursor inside) {
   return Conditional{*lit, inside.rest()};
 }
 
+// The contextual keyword, consumed when it is next.
+std::optional<kw::conditional> eat_conditional(Cursor& cursor) {
+  if (!cursor.is_ident("conditional")) return std::nullopt;
+  return kw::conditional{cursor.buffer()[cursor.next()].span};
+}
+
 Result<SpecializeArg> parse_specialize_arg(Cursor& cursor) {
-  if (cursor.is_ident("conditional")) {
-    kw::conditional keyword{cursor.buffer()[cursor.next()].span};
-    (void)keyword;
+  if (eat_conditional(cursor)) {
     if (!cursor.is_group(Delimiter::parenthesis)) {
       return expected(cursor, "parentheses");
     }
