@@ -60,11 +60,13 @@ inline bool is_hex_digit(char32_t c) {
 // Without Unicode tables every non-ASCII character that is not whitespace is
 // taken as an identifier character; the compiler would reject a few of them
 // (emoji, symbols), which only matters for input that does not compile.
+// The byte-order mark is refused all the same: at the start of a text it is
+// skipped, so a name made of it would not survive printing and lexing again.
 inline bool is_ident_start(char32_t c) {
   if (c < 0x80) {
     return c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
   }
-  return !is_whitespace(c);
+  return !is_whitespace(c) && c != 0xFEFF;
 }
 
 inline bool is_ident_continue(char32_t c) {

@@ -22,6 +22,20 @@ namespace {
 // The stack the compiler runs a macro on.
 constexpr std::size_t compiler_stack = 8u << 20;
 
+// Sanitized and unoptimised builds run the size tests on smaller inputs:
+// the shapes stay, the running time stays bounded.
+#if defined(__SANITIZE_ADDRESS__) || !defined(NDEBUG)
+constexpr std::size_t slow_build = 8;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr std::size_t slow_build = 8;
+#else
+constexpr std::size_t slow_build = 1;
+#endif
+#else
+constexpr std::size_t slow_build = 1;
+#endif
+
 // Runs `body` on a thread with exactly `stack_size` bytes of stack, so a
 // test of deep input does not depend on the stack of the test runner.
 void on_stack(std::size_t stack_size, const std::function<void()>& body) {
@@ -96,8 +110,7 @@ std::string nested_modules(std::size_t depth, const std::string& inside) {
 double seconds_for(const std::function<void()>& body) {
   auto start = std::chrono::steady_clock::now();
   body();
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() -
-                                       start)
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
       .count();
 }
 
@@ -116,8 +129,8 @@ TEST(Limits, HundredThousandNestedGroupsAnywhereInACall) {
       {"attribute", "\"avx2\"", "#[allow" + deep + "] fn f() {}"},
       {"where clause", "\"avx2\"", "fn f<T>() where T: " + deep + " {}"},
       {"method", "\"avx2\"",
-       "impl S { fn f(&self, x: " + deep_type + ") -> " + deep_type +
-           " { " + deep + " } }"},
+       "impl S { fn f(&self, x: " + deep_type + ") -> " + deep_type + " { " +
+           deep + " } }"},
       {"module", "\"avx2\"", "mod m { fn f() { " + deep + " } }"},
       {"arguments", "\"avx2\" " + deep, "fn f() {}"},
       {"item only", "\"avx2\"", deep},
@@ -181,14 +194,11 @@ TEST(Limits, LongStreamsTakeLinearTime) {
        }},
       {"function of many parameters", MacroId::unsafe_target_feature,
        "\"avx2\"",
-       [](std::size_t n) {
-         return "fn f(" + repeat("_: u8, ", n) + ") {}";
-       }},
+       [](std::size_t n) { return "fn f(" + repeat("_: u8, ", n) + ") {}"; }},
       {"function of many attributes", MacroId::unsafe_target_feature,
        "\"avx2\"",
        [](std::size_t n) { return repeat("#[inline] ", n) + "fn f() {}"; }},
-      {"function of many generics", MacroId::unsafe_target_feature,
-       "\"avx2\"",
+      {"function of many generics", MacroId::unsafe_target_feature, "\"avx2\"",
        [](std::size_t n) {
          std::string params;
          for (std::size_t i = 0; i < n; ++i) {
@@ -204,14 +214,14 @@ TEST(Limits, LongStreamsTakeLinearTime) {
       return seconds_for([&] { call.run(c.macro); });
     };
     time(1000);  // warm up the allocator
-    double small = time(25000);
-    double large = time(100000);
+    double small = time(25000 / slow_build);
+    double large = time(100000 / slow_build);
     EXPECT_LT(large, 10 * small + 0.5) << small << "s then " << large << "s";
   }
 }
 
 TEST(Limits, HugeLiterals) {
-  const std::string huge(20u << 20, 'x');
+  const std::string huge((20u << 20) / slow_build, 'x');
   struct Case {
     const char* what;
     MacroId macro;
@@ -219,10 +229,10 @@ TEST(Limits, HugeLiterals) {
     std::string item;
   };
   const Case cases[] = {
-      {"feature string", MacroId::unsafe_target_feature,
-       "\"" + huge + "\"", "mod m { fn f() {} fn g() {} }"},
-      {"specialised feature string",
-       MacroId::unsafe_target_feature_specialize, "\"" + huge + "\"",
+      {"feature string", MacroId::unsafe_target_feature, "\"" + huge + "\"",
+       "mod m { fn f() {} fn g() {} }"},
+      {"specialised feature string", MacroId::unsafe_target_feature_specialize,
+       "\"" + huge + "\"",
        "mod m { #[for_target_feature(\"" + huge + "\")] fn f() {} }"},
       {"literal in a body", MacroId::unsafe_target_feature, "\"avx2\"",
        "fn f() -> &'static str { \"" + huge + "\" }"},
@@ -248,8 +258,8 @@ TEST(Limits, ManyFeaturesAgainstManyMarkers) {
   }
   item += "}";
   Call call("\"" + features + "\"", item);
-  double seconds = seconds_for(
-      [&] { call.run(MacroId::unsafe_target_feature_specialize); });
+  double seconds =
+      seconds_for([&] { call.run(MacroId::unsafe_target_feature_specialize); });
   EXPECT_TRUE(call.result.ok) << call.result.message;
   EXPECT_LT(seconds, 30.0);
 }
@@ -258,11 +268,12 @@ TEST(Limits, AnyUnicodeTextInFeaturesAndNames) {
   // Code points from every plane, including ones no identifier may hold:
   // each call gives output or fails with a message.
   const char* const texts[] = {
-      "é",          "\u00e9\u0301", "\u200b",     "\u200d",   "ß",
-      "\u0130",     "函数",         "\U0001F600", "\u2028",   "\ufeff",
-      "\U0010FFFF", "a\u0300b",     "\u0663",     "\u00a0",   "٣٣",
-      "r#x",        "a b",          "a,b",        "\\\"",     "\\u{10FFFF}",
+      "é",          "\u00e9\u0301", "\u200b",     "\u200d", "ß",
+      "\u0130",     "函数",         "\U0001F600", "\u2028", "\ufeff",
+      "\U0010FFFF", "a\u0300b",     "\u0663",     "\u00a0", "٣٣",
+      "r#x",        "a b",          "a,b",        "\\\"",   "\\u{10FFFF}",
   };
+  int names = 0;
   for (const char* text : texts) {
     SCOPED_TRACE(text);
     for (MacroId macro : {MacroId::unsafe_target_feature,
@@ -281,6 +292,7 @@ TEST(Limits, AnyUnicodeTextInFeaturesAndNames) {
         probe[probe.child(lexed.tokens.begin)].kind != TokenKind::ident) {
       continue;
     }
+    ++names;
     for (MacroId macro : {MacroId::unsafe_target_feature,
                           MacroId::unsafe_target_feature_specialize}) {
       Call named("\"avx2\"", "mod " + name + " { fn " + name + "(" + name +
@@ -290,6 +302,7 @@ TEST(Limits, AnyUnicodeTextInFeaturesAndNames) {
       EXPECT_TRUE(named.result.ok) << named.result.message;
     }
   }
+  EXPECT_GE(names, 8);  // the lexer took that many of them for names
 }
 
 }  // namespace
