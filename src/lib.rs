@@ -1,8 +1,134 @@
 //! Compile code with extra CPU target features while keeping safe
-//! signatures: the rewritten code moves the `unsafe` into generated wrappers.
+//! signatures.
 //!
-//! The macros are implemented by a C++ core (built by `build.rs`); this crate
-//! is their registration table and the adapter that carries tokens to it.
+//! The compiler's own `#[target_feature(enable = "avx2")]` makes a function
+//! unsafe to call from code compiled without the features (before Rust 1.86
+//! it only goes on an `unsafe fn`), and a trait method that the trait
+//! declares safe cannot carry it at all. lunvek's attributes rewrite safe
+//! code instead: each function concerned keeps its name and its safe
+//! signature, and becomes a small `#[inline(always)]` wrapper around an
+//! `unsafe` inner function that carries `#[target_feature(enable = "...")]`
+//! and the original body.
+//!
+//! - [`#[unsafe_target_feature("avx2")]`](macro@unsafe_target_feature) on a
+//!   function, an impl block or a module compiles the function, every method
+//!   of the impl block, or every function, impl block and nested module of
+//!   the module with those features.
+//! - [`#[unsafe_target_feature_specialize("sse2", "avx2")]`](macro@unsafe_target_feature_specialize)
+//!   on a module emits one copy of it per entry (`simd_sse2`, `simd_avx2`),
+//!   each compiled with its own features; items marked
+//!   `#[for_target_feature("avx2")]` stay only in the copies that have that
+//!   feature.
+//!
+//! # The safety contract
+//!
+//! The rewritten functions are safe to call as far as the type checker
+//! knows, but their bodies are compiled for CPUs that have the features.
+//! **Calling one on a CPU without them is undefined behaviour**: the program
+//! may crash on an illegal instruction or compute garbage. The compiler no
+//! longer asks you for `unsafe` at the call site, so the obligation is yours,
+//! and you meet it in one of three ways:
+//!
+//! 1. check at run time, with `is_x86_feature_detected!` (or the check of
+//!    your architecture), before calling;
+//! 2. call only from code that is itself compiled with the same features
+//!    (another rewritten function, reached through such a check);
+//! 3. compile the whole program for a CPU that has them
+//!    (`-C target-feature=+avx2`, `-C target-cpu=...`).
+//!
+//! Keep the rewritten functions private and expose one safe function that
+//! dispatches, or hand out values of a type that can only be built after the
+//! check. The body itself ends up inside an `unsafe fn`, so in edition 2021
+//! it is an unsafe context: unsafe operations in it need no `unsafe` block.
+//! Write the blocks anyway, as in safe code.
+//!
+//! # Quick start
+//!
+//! ```toml
+//! [dependencies]
+//! lunvek = { path = "../lunvek" }
+//! ```
+//!
+//! A kernel written once, specialised for SSE2 and AVX2, and a safe entry
+//! point that picks the copy the CPU can run:
+//!
+//! ```
+//! #[cfg(target_arch = "x86_64")]
+//! #[lunvek::unsafe_target_feature_specialize("sse2", "avx2")]
+//! mod kernel {
+//!     /// Plain Rust: each copy is vectorised for its own features.
+//!     pub fn add_assign(a: &mut [f32], b: &[f32]) {
+//!         for (x, y) in a.iter_mut().zip(b) {
+//!             *x += *y;
+//!         }
+//!     }
+//! }
+//!
+//! pub fn add_assign(a: &mut [f32], b: &[f32]) {
+//!     #[cfg(target_arch = "x86_64")]
+//!     {
+//!         if is_x86_feature_detected!("avx2") {
+//!             kernel_avx2::add_assign(a, b) // sound: this CPU has AVX2
+//!         } else {
+//!             kernel_sse2::add_assign(a, b) // every x86-64 CPU has SSE2
+//!         }
+//!     }
+//!     #[cfg(not(target_arch = "x86_64"))]
+//!     {
+//!         for (x, y) in a.iter_mut().zip(b) {
+//!             *x += *y;
+//!         }
+//!     }
+//! }
+//!
+//! let mut a = vec![1.0; 100];
+//! add_assign(&mut a, &vec![2.0; 100]);
+//! assert!(a.iter().all(|&x| x == 3.0));
+//! ```
+//!
+//! # What a function may carry
+//!
+//! A rewritten function keeps `#[cfg(...)]`, `#[allow(...)]`,
+//! `#[deny(...)]`, `#[rustfmt::skip]` and its doc comments. `#[inline]` and
+//! `#[inline(always)]` become `#[inline]` on the inner function. `#[test]`
+//! stays, and on a free function it also gets
+//! `#[cfg(target_feature = "...")]`, so the test is compiled only when the
+//! whole build has the features. Parameters must be plain names or `_`.
+//! Anything else is refused with the compile error
+//! "unsupported by #[unsafe_target_feature(...)]": `const`, `async` and
+//! `extern` functions, other attributes, patterns in parameters, typed
+//! receivers such as `self: Box<Self>`. A method with `self` that carries the
+//! attribute itself, outside an annotated impl block, gets
+//! "unsupported by #[unsafe_target_feature(...)]; put the attribute on the
+//! outer `impl`". An `unsafe fn` is not rewritten: it only gains the
+//! `#[target_feature]` attribute.
+//!
+//! # Known limits
+//!
+//! - In a rewritten method, `Self::Output`, `Self::Item` and other associated
+//!   types named through `Self` do not compile (the inner function lives in a
+//!   local trait of its own): write the concrete type.
+//! - In edition 2021 a method returning `impl Trait` must name the lifetimes
+//!   it captures (`+ '_`); `impl Trait` in a method needs Rust 1.75 or later.
+//! - `#[inline(always)]` on an `unsafe fn` is rejected by stable compilers
+//!   once `#[target_feature]` is added: write `#[inline]`.
+//! - Write feature lists without spaces (`"avx2,fma"`): the string goes
+//!   verbatim into `#[target_feature(enable = ...)]`.
+//! - `for_target_feature` markers are recognised only on the items directly
+//!   inside the specialised module, not inside a module nested in it.
+//! - A specialised module's name is built from the features, so a feature
+//!   whose name holds `.` (`"sse4.1"`) cannot be specialised: put
+//!   `#[unsafe_target_feature("sse4.1")]` on a module of your own instead.
+//!
+//! The README of the repository has the full tables, every refusal with its
+//! remedy, and `lunvek-expand`, which shows what the attributes expand to.
+//!
+//! # Building
+//!
+//! The macros are implemented by a C++20 core that `build.rs` compiles with
+//! the system's C++ compiler (`CXX`, `CXXFLAGS`; GCC 10 or Clang 12 and
+//! later); this crate is their registration table and the adapter that
+//! carries tokens to the core. It has no dependencies.
 
 extern crate proc_macro;
 
@@ -11,17 +137,290 @@ mod host;
 use host::MacroId;
 use proc_macro::TokenStream;
 
-/// Compiles a function, every function of an impl block, or every function
-/// of a module with the target features named by the argument, as
-/// `#[unsafe_target_feature("avx2")]`, behind safe signatures.
+/// Compiles a function, the methods of an impl block, or everything in a
+/// module with extra target features, behind safe signatures.
+///
+/// The argument is one string literal: a feature, or several separated by
+/// commas without spaces (`"avx2"`, `"avx2,fma"`). It is passed verbatim to
+/// `#[target_feature(enable = ...)]`; the compiler checks the names.
+///
+/// **Safety contract**: each rewritten function is safe to call in the type
+/// system, but calling it on a CPU without the features is undefined
+/// behaviour. Call it only after a runtime check such as
+/// `is_x86_feature_detected!`, from code compiled with the same features, or
+/// in a program compiled for such CPUs.
+///
+/// # On a function
+///
+/// The function is replaced by a safe function of the same name and
+/// signature that holds an `unsafe` inner function with the features and the
+/// original body, and calls it:
+///
+/// ```
+/// #[cfg(any(target_arch = "x86", target_arch = "x86_64"))]
+/// #[lunvek::unsafe_target_feature("avx2")]
+/// fn count_below(xs: &[u32], limit: u32) -> usize {
+///     xs.iter().filter(|&&x| x < limit).count()
+/// }
+///
+/// fn main() {
+///     let xs: Vec<u32> = (0..1000).collect();
+///     #[cfg(any(target_arch = "x86", target_arch = "x86_64"))]
+///     {
+///         if is_x86_feature_detected!("avx2") {
+///             // Sound: this CPU has AVX2.
+///             assert_eq!(count_below(&xs, 10), 10);
+///         }
+///     }
+/// }
+/// ```
+///
+/// `count_below` expands to:
+///
+/// ```
+/// #[inline(always)]
+/// fn count_below(xs: &[u32], limit: u32) -> usize {
+///     #[target_feature(enable = "avx2")]
+///     unsafe fn _impl_count_below(xs: &[u32], limit: u32) -> usize {
+///         xs.iter().filter(|&&x| x < limit).count()
+///     }
+///     unsafe { _impl_count_below(xs, limit) }
+/// }
+/// ```
+///
+/// Generic parameters, where clauses and `_` parameters are forwarded (a `_`
+/// becomes `__arg_N__` in the outer function).
+///
+/// # On an impl block
+///
+/// Every associated function is rewritten; constants, types and macros stay
+/// as they are. The inner function is the method of a local trait
+/// implemented for the impl's type, so it can take `self` and use the impl's
+/// generic parameters:
+///
+/// ```
+/// struct Pixels<T> {
+///     data: Vec<T>,
+/// }
+///
+/// #[cfg(any(target_arch = "x86", target_arch = "x86_64"))]
+/// #[lunvek::unsafe_target_feature("avx2")]
+/// impl<T: Copy + Into<u32>> Pixels<T> {
+///     fn brightness(&self) -> u32 {
+///         self.data.iter().map(|&p| p.into()).sum()
+///     }
+/// }
+///
+/// fn main() {
+///     let pixels = Pixels { data: vec![1u8, 2, 3] };
+///     #[cfg(any(target_arch = "x86", target_arch = "x86_64"))]
+///     {
+///         if is_x86_feature_detected!("avx2") {
+///             assert_eq!(pixels.brightness(), 6);
+///         }
+///     }
+///     let _ = pixels.data;
+/// }
+/// ```
+///
+/// A method that names an associated type through `Self` (`-> Self::Output`,
+/// `Option<Self::Item>`) does not compile in the local trait: write the
+/// concrete type. `default` and `unsafe` impl blocks and `default` methods
+/// are refused.
+///
+/// # On a module
+///
+/// Every function, impl block and nested module inside is rewritten; other
+/// items are left alone.
+///
+/// ```
+/// #[cfg(any(target_arch = "x86", target_arch = "x86_64"))]
+/// #[lunvek::unsafe_target_feature("avx2,fma")]
+/// mod fast {
+///     pub struct Acc(pub f64);
+///
+///     impl Acc {
+///         pub fn add_products(&mut self, a: &[f64], b: &[f64]) {
+///             self.0 += a.iter().zip(b).map(|(x, y)| x * y).sum::<f64>();
+///         }
+///     }
+///
+///     pub fn square(x: f64) -> f64 {
+///         x * x
+///     }
+/// }
+///
+/// fn main() {
+///     #[cfg(any(target_arch = "x86", target_arch = "x86_64"))]
+///     {
+///         if is_x86_feature_detected!("avx2") && is_x86_feature_detected!("fma") {
+///             let mut acc = fast::Acc(0.0);
+///             acc.add_products(&[1.0, 2.0], &[3.0, 4.0]);
+///             assert_eq!(fast::square(acc.0), 121.0);
+///         }
+///     }
+/// }
+/// ```
+///
+/// # `unsafe fn`
+///
+/// A function that is already `unsafe` is not wrapped: it gains
+/// `#[target_feature(enable = ...)]` and stays `unsafe`. Its callers uphold
+/// the features as part of its contract.
+///
+/// ```
+/// #[cfg(target_arch = "x86_64")]
+/// #[lunvek::unsafe_target_feature("avx2")]
+/// unsafe fn first_byte(p: *const u8) -> u8 {
+///     *p
+/// }
+///
+/// fn main() {
+///     #[cfg(target_arch = "x86_64")]
+///     {
+///         if is_x86_feature_detected!("avx2") {
+///             // Sound: the pointer is valid and this CPU has AVX2.
+///             assert_eq!(unsafe { first_byte(b"x".as_ptr()) }, b'x');
+///         }
+///     }
+/// }
+/// ```
+///
+/// # Attributes and refusals
+///
+/// A rewritten function may carry `#[inline]` or `#[inline(always)]` (the
+/// inner function gets `#[inline]`, the outer one is always
+/// `#[inline(always)]`), `#[test]` (on a free function also guarded by
+/// `#[cfg(target_feature = ...)]`), `#[cfg(...)]`, `#[allow(...)]`,
+/// `#[deny(...)]`, `#[rustfmt::skip]` and doc comments. Everything else is a
+/// compile error, "unsupported by #[unsafe_target_feature(...)]":
+///
+/// ```compile_fail
+/// #[lunvek::unsafe_target_feature("avx2")]
+/// #[inline(never)] // refused: put it on a wrapper of your own
+/// fn f() {}
+/// ```
+///
+/// ```compile_fail
+/// #[lunvek::unsafe_target_feature("avx2")]
+/// const fn f() {} // refused, as are `async` and `extern "C"` functions
+/// ```
+///
+/// ```compile_fail
+/// #[lunvek::unsafe_target_feature("avx2")]
+/// fn f((a, b): (u8, u8)) {} // refused: take `pair: (u8, u8)` and destructure
+/// ```
+///
+/// The attribute on a single method with `self` is refused with
+/// "unsupported by #[unsafe_target_feature(...)]; put the attribute on the
+/// outer `impl`", since only the impl block knows the type of `self`:
+///
+/// ```compile_fail
+/// struct S;
+/// impl S {
+///     #[lunvek::unsafe_target_feature("avx2")]
+///     fn f(&self) {}
+/// }
+/// ```
+///
+/// Items other than functions, impl blocks and modules are refused, and so
+/// is a malformed argument (`#[unsafe_target_feature]`,
+/// `#[unsafe_target_feature(avx2)]`, `#[unsafe_target_feature("avx2", "fma")]`).
 #[proc_macro_attribute]
 pub fn unsafe_target_feature(args: TokenStream, item: TokenStream) -> TokenStream {
     host::call(MacroId::UnsafeTargetFeature, args, item)
 }
 
-/// Replaces a module by one copy per argument entry, each compiled with that
-/// entry's target features, as
-/// `#[unsafe_target_feature_specialize("avx2", "avx512ifma")]`.
+/// Replaces a module by one copy per entry, each compiled with that entry's
+/// target features.
+///
+/// The arguments are a comma-separated list of entries. A plain entry is a
+/// feature string, as for [`unsafe_target_feature`](macro@unsafe_target_feature);
+/// `conditional("<features>", <cfg predicate>)` makes an entry whose copy
+/// exists only where the predicate holds. Each copy is named after the module
+/// and the entry's features joined by `_` (`simd` with `"avx2,fma"` becomes
+/// `simd_avx2_fma`), gets `#[cfg(<predicate>)]` for a conditional entry, and
+/// is rewritten as `#[unsafe_target_feature("<features>")]` rewrites a
+/// module. The module itself is not emitted.
+///
+/// The same safety contract holds: call into a copy only on a CPU that has
+/// its features.
+///
+/// # The `for_target_feature` marker
+///
+/// Inside the module, an item marked `#[for_target_feature("avx2")]` stays
+/// only in the copies whose features include `avx2`, and loses the marker
+/// there. Several markers on one item must all match. The marker is read
+/// only on items directly inside the specialised module, and it is not an
+/// attribute of its own anywhere else.
+///
+/// ```
+/// #[cfg(target_arch = "x86_64")]
+/// #[lunvek::unsafe_target_feature_specialize(
+///     "sse2",
+///     "avx2",
+///     conditional("avx512f", feature = "avx512")
+/// )]
+/// mod simd {
+///     #[for_target_feature("sse2")]
+///     pub const LANES: usize = 4;
+///     #[for_target_feature("avx2")]
+///     pub const LANES: usize = 8;
+///     #[for_target_feature("avx512f")]
+///     pub const LANES: usize = 16;
+///
+///     pub fn sum(xs: &[u32]) -> u32 {
+///         let mut lanes = [0u32; LANES];
+///         let mut chunks = xs.chunks_exact(LANES);
+///         for chunk in &mut chunks {
+///             for (lane, x) in lanes.iter_mut().zip(chunk) {
+///                 *lane = lane.wrapping_add(*x);
+///             }
+///         }
+///         let tail: u32 = chunks.remainder().iter().sum();
+///         lanes.iter().fold(tail, |acc, x| acc.wrapping_add(*x))
+///     }
+/// }
+///
+/// /// Runtime dispatch: the widest copy this CPU runs.
+/// #[cfg(target_arch = "x86_64")]
+/// fn sum(xs: &[u32]) -> u32 {
+///     if is_x86_feature_detected!("avx2") {
+///         simd_avx2::sum(xs)
+///     } else {
+///         simd_sse2::sum(xs) // every x86-64 CPU has SSE2
+///     }
+/// }
+///
+/// fn main() {
+///     #[cfg(target_arch = "x86_64")]
+///     {
+///         let xs: Vec<u32> = (1..=100).collect();
+///         assert_eq!(sum(&xs), 5050);
+///         assert_eq!((simd_sse2::LANES, simd_avx2::LANES), (4, 8));
+///     }
+/// }
+/// ```
+///
+/// The module expands to `simd_sse2` and `simd_avx2`, plus
+/// `#[cfg(feature = "avx512")] mod simd_avx512f`, each holding its own
+/// `LANES` and `sum` rewritten for its features.
+///
+/// # Errors
+///
+/// - On anything but a module: "expected `mod`".
+/// - A malformed list: "expected string literal", "expected `,`",
+///   "expected parentheses".
+/// - A feature string that does not make an identifier, such as `"sse4.1"`:
+///   the macro call fails with the message
+///   `` `"simd_sse4.1"` is not a valid identifier ``. Write that copy by
+///   hand, as a module under `#[unsafe_target_feature("sse4.1")]`.
+/// - A malformed marker (`#[for_target_feature(avx2)]`) refuses every copy.
+///
+/// ```compile_fail
+/// #[lunvek::unsafe_target_feature_specialize("avx2")]
+/// fn f() {} // expected `mod`
+/// ```
 #[proc_macro_attribute]
 pub fn unsafe_target_feature_specialize(args: TokenStream, item: TokenStream) -> TokenStream {
     host::call(MacroId::UnsafeTargetFeatureSpecialize, args, item)

@@ -1,32 +1,59 @@
 // lunvek-expand: expands the lunvek attributes in Rust source files and
 // prints the result, with diagnostics in the compiler's style.
+#include <unistd.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "expander.h"
 #include "lex/print_text.h"
 #include "reparse.h"
+#include "rustfmt.h"
+#include "snippet.h"
 
 namespace {
 
+// Kept in step with the crate's version in Cargo.toml.
+const char* const version = "0.1.0";
+
 const char* const usage =
-    "usage: lunvek-expand [--reparse] [--edition YEAR] FILE...\n"
+    "usage: lunvek-expand [OPTIONS] FILE...\n"
     "\n"
     "Expands #[unsafe_target_feature(...)] and\n"
     "#[unsafe_target_feature_specialize(...)] in each Rust source FILE as the\n"
-    "compiler would and prints the expanded source. Diagnostics go to stderr\n"
-    "as FILE:LINE:COLUMN: error: MESSAGE; the exit status is 1 when there is\n"
-    "any.\n"
+    "compiler would and prints the expanded source; FILE `-` is standard\n"
+    "input. The output is laid out by rustfmt when rustfmt is on PATH (or\n"
+    "named by RUSTFMT). Diagnostics go to stderr as\n"
+    "FILE:LINE:COLUMN: error: MESSAGE, followed by the source line and\n"
+    "carets under the span; the exit status is 1 when there is any.\n"
     "\n"
-    "  --reparse  parse every item of each FILE (recursing into modules and\n"
-    "             impl blocks), print it back and report each item that fails\n"
-    "             to parse or does not print back to the same tokens\n"
-    "  --edition YEAR\n"
-    "             lex as that edition does (default 2021)\n"
-    "  --help     show this text\n";
+    "  --no-format     print the expansion as tokens, without rustfmt\n"
+    "  --edition YEAR  lex as that edition does and format for it: 2015,\n"
+    "                  2018, 2021 (default) or 2024\n"
+    "  --color WHEN    colour diagnostics: auto (default: only on a terminal,\n"
+    "                  and not when NO_COLOR is set), always or never\n"
+    "  --reparse       parse every item of each FILE (recursing into modules\n"
+    "                  and impl blocks), print it back and report each item\n"
+    "                  that fails to parse or does not print back to the same\n"
+    "                  tokens\n"
+    "  --version       print the version\n"
+    "  --help          show this text\n";
+
+enum class ColourChoice { automatic, always, never };
+
+struct Options {
+  bool reparse = false;
+  bool format = true;
+  std::string edition = "2021";
+  ColourChoice colour = ColourChoice::automatic;
+  std::vector<const char*> files;
+};
 
 bool read_file(const char* path, std::string& out) {
   std::FILE* file =
@@ -42,92 +69,169 @@ bool read_file(const char* path, std::string& out) {
   return ok;
 }
 
-}  // namespace
+bool colour_diagnostics(ColourChoice choice) {
+  if (choice != ColourChoice::automatic) {
+    return choice == ColourChoice::always;
+  }
+  const char* no_colour = std::getenv("NO_COLOR");
+  if (no_colour != nullptr && *no_colour != '\0') return false;
+  return isatty(fileno(stderr)) != 0;
+}
 
-namespace lunvek {
-
-void print_diagnostic(const char* path, const SourceMap& map,
-                      const ExpandDiagnostic& diagnostic) {
-  SourceMap::Location at = map.location(diagnostic.begin);
-  std::fprintf(stderr, "%s:%u:%u: error: %s\n", path, at.line, at.column,
-               diagnostic.message.c_str());
-  std::string_view line = map.line_text(at.line);
-  std::string number = std::to_string(at.line);
-  std::string gutter(number.size(), ' ');
-  std::fprintf(stderr, "%s |\n%s | %.*s\n", gutter.c_str(), number.c_str(),
-               static_cast<int>(line.size()), line.data());
-  SourceMap::Location last =
-      map.location(diagnostic.end > diagnostic.begin ? diagnostic.end - 1
-                                                     : diagnostic.begin);
-  std::uint32_t width = last.line == at.line && last.column >= at.column
-                            ? last.column - at.column + 1
-                            : 1;
-  std::fprintf(stderr, "%s | %s%s\n", gutter.c_str(),
-               std::string(at.column - 1, ' ').c_str(),
-               std::string(width, '^').c_str());
-  if (!diagnostic.help.empty()) {
-    std::fprintf(stderr, "%s = help: %s\n", gutter.c_str(),
-                 diagnostic.help.c_str());
+// Every diagnostic of one file, in source order.
+void print_diagnostics(const char* path, const lunvek::SourceMap& map,
+                       std::vector<lunvek::ExpandDiagnostic> diagnostics,
+                       const lunvek::Palette& palette) {
+  std::stable_sort(
+      diagnostics.begin(), diagnostics.end(),
+      [](const auto& a, const auto& b) { return a.begin < b.begin; });
+  for (const lunvek::ExpandDiagnostic& diagnostic : diagnostics) {
+    std::string text =
+        lunvek::render_diagnostic(path, map, diagnostic, palette);
+    text += '\n';  // a blank line between diagnostics, as rustc leaves
+    std::fwrite(text.data(), 1, text.size(), stderr);
   }
 }
 
-int expand_file(const char* path, bool reparse, LexOptions options) {
+// Formats when asked and possible; otherwise the text stays as printed.
+std::string lay_out(std::string text, const Options& options,
+                    const std::optional<std::string>& rustfmt,
+                    bool had_diagnostics) {
+  if (!options.format || !rustfmt) return text;
+  lunvek::FormatResult formatted =
+      lunvek::run_rustfmt(*rustfmt, options.edition, text);
+  if (formatted.ok) return std::move(formatted.text);
+  // Output that holds an error's tokens often does not parse; the
+  // diagnostics already explain why, so only an unexplained failure is told.
+  if (!had_diagnostics) {
+    std::fprintf(stderr,
+                 "lunvek-expand: note: %s; the output is left unformatted\n",
+                 formatted.reason.c_str());
+  }
+  return text;
+}
+
+int expand_file(const char* path, const Options& options,
+                const std::optional<std::string>& rustfmt,
+                const lunvek::Palette& palette) {
   std::string source;
   if (!read_file(path, source)) {
     std::fprintf(stderr, "lunvek-expand: cannot read %s\n", path);
     return 1;
   }
-  TokenBuffer buffer;
-  SourceMap map(source);
-  LexResult lexed = lex(source, buffer, map, options);
+  lunvek::TokenBuffer buffer;
+  lunvek::SourceMap map(source);
+  lunvek::LexOptions lex_options;
+  lex_options.reserved_prefixes = options.edition >= "2021";
+  lunvek::LexResult lexed = lunvek::lex(source, buffer, map, lex_options);
   if (!lexed.ok) {
-    print_diagnostic(
+    print_diagnostics(
         path, map,
-        {lexed.error.message, lexed.error.offset, lexed.error.offset + 1, {}});
+        {{lexed.error.message, lexed.error.offset, lexed.error.offset + 1, {}}},
+        palette);
     return 1;
   }
-  if (reparse) return reparse_file(path, buffer, map, lexed.tokens);
-  Expansion expansion = expand_source(buffer, map, lexed.tokens);
-  std::string text = print_tokens(buffer, expansion.output);
-  std::fwrite(text.data(), 1, text.size(), stdout);
-  if (!text.empty() && text.back() != '\n') std::fputc('\n', stdout);
-  for (const ExpandDiagnostic& diagnostic : expansion.diagnostics) {
-    print_diagnostic(path, map, diagnostic);
+  if (options.reparse) {
+    return lunvek::reparse_file(path, buffer, map, lexed.tokens);
   }
-  return expansion.diagnostics.empty() ? 0 : 1;
+  lunvek::Expansion expansion =
+      lunvek::expand_source(buffer, map, lexed.tokens);
+  std::string text = lunvek::print_tokens(buffer, expansion.output);
+  if (!text.empty() && text.back() != '\n') text += '\n';
+  text = lay_out(std::move(text), options, rustfmt,
+                 !expansion.diagnostics.empty());
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  std::fflush(stdout);
+  bool failed = !expansion.diagnostics.empty();
+  print_diagnostics(path, map, std::move(expansion.diagnostics), palette);
+  return failed ? 1 : 0;
 }
 
-}  // namespace lunvek
+// `--name VALUE` or `--name=VALUE`; advances `i` past a separate value.
+std::optional<std::string_view> option_value(int argc, char** argv, int& i,
+                                             std::string_view name) {
+  std::string_view arg = argv[i];
+  if (arg == name) {
+    if (i + 1 >= argc) return std::nullopt;
+    return std::string_view(argv[++i]);
+  }
+  if (arg.size() > name.size() && arg.substr(0, name.size()) == name &&
+      arg[name.size()] == '=') {
+    return arg.substr(name.size() + 1);
+  }
+  return std::nullopt;
+}
+
+bool starts_option(std::string_view arg, std::string_view name) {
+  return arg == name ||
+         (arg.size() > name.size() && arg.substr(0, name.size()) == name &&
+          arg[name.size()] == '=');
+}
+
+int usage_error(const char* what, const char* arg) {
+  std::fprintf(stderr, "lunvek-expand: %s %s (see --help)\n", what, arg);
+  return 2;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  bool reparse = false;
-  lunvek::LexOptions options;
-  std::vector<const char*> files;
+  Options options;
+  bool only_files = false;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--help") == 0 ||
-        std::strcmp(argv[i], "-h") == 0) {
+    std::string_view arg = argv[i];
+    if (only_files || arg == "-" || arg.empty() || arg[0] != '-') {
+      options.files.push_back(argv[i]);
+    } else if (arg == "--") {
+      only_files = true;
+    } else if (arg == "--help" || arg == "-h") {
       std::fputs(usage, stdout);
       return 0;
-    }
-    if (std::strcmp(argv[i], "--reparse") == 0) {
-      reparse = true;
-    } else if (std::strcmp(argv[i], "--edition") == 0 && i + 1 < argc) {
-      options.reserved_prefixes = std::atoi(argv[++i]) >= 2021;
-    } else if (argv[i][0] == '-' && argv[i][1] != '\0') {
-      std::fprintf(stderr, "lunvek-expand: unknown option %s\n%s", argv[i],
-                   usage);
-      return 2;
+    } else if (arg == "--version" || arg == "-V") {
+      std::printf("lunvek-expand %s\n", version);
+      return 0;
+    } else if (arg == "--reparse") {
+      options.reparse = true;
+    } else if (arg == "--no-format") {
+      options.format = false;
+    } else if (starts_option(arg, "--edition")) {
+      std::optional<std::string_view> year =
+          option_value(argc, argv, i, "--edition");
+      if (!year || (*year != "2015" && *year != "2018" && *year != "2021" &&
+                    *year != "2024")) {
+        return usage_error("--edition needs 2015, 2018, 2021 or 2024, not",
+                           year ? std::string(*year).c_str() : "nothing");
+      }
+      options.edition = std::string(*year);
+    } else if (starts_option(arg, "--color")) {
+      std::optional<std::string_view> when =
+          option_value(argc, argv, i, "--color");
+      if (when == "auto") {
+        options.colour = ColourChoice::automatic;
+      } else if (when == "always") {
+        options.colour = ColourChoice::always;
+      } else if (when == "never") {
+        options.colour = ColourChoice::never;
+      } else {
+        return usage_error("--color needs auto, always or never, not",
+                           when ? std::string(*when).c_str() : "nothing");
+      }
     } else {
-      files.push_back(argv[i]);
+      return usage_error("unknown option", argv[i]);
     }
   }
-  if (files.empty()) {
+  if (options.files.empty()) {
     std::fputs(usage, stderr);
     return 2;
   }
+  std::optional<std::string> rustfmt;
+  if (options.format && !options.reparse) rustfmt = lunvek::find_rustfmt();
+  lunvek::Palette palette = colour_diagnostics(options.colour)
+                                ? lunvek::ansi_palette()
+                                : lunvek::plain_palette();
   int status = 0;
-  for (const char* file : files) {
-    if (lunvek::expand_file(file, reparse, options) != 0) status = 1;
+  for (const char* file : options.files) {
+    if (expand_file(file, options, rustfmt, palette) != 0) status = 1;
   }
   return status;
 }
