@@ -4,6 +4,7 @@
 
 #include "entry/diagnostics.h"
 #include "entry/dispatch.h"
+#include "entry/output_invariants.h"
 #include "specialize/specialize.h"
 #include "syntax/parse.h"
 #include "tokens/call_aborted.h"
@@ -34,12 +35,23 @@ MacroResult run_macro(MacroId macro, TokenBuffer& buffer, TokenRange args,
                       TokenRange item) {
   MacroResult result;
   try {
+    auto host_tokens = static_cast<std::uint32_t>(buffer.token_count());
     if (macro == MacroId::unsafe_target_feature) {
       unsafe_target_feature(buffer, args, item, result.output);
     } else {
       unsafe_target_feature_specialize(buffer, args, item, result.output);
     }
     result.ok = true;
+#ifndef NDEBUG
+    // Debug builds check what release builds trust: a broken output would
+    // mislead the host rather than the core.
+    std::string why;
+    if (!check_output_invariants(buffer, host_tokens, result.output, why)) {
+      internal_error(why.c_str());
+    }
+#else
+    (void)host_tokens;
+#endif
   } catch (const CallAborted& aborted) {
     result = MacroResult{false, {}, aborted.message};
   } catch (const std::bad_alloc&) {
