@@ -1,6 +1,8 @@
 #include "container/process_mod.h"
 
 #include <algorithm>
+#include <string_view>
+#include <unordered_set>
 
 #include "entry/diagnostics.h"
 #include "entry/dispatch.h"
@@ -45,8 +47,10 @@ enum class Selection { keep, drop, failed };
 
 // Removes the markers that name a selected feature; the first that names
 // none drops the item, and a malformed one fails the whole call.
+using SelectedFeatures = std::unordered_set<std::string_view>;
+
 Selection select(TokenBuffer& buffer, Item& item,
-                 const SelectionList& selection, ErrorValue& error) {
+                 const SelectedFeatures& selection, ErrorValue& error) {
   Attributes& attrs = *attributes_of(item);
   std::size_t position = 0;
   while (position < attrs.size()) {
@@ -62,8 +66,7 @@ Selection select(TokenBuffer& buffer, Item& item,
     }
     std::string value =
         string_value(buffer.text(*literal), buffer[*literal].literal_kind());
-    if (std::find(selection.begin(), selection.end(), value) ==
-        selection.end()) {
+    if (selection.count(value) == 0) {
       return Selection::drop;
     }
     attrs.erase(attrs.begin() + static_cast<std::ptrdiff_t>(position));
@@ -81,6 +84,8 @@ void process_mod(TokenBuffer& buffer, TokenId feature, ModItem mod,
   }
   TokenStream contents;
   append(contents, buffer, mod.inner_attr_range);
+  SelectedFeatures selected;
+  if (selection) selected.insert(selection->begin(), selection->end());
   for (Item& item : mod.items) {
     if (selection) {
       if (item.kind == ItemKind::raw) {
@@ -88,7 +93,7 @@ void process_mod(TokenBuffer& buffer, TokenId feature, ModItem mod,
         return;
       }
       ErrorValue error;
-      Selection verdict = select(buffer, item, *selection, error);
+      Selection verdict = select(buffer, item, selected, error);
       if (verdict == Selection::failed) {
         render_error(buffer, error, out);
         return;

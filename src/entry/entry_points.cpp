@@ -29,6 +29,15 @@ void unsafe_target_feature(TokenBuffer& buffer, TokenRange args,
   process_item(buffer, *feature, parsed.take(), true, out);
 }
 
+void run_once(MacroId macro, TokenBuffer& buffer, TokenRange args,
+              TokenRange item, TokenStream& out) {
+  if (macro == MacroId::unsafe_target_feature) {
+    unsafe_target_feature(buffer, args, item, out);
+  } else {
+    unsafe_target_feature_specialize(buffer, args, item, out);
+  }
+}
+
 }  // namespace
 
 MacroResult run_macro(MacroId macro, TokenBuffer& buffer, TokenRange args,
@@ -36,11 +45,7 @@ MacroResult run_macro(MacroId macro, TokenBuffer& buffer, TokenRange args,
   MacroResult result;
   try {
     auto host_tokens = static_cast<std::uint32_t>(buffer.token_count());
-    if (macro == MacroId::unsafe_target_feature) {
-      unsafe_target_feature(buffer, args, item, result.output);
-    } else {
-      unsafe_target_feature_specialize(buffer, args, item, result.output);
-    }
+    run_once(macro, buffer, args, item, result.output);
     result.ok = true;
 #ifndef NDEBUG
     // Debug builds check what release builds trust: a broken output would
@@ -48,6 +53,13 @@ MacroResult run_macro(MacroId macro, TokenBuffer& buffer, TokenRange args,
     std::string why;
     if (!check_output_invariants(buffer, host_tokens, result.output, why)) {
       internal_error(why.c_str());
+    }
+    // The input never changes, so a second run must give the same output.
+    TokenStream again;
+    run_once(macro, buffer, args, item, again);
+    if (output_fingerprint(buffer, host_tokens, again) !=
+        output_fingerprint(buffer, host_tokens, result.output)) {
+      internal_error("a second run over the same input gave other output");
     }
 #else
     (void)host_tokens;

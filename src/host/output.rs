@@ -5,6 +5,12 @@
 use super::wire::{self, Reader, Record, CH, HANDLE, SPAN, SUB, XY};
 use super::{Kept, Session};
 use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
+use std::collections::HashMap;
+
+/// Identifiers already made in this call, by span id, raw flag and text: the
+/// rewrite emits the same template words (`inline`, `unsafe`, `fn`, ...) for
+/// every function, and a clone is cheaper than asking the compiler again.
+type MadeIdents<'a> = HashMap<(u32, u8, &'a str), Ident>;
 
 /// A group the core opened whose end has not been read yet.
 struct OpenGroup {
@@ -22,6 +28,7 @@ impl Session {
         // keeps that off the call stack.
         let mut open: Vec<OpenGroup> = Vec::new();
         let mut top: Vec<TokenTree> = Vec::new();
+        let mut idents = MadeIdents::new();
         for index in 0..reader.len() {
             let record = reader.record(index);
             let fault = |what: &str| format!("{} (record {})", what, index);
@@ -66,7 +73,7 @@ impl Session {
                     trees.push(made.into());
                 }
                 _ => trees.push(
-                    self.made_token(&reader, &record)
+                    self.made_token(&reader, &record, &mut idents)
                         .map_err(|why| fault(&why))?,
                 ),
             }
@@ -78,18 +85,28 @@ impl Session {
     }
 
     /// An identifier, punctuation or literal the core made.
-    fn made_token(&self, reader: &Reader, record: &Record) -> Result<TokenTree, String> {
+    fn made_token<'a>(
+        &self,
+        reader: &Reader<'a>,
+        record: &Record,
+        idents: &mut MadeIdents<'a>,
+    ) -> Result<TokenTree, String> {
         let span = self.span_of(record).ok_or("bad span id")?;
         match record.kind {
             wire::IDENT if record.only_uses(SUB | SPAN | XY) && record.sub <= 1 => {
                 let text = reader.text(record)?;
                 // Ident decides what it accepts (and words its own refusal of
                 // a non-ASCII name it rejects).
-                Ok(if record.sub == 1 {
-                    Ident::new_raw(text, span).into()
-                } else {
-                    Ident::new(text, span).into()
-                })
+                let ident = idents
+                    .entry((record.span, record.sub, text))
+                    .or_insert_with(|| {
+                        if record.sub == 1 {
+                            Ident::new_raw(text, span)
+                        } else {
+                            Ident::new(text, span)
+                        }
+                    });
+                Ok(ident.clone().into())
             }
             wire::PUNCT if record.only_uses(SUB | CH | SPAN) && is_punct_char(record.ch) => {
                 let spacing = match record.sub {

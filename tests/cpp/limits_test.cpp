@@ -247,21 +247,35 @@ TEST(Limits, HugeLiterals) {
   }
 }
 
-TEST(Limits, ManyFeaturesAgainstManyMarkers) {
-  // A selection of many features, matched by many marked items.
+// A selection of n features matched by n marked items.
+Call many_markers(std::size_t n) {
   std::string features;
-  for (int i = 0; i < 20000; ++i) features += "f" + std::to_string(i) + ",";
   std::string item = "mod m { ";
-  for (int i = 0; i < 20000; ++i) {
-    item += "#[for_target_feature(\"f" + std::to_string(i) + "\")] fn g" +
-            std::to_string(i) + "() {} ";
+  for (std::size_t i = 0; i < n; ++i) {
+    std::string name = "f" + std::to_string(i);
+    features += name + ",";
+    item += "#[for_target_feature(\"" + name + "\")] fn g" + name + "() {} ";
   }
-  item += "}";
-  Call call("\"" + features + "\"", item);
-  double seconds =
-      seconds_for([&] { call.run(MacroId::unsafe_target_feature_specialize); });
+  return Call("\"" + features + "\"", item + "}");
+}
+
+TEST(Limits, ManyFeaturesAgainstManyMarkers) {
+  Call call = many_markers(20000 / slow_build);
+  call.run(MacroId::unsafe_target_feature_specialize);
   EXPECT_TRUE(call.result.ok) << call.result.message;
-  EXPECT_LT(seconds, 30.0);
+}
+
+// Each marker is looked up in the selection by hashing, so the time grows
+// with markers plus features, not with their product.
+TEST(Limits, ManyFeaturesAgainstManyMarkersTakeLinearTime) {
+  auto time = [](std::size_t n) {
+    Call call = many_markers(n);
+    return seconds_for(
+        [&] { call.run(MacroId::unsafe_target_feature_specialize); });
+  };
+  double small = time(20000 / slow_build);
+  double large = time(80000 / slow_build);
+  EXPECT_LT(large, 10 * small + 0.5) << small << "s then " << large << "s";
 }
 
 TEST(Limits, AnyUnicodeTextInFeaturesAndNames) {

@@ -1,0 +1,479 @@
+"""Random Rust items for the differential test, and the programs around them.
+
+An accepted case is an item (a free function, an impl block, or a module
+holding both) in a shape the rewrite accepts, plus the statements of `main`
+that call into it and print what comes back. A refused case is one item the
+rewrite must refuse with exactly one compile error. Every case is a pure
+function of (seed, index), so a failure names the case that reproduces it.
+"""
+
+import random
+from dataclasses import dataclass, field
+
+ATTRIBUTE = '#[lunvek::unsafe_target_feature("sse2")]'
+
+# Argument types and a value of each; every one is Copy, Clone, Debug,
+# Default and PartialEq, so any bound drawn below holds for all of them.
+VALUES = [
+    ("u8", ["0", "7", "255"]),
+    ("i32", ["-3", "0", "42"]),
+    ("bool", ["true", "false"]),
+    ("char", ["'x'", "'\\u{e9}'"]),
+    ("&'static str", ['"a b"', '""']),
+    ("(u8, i64)", ["(1, -2)"]),
+    ("Option<u16>", ["Some(9)", "None"]),
+]
+BOUNDS = ["Copy", "Clone", "Default", "PartialEq", "::core::fmt::Debug"]
+OUTER_ATTRIBUTES = [
+    "#[inline]",
+    "#[inline(always)]",
+    "#[allow(unused_variables)]",
+    "#[allow(dead_code, unused_mut)]",
+    "#[cfg(all())]",
+    "#[cfg(not(any()))]",
+    "#[deny(unconditional_recursion)]",
+    "/// A doc comment.",
+    "/** A block doc comment. */",
+    '#[doc = "Documented."]',
+]
+VISIBILITIES = ["", "pub ", "pub(crate) "]
+
+
+@dataclass
+class Case:
+    index: int
+    accepted: bool
+    what: str
+    # Items, with ATTR where the macro attribute goes (the original drops it).
+    item: str
+    # Statements of `main` (accepted cases only).
+    calls: list = field(default_factory=list)
+
+    def item_text(self, rewritten):
+        return self.item.replace("ATTR", ATTRIBUTE if rewritten else "")
+
+
+class Names:
+    """Fresh names within one case."""
+
+    def __init__(self, index):
+        self.index = index
+        self.count = 0
+
+    def __call__(self, stem):
+        self.count += 1
+        return f"{stem}{self.index}_{self.count}"
+
+
+def attributes(rng, inline_allowed=True):
+    picked = rng.sample(OUTER_ATTRIBUTES, rng.randint(0, 3))
+    if not inline_allowed:
+        picked = [a for a in picked if not a.startswith("#[inline")]
+    # At most one inline attribute; a second would be refused by rustc.
+    inline = [a for a in picked if a.startswith("#[inline")]
+    for extra in inline[1:]:
+        picked.remove(extra)
+    return "".join(a + "\n" for a in picked)
+
+
+@dataclass
+class Generics:
+    """A generic parameter list with the arguments a call gives it."""
+
+    decl: str = ""  # `<...>` or empty
+    where: str = ""  # `where ...` or empty
+    turbofish: str = ""  # `::<...>` or empty
+    # name -> (type, a value) for each type parameter
+    types: dict = field(default_factory=dict)
+    # name -> (kind, value) for each const parameter
+    consts: dict = field(default_factory=dict)
+    lifetimes: list = field(default_factory=list)
+
+
+def make_generics(rng, names, allow_defaults):
+    lifetimes = []
+    for _ in range(rng.choice([0, 0, 1, 2])):
+        lifetimes.append("'" + names("l"))
+    params = []  # (text, turbofish argument, default or None)
+    where = []
+    types = {}
+    consts = {}
+    for _ in range(rng.choice([0, 1, 1, 2, 3])):
+        if rng.random() < 0.3:
+            name = names("N")
+            kind, value = rng.choice([("usize", str(rng.randint(0, 4))),
+                                      ("bool", rng.choice(["true", "false"])),
+                                      ("u8", str(rng.randint(0, 255)))])
+            consts[name] = (kind, value)
+            # A function's const parameters take no default.
+            params.append((f"const {name}: {kind}", value, None))
+        else:
+            name = names("T")
+            ty, values = rng.choice(VALUES)
+            types[name] = (ty, rng.choice(values))
+            bounds = rng.sample(BOUNDS, rng.randint(0, 3))
+            # Debug is needed to print; put it inline or in the where clause.
+            debug_in_where = rng.random() < 0.5
+            if not debug_in_where and "::core::fmt::Debug" not in bounds:
+                bounds.append("::core::fmt::Debug")
+            text = name + (": " + " + ".join(bounds) if bounds else "")
+            if debug_in_where:
+                where.append(f"{name}: ::core::fmt::Debug")
+            default_ty = ty if "'" not in ty else "u8"
+            params.append((text, ty, f" = {default_ty}"))
+    # Type and const parameters in any order, lifetimes first (the compiler
+    # insists); defaults only on a trailing run, as the compiler wants.
+    rng.shuffle(params)
+    lifetime_texts = []
+    for i, lifetime in enumerate(lifetimes):
+        text = lifetime
+        if i > 0 and rng.random() < 0.5:
+            text += ": " + lifetimes[0]
+            if rng.random() < 0.5:
+                where.append(f"{lifetime}: {lifetimes[0]}")
+        lifetime_texts.append(text)
+    defaults_from = len(params)
+    while defaults_from > 0 and params[defaults_from - 1][2] is not None:
+        defaults_from -= 1
+    if allow_defaults and defaults_from < len(params) and rng.random() < 0.4:
+        defaults_from = rng.randint(defaults_from, len(params) - 1)
+    else:
+        defaults_from = len(params)
+    texts = lifetime_texts + [
+        text + (default if i >= defaults_from else "")
+        for i, (text, _, default) in enumerate(params)
+    ]
+    g = Generics(types=types, consts=consts, lifetimes=lifetimes)
+    if texts:
+        trailing = "," if rng.random() < 0.3 else ""
+        g.decl = "<" + ", ".join(texts) + trailing + ">"
+    turbofish = []
+    for text, arg, _ in params:
+        name = text.split(":")[0].replace("const ", "").strip()
+        turbofish.append(arg if name in types else consts[name][1])
+    if turbofish:
+        g.turbofish = "::<" + ", ".join(turbofish) + ">"
+    if where:
+        g.where = " where " + ", ".join(where) + ("," if rng.random() < 0.5 else "")
+    return g
+
+
+def pattern(rng, name):
+    """A parameter pattern binding `name` (None: it binds nothing)."""
+    kind = rng.choice(["plain", "plain", "mut", "ref", "ref mut", "wild", "at"])
+    if kind == "plain":
+        return name, name
+    if kind == "mut":
+        return f"mut {name}", name
+    if kind == "ref":
+        return f"ref {name}", f"*{name}"
+    if kind == "ref mut":
+        return f"ref mut {name}", f"*{name}"
+    if kind == "at":
+        return f"{name} @ _", name
+    return "_", None
+
+
+@dataclass
+class Signature:
+    params: list  # (pattern, type) pairs
+
+    def texts(self, declaration=False):
+        """The parameters as written, or as a declaration without a body
+        takes them: bare names, no patterns."""
+        if not declaration:
+            return [f"{pat}: {ty}" for pat, ty in self.params]
+        return [f"{bare_name(pat)}: {ty}" for pat, ty in self.params]
+    uses: list  # expressions the body prints
+    args: list  # call arguments
+
+
+def make_params(rng, names, g):
+    params, uses, args = [], [], []
+    for name, (ty, value) in g.types.items():
+        pat, use = pattern(rng, names("x"))
+        params.append((pat, name))
+        args.append(value)
+        if use:
+            uses.append(use)
+    for name, (kind, _) in g.consts.items():
+        uses.append(name)
+        if kind == "usize":
+            pat, use = pattern(rng, names("arr"))
+            params.append((pat, f"[u8; {name}]"))
+            args.append(f"[3; {g.consts[name][1]}]")
+            if use:
+                uses.append(use)
+    for lifetime in g.lifetimes:
+        pat, use = pattern(rng, names("s"))
+        params.append((pat, f"&{lifetime} str"))
+        args.append('"lt"')
+        if use:
+            uses.append(use)
+    for _ in range(rng.randint(0, 2)):
+        ty, values = rng.choice(VALUES)
+        pat, use = pattern(rng, names("y"))
+        params.append((pat, ty))
+        args.append(rng.choice(values))
+        if use:
+            uses.append(use)
+    order = list(range(len(params)))
+    rng.shuffle(order)
+    return Signature([params[i] for i in order], uses, [args[i] for i in order])
+
+
+def bare_name(pat):
+    """The name a pattern binds, or `_`."""
+    if pat == "_":
+        return "_"
+    return pat.replace("ref ", "").replace("mut ", "").replace(" @ _", "")
+
+
+def body(uses, label):
+    fmt = "|".join(["{:?}"] * len(uses))
+    joined = "".join(", " + u for u in uses)
+    return f'{{ format!("{label}:{fmt}"{joined}) }}'
+
+
+def free_function(rng, names, case_label, vis=None, prefix=""):
+    name = names("f")
+    g = make_generics(rng, names, allow_defaults=True)
+    sig = make_params(rng, names, g)
+    vis = rng.choice(VISIBILITIES) if vis is None else vis
+    trailing = "," if sig.params and rng.random() < 0.2 else ""
+    # An `unsafe fn` passes through with the target feature added.
+    unsafe = "unsafe " if rng.random() < 0.1 else ""
+    # The compiler refuses `#[inline(always)]` beside the target feature a
+    # passed-through `unsafe fn` gets.
+    text = (attributes(rng, inline_allowed=not unsafe) + f"{vis}{unsafe}fn {name}{g.decl}("
+            f"{', '.join(sig.texts())}{trailing}) -> String{g.where} "
+            f"{body(sig.uses, case_label)}\n")
+    call = f"{prefix}{name}{g.turbofish}({', '.join(sig.args)})"
+    if unsafe:
+        call = f"unsafe {{ {call} }}"
+    return name, text, call
+
+
+def impl_block(rng, names, case_label, prefix="", attribute="ATTR\n"):
+    """A struct, an impl block for it (inherent or of a trait of its own),
+    and the calls of its functions. Inside a module, `prefix` is the path
+    that leads to it and the block carries no attribute of its own."""
+    public = "pub " if prefix else ""
+    ty_name = names("S")
+    g = make_generics(rng, names, allow_defaults=False)
+    # The struct takes the impl's parameters, bounds dropped, and a field
+    # for each lifetime and type.
+    decl = list(g.lifetimes) + list(g.types) + [
+        f"const {n}: {k}" for n, (k, _) in g.consts.items()]
+    use = list(g.lifetimes) + list(g.types) + list(g.consts)
+    struct_decl = "<" + ", ".join(decl) + ">" if decl else ""
+    self_ty = ty_name + ("<" + ", ".join(use) + ">" if use else "")
+    field_types = [f"&{lt} str" for lt in g.lifetimes] + list(g.types) + [
+        "::core::marker::PhantomData<[(); 0]>"]
+    struct = (f"#[derive(Clone, Copy, Debug, Default, PartialEq)]\n"
+              f"{public}struct {ty_name}{struct_decl}("
+              f"{', '.join('pub ' + t for t in field_types)});\n")
+    # Built with explicit arguments, since inference cannot find the consts.
+    ctor = prefix + ty_name
+    if use:
+        ctor += "::<" + ", ".join(
+            ["'_" for _ in g.lifetimes]
+            + [g.types[t][0] for t in g.types]
+            + [g.consts[c][1] for c in g.consts]) + ">"
+    value_args = ['"self"' for _ in g.lifetimes] + [
+        g.types[t][1] for t in g.types] + ["::core::marker::PhantomData"]
+    make_value = f"{ctor}({', '.join(value_args)})"
+
+    trait_name = names("Tr") if rng.random() < 0.35 else None
+    members, trait_members, calls = [], [], []
+    for _ in range(rng.randint(1, 4)):
+        fname = names("m")
+        mg = make_generics(rng, names, allow_defaults=False)
+        sig = make_params(rng, names, mg)
+        receiver = rng.choice(["self", "mut self", "&self", "&mut self",
+                               "&'r self", "&'r mut self", None])
+        own_decl = mg.decl
+        if receiver and "'r" in receiver:
+            inner = own_decl[1:-1].rstrip(",") if own_decl else ""
+            own_decl = "<'r" + (", " + inner if inner else "") + ">"
+        receivers = [receiver] if receiver else []
+        uses = sig.uses + list(g.consts) + (["self"] if receiver else [])
+
+        unsafe = "unsafe " if rng.random() < 0.1 else ""
+
+        def head(params):
+            return (f"{unsafe}fn {fname}{own_decl}({', '.join(params)}) -> "
+                    f"String{mg.where}")
+        vis = "" if trait_name else rng.choice(VISIBILITIES) or public
+        members.append(attributes(rng, inline_allowed=not unsafe) + vis + head(receivers + sig.texts()) + " " +
+                       body(uses, case_label + "." + fname) + "\n")
+        if trait_name:
+            bare = ["self" if r == "mut self" else r for r in receivers]
+            trait_members.append(head(bare + sig.texts(True)) + ";\n")
+        args = ", ".join(sig.args)
+        path = f"<{ctor}" + (f" as {prefix}{trait_name}" if trait_name
+                             else "") + ">"
+        if receiver:
+            binding = "mut v" if "mut" in receiver else "v"
+            call = f"v.{fname}{mg.turbofish}({args})"
+            if unsafe:
+                call = f"unsafe {{ {call} }}"
+            calls.append(f"{{ let {binding} = {make_value}; "
+                         f"println!(\"{{}}\", {call}); }}")
+        else:
+            call = f"{path}::{fname}{mg.turbofish}({args})"
+            if unsafe:
+                call = f"unsafe {{ {call} }}"
+            calls.append(f'println!("{{}}", {call});')
+    if rng.random() < 0.4:
+        # `Self` in the signature, which the local trait must read as the
+        # impl's self type.
+        fname = names("echo")
+        head = f"fn {fname}(v: Self, _n: u8) -> Self"
+        vis = "" if trait_name else public
+        members.append(f"{vis}{head} {{ v }}\n")
+        if trait_name:
+            trait_members.append(head + ";\n")
+        calls.append(f'println!("{{:?}}", {path}::{fname}({make_value}, 1));')
+    if trait_name:
+        # A trait in scope at the call: method calls need it.
+        calls = [f"{{ #[allow(unused_imports)] use {prefix}{trait_name}; {c} }}"
+                 for c in calls]
+    if rng.random() < 0.3 and not trait_name:
+        members.insert(0, "#![allow(dead_code)]\n")
+        members.append("const K: u8 = 3;\n")
+    if trait_name:
+        trait = f"{public}trait {trait_name} {{\n{''.join(trait_members)}}}\n"
+        impl = (f"{attribute}impl{g.decl} {trait_name} for {self_ty}{g.where} "
+                f"{{\n{''.join(members)}}}\n")
+    else:
+        trait = ""
+        impl = (f"{attribute}impl{g.decl} {self_ty}{g.where} "
+                f"{{\n{''.join(members)}}}\n")
+    return struct + trait + impl, calls
+
+
+def display_impl(rng, names, index, label):
+    """An impl of a trait of the standard library, with a generic self type
+    and the anonymous lifetime in a parameter type."""
+    name = names("D")
+    generic = rng.random() < 0.5
+    decl, use = ("<T: ::core::fmt::Debug>", "<T>") if generic else ("", "")
+    field = "T" if generic else "u8"
+    item = (f"struct {name}{decl}({field});\n"
+            f"ATTR\nimpl{decl} ::core::fmt::Display for {name}{use} {{\n"
+            f"{attributes(rng)}fn fmt(&self, f: &mut ::core::fmt::Formatter<'_>)"
+            f" -> ::core::fmt::Result {{ write!(f, \"{label}:{{:?}}\", self.0) }}\n}}\n")
+    value = rng.choice(VALUES)[1][0] if generic else "5"
+    return Case(index, True, "impl of a std trait", item,
+                [f'println!("{{}}", {name}({value}));'])
+
+
+def accepted_case(seed, index):
+    rng = random.Random(f"{seed}:{index}")
+    names = Names(index)
+    label = f"case{index}"
+    kind = rng.choice(["function", "function", "impl", "impl", "module"])
+    if kind == "function":
+        _, text, call = free_function(rng, names, label)
+        return Case(index, True, "free function", "ATTR\n" + text,
+                    [f'println!("{{}}", {call});'])
+    if kind == "impl":
+        if rng.random() < 0.2:
+            return display_impl(rng, names, index, label)
+        text, calls = impl_block(rng, names, label)
+        return Case(index, True, "impl block", text, calls)
+    mod = names("md")
+    inner, calls = [], []
+    for _ in range(rng.randint(1, 3)):
+        if rng.random() < 0.6:
+            _, text, call = free_function(rng, names, label, "pub ",
+                                          mod + "::")
+            inner.append(text)
+            calls.append(f'println!("{{}}", {call});')
+        else:
+            text, impl_calls = impl_block(rng, names, label, mod + "::", "")
+            inner.append(text)
+            calls.extend(impl_calls)
+    body_text = "".join(inner)
+    if rng.random() < 0.4:
+        nested = names("nested")
+        _, text, call = free_function(rng, names, label, "pub ",
+                                      f"{mod}::{nested}::")
+        body_text += f"pub mod {nested} {{\n{text}}}\n"
+        calls.append(f'println!("{{}}", {call});')
+    item = (f"ATTR\nmod {mod} {{\n#![allow(unused_imports)]\nuse super::*;\n"
+            f"{body_text}}}\n")
+    return Case(index, True, "module", item, calls)
+
+
+# Items the rewrite refuses, each with exactly one error.
+REFUSED = [
+    ("const fn", "ATTR\nconst fn {f}() {{}}\n"),
+    ("async fn", "ATTR\nasync fn {f}() {{}}\n"),
+    ("const async fn", "ATTR\nconst async fn {f}() {{}}\n"),
+    ("extern fn", 'ATTR\nextern "C" fn {f}() {{}}\n'),
+    ("extern fn without ABI name", "ATTR\nextern fn {f}() {{}}\n"),
+    ("tuple pattern", "ATTR\nfn {f}((a, b): (u8, u8)) -> u8 {{ a + b }}\n"),
+    ("struct pattern", "ATTR\nfn {f}(Wrap {{ 0: a }}: Wrap) -> u8 {{ a }}\n"),
+    ("tuple struct pattern", "ATTR\nfn {f}(Wrap(a): Wrap) -> u8 {{ a }}\n"),
+    ("reference pattern", "ATTR\nfn {f}(&a: &u8) -> u8 {{ a }}\n"),
+    ("slice pattern", "ATTR\nfn {f}([a, _]: [u8; 2]) -> u8 {{ a }}\n"),
+    ("receiver at top level", "ATTR\nfn {f}(&self) {{}}\n"),
+    ("mut receiver at top level", "ATTR\nfn {f}(mut self) {{}}\n"),
+    ("typed receiver at top level", "ATTR\nfn {f}(self: Box<Self>) {{}}\n"),
+    ("typed receiver in impl",
+     "struct {s};\nATTR\nimpl {s} {{ fn {f}(self: Box<Self>) {{}} }}\n"),
+    ("receiver with attribute in impl",
+     "struct {s};\nATTR\nimpl {s} {{ fn {f}(#[cfg(all())] &self) {{}} }}\n"),
+    ("receiver in a module", "ATTR\nmod {m} {{ fn {f}(&self) {{}} }}\n"),
+    ("deprecated", "ATTR\n#[deprecated]\nfn {f}() {{}}\n"),
+    ("inline(never)", "ATTR\n#[inline(never)]\nfn {f}() {{}}\n"),
+    ("doc(hidden)", "ATTR\n#[doc(hidden)]\nfn {f}() {{}}\n"),
+    ("must_use", "ATTR\n#[must_use]\nfn {f}() -> u8 {{ 0 }}\n"),
+    ("cold", "ATTR\n#[cold]\nfn {f}() {{}}\n"),
+    ("target_feature", 'ATTR\n#[target_feature(enable = "avx2")]\nfn {f}() {{}}\n'),
+    ("parameter attribute", "ATTR\nfn {f}(#[cfg(all())] x: u8) -> u8 {{ x }}\n"),
+    ("refused method in impl",
+     "struct {s};\nATTR\nimpl {s} {{ fn ok(&self) {{}} const fn {f}() {{}} }}\n"),
+    ("unsafe impl", "struct {s};\nunsafe trait {t} {{}}\nATTR\nunsafe impl {t} for {s} {{}}\n"),
+    ("raw name", "ATTR\nfn r#{f}() {{}}\n"),
+    ("struct at top level", "ATTR\nstruct {s};\n"),
+    ("static at top level", "ATTR\nstatic {u}: u8 = 0;\n"),
+    ("refusal inside a module", "ATTR\nmod {m} {{ pub fn ok() {{}} async fn {f}() {{}} }}\n"),
+]
+
+
+def refused_case(seed, index):
+    rng = random.Random(f"{seed}:refused:{index}")
+    what, template = rng.choice(REFUSED)
+    names = Names(index)
+    text = template.format(f=names("g"), s=names("R"), m=names("rm"),
+                           t=names("Rt"), u=names("RS").upper())
+    prefix = attributes(rng, inline_allowed=False) if "ATTR\nfn" in text else ""
+    text = text.replace("ATTR\nfn", "ATTR\n" + prefix + "fn", 1)
+    return Case(index, False, what, text)
+
+
+PRELUDE = """#![allow(warnings)]
+#![allow(invalid_type_param_default)]
+#[derive(Clone, Copy, Debug, Default, PartialEq)]
+pub struct Wrap(pub u8);
+"""
+
+
+def program(cases, rewritten):
+    """The source of one program holding `cases`, and the line range (first,
+    last, 1-based) of each case's items."""
+    lines = PRELUDE.splitlines()
+    ranges = []
+    for case in cases:
+        text = case.item_text(rewritten).rstrip("\n").splitlines()
+        first = len(lines) + 1
+        lines.extend(text)
+        ranges.append((first, len(lines)))
+    calls = [c for case in cases for c in case.calls]
+    lines.append("fn main() {")
+    lines.extend("    " + c for c in calls)
+    lines.append("}")
+    return "\n".join(lines) + "\n", ranges
