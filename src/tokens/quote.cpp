@@ -17,11 +17,6 @@ bool is_ident_continue(char c) {
 
 bool is_space(char c) { return c == ' ' || c == '\n' || c == '\t'; }
 
-struct OpenGroup {
-  Delimiter delimiter;
-  TokenStream contents;
-};
-
 Delimiter delimiter_of(char open) {
   switch (open) {
     case '(':
@@ -37,10 +32,14 @@ Delimiter delimiter_of(char open) {
 
 void quote(TokenBuffer& buffer, TokenStream& out, std::string_view tmpl,
            std::initializer_list<Piece> pieces) {
-  std::vector<OpenGroup> open;
-  auto target = [&]() -> TokenStream& {
-    return open.empty() ? out : open.back().contents;
+  // Tokens of the groups still open stand at the end of `out`, each group's
+  // from the position recorded when it opened: no allocation per group.
+  struct Open {
+    Delimiter delimiter;
+    std::size_t first;
   };
+  Open open[32];
+  std::size_t depth = 0;
   std::size_t i = 0;
   while (i < tmpl.size()) {
     char c = tmpl[i];
@@ -55,21 +54,24 @@ void quote(TokenBuffer& buffer, TokenStream& out, std::string_view tmpl,
       }
       if (index >= pieces.size()) internal_error("template piece missing");
       const Piece& piece = pieces.begin()[index];
-      target().insert(target().end(), piece.data, piece.data + piece.size);
+      out.insert(out.end(), piece.data, piece.data + piece.size);
     } else if (is_ident_start(c)) {
       std::size_t start = i;
       while (i < tmpl.size() && is_ident_continue(tmpl[i])) ++i;
-      target().push_back(buffer.add_ident(tmpl.substr(start, i - start), false,
-                                          call_site_span));
+      out.push_back(buffer.add_ident(tmpl.substr(start, i - start), false,
+                                     call_site_span));
     } else if (c == '(' || c == '[' || c == '{') {
-      open.push_back({delimiter_of(c), {}});
+      if (depth == std::size(open)) internal_error("template nests too deeply");
+      open[depth++] = {delimiter_of(c), out.size()};
       ++i;
     } else if (c == ')' || c == ']' || c == '}') {
-      if (open.empty()) internal_error("unbalanced template");
-      OpenGroup group = std::move(open.back());
-      open.pop_back();
-      target().push_back(
-          make_group(buffer, group.delimiter, group.contents, call_site_span));
+      if (depth == 0) internal_error("unbalanced template");
+      Open group = open[--depth];
+      TokenId id = make_group(
+          buffer, group.delimiter,
+          {out.data() + group.first, out.size() - group.first}, call_site_span);
+      out.resize(group.first);
+      out.push_back(id);
       ++i;
     } else {
       bool joint = i + 1 < tmpl.size() && !is_space(tmpl[i + 1]) &&
@@ -77,12 +79,12 @@ void quote(TokenBuffer& buffer, TokenStream& out, std::string_view tmpl,
                    tmpl[i + 1] != '(' && tmpl[i + 1] != '[' &&
                    tmpl[i + 1] != '{' && tmpl[i + 1] != ')' &&
                    tmpl[i + 1] != ']' && tmpl[i + 1] != '}';
-      target().push_back(buffer.add_punct(
-          c, joint ? Spacing::joint : Spacing::alone, call_site_span));
+      out.push_back(buffer.add_punct(c, joint ? Spacing::joint : Spacing::alone,
+                                     call_site_span));
       ++i;
     }
   }
-  if (!open.empty()) internal_error("unbalanced template");
+  if (depth != 0) internal_error("unbalanced template");
 }
 
 bool is_valid_ident_text(std::string_view text) {
