@@ -1,0 +1,754 @@
+#!/usr/bin/env python3
+"""Builds the benchmark clients and anchors, times them, and prints the tables
+and the ratios that bench/README.md explains.
+
+    python3 bench/run.py            # the full run (under half an hour)
+    python3 bench/run.py --quick    # small sizes, two runs (a few minutes)
+
+Everything is written below --out (default bench/out): a snapshot of the
+lunvek crate taken at the start, so that edits made meanwhile do not leak into
+the timings; one folder and one target folder per client; the cargo config
+that points crates-io at Debian's packaged crate sources; results.json and
+results.md. Nothing is installed unless --install is given.
+"""
+
+import argparse
+import json
+import os
+import platform
+import re
+import shutil
+import statistics
+import subprocess
+import sys
+import time
+from dataclasses import dataclass
+from typing import Dict, List, Optional, Tuple
+
+BENCH = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.dirname(BENCH)
+sys.path.insert(0, BENCH)
+import gen_client  # noqa: E402
+
+DEBIAN_PACKAGES = ["librust-syn-dev", "librust-quote-dev", "librust-proc-macro2-dev"]
+REGISTRY_CRATES = ["syn", "quote", "proc-macro2", "unicode-ident"]
+
+# What each variant's client is made of: the generator's kind and the crate
+# that stands in for `lunvek` (None: no macro crate).
+VARIANTS = {
+    "lunvek": ("macro", "lunvek"),
+    "noop": ("macro", "bench-noop"),
+    "walk": ("macro", "bench-walk"),
+    "syn-identity": ("macro", "bench-syn-identity"),
+    "hand": ("hand", None),
+    "walk-hand": ("walk-hand", "bench-walk"),
+}
+ANCHOR_FOLDERS = {
+    "bench-noop": "noop",
+    "bench-walk": "walk",
+    "bench-syn-identity": "syn-identity",
+}
+# Cargo arguments and output folder of each profile. `opt-macros` is the dev
+# profile with the macro crates optimised (cargo builds proc-macros at
+# opt-level 0 by default, in release too); the user's own code is unchanged.
+PROFILES = {
+    "dev": ([], "debug"),
+    "release": (["--release"], "release"),
+    "opt-macros": (["--config", "profile.dev.build-override.opt-level=3"], "debug"),
+}
+USER_PROFILES = ["dev", "release"]
+
+# What is timed where: (size, variants, profiles, which run count). The
+# targets are read at the middle size; the small and large sizes serve
+# linearity, and a whole `cargo check` of the large client takes minutes.
+ALL = list(VARIANTS)
+EXPAND_PLAN = [
+    ("small", ALL, USER_PROFILES, "small_runs"),
+    ("middle", ALL, USER_PROFILES, "runs"),
+    ("middle", ["lunvek", "walk-hand", "syn-identity"], ["opt-macros"], "runs"),
+    ("large", ["lunvek", "noop"], USER_PROFILES, "large_runs"),
+]
+CHECK_PLAN = [
+    ("small", ["lunvek", "hand"], USER_PROFILES, "check_runs"),
+    ("middle", ["lunvek", "hand"], USER_PROFILES, "check_runs"),
+    ("middle", ["noop", "walk", "syn-identity", "walk-hand"], USER_PROFILES, "context_check_runs"),
+]
+CHECK_LARGE_PLAN = [("large", ["lunvek", "hand"], ["dev"], "large_check_runs")]
+
+TIME_PASSES_WRAPPER = """\
+#!/bin/sh
+# Cargo runs this for the client crate only (RUSTC_WORKSPACE_WRAPPER): the
+# client's compile also prints the compiler's pass timings, which need the
+# bootstrap switch on a stable compiler.
+rustc=$1
+shift
+case " $* " in
+  *" --crate-name "*) ;;
+  *) exec "$rustc" "$@" ;;
+esac
+if [ -n "$BENCH_EXPAND_ONLY" ]; then
+  # Asked for nothing but the dependency list, the compiler stops once it
+  # has it, which is after expansion and name resolution.
+  for arg in "$@"; do
+    shift
+    case "$arg" in
+      --emit=*) set -- "$@" --emit=dep-info ;;
+      *) set -- "$@" "$arg" ;;
+    esac
+  done
+fi
+RUSTC_BOOTSTRAP=1 exec "$rustc" "$@" -Z time-passes
+"""
+
+EXPAND_LINE = re.compile(r"^time:\s+([0-9.]+);.*\sexpand_crate\s*$", re.M)
+TOTAL_LINE = re.compile(r"^time:\s+([0-9.]+);.*\stotal\s*$", re.M)
+
+
+def fail(message: str) -> "NoReturn":  # type: ignore[name-defined]
+    print(f"bench: {message}", file=sys.stderr)
+    sys.exit(2)
+
+
+def note(message: str) -> None:
+    print(f"bench: {message}", file=sys.stderr, flush=True)
+
+
+# ---------------------------------------------------------------- setup
+
+
+def debian_registry(install: bool) -> str:
+    """The folder where Debian unpacks packaged crate sources, found from the
+    package's own file list."""
+
+    def listed_folder() -> Optional[str]:
+        try:
+            files = subprocess.run(
+                ["dpkg", "-L", "librust-syn-dev"], capture_output=True, text=True
+            )
+        except FileNotFoundError:
+            return None
+        if files.returncode != 0:
+            return None
+        for line in files.stdout.splitlines():
+            name = os.path.basename(line.rstrip("/"))
+            if re.fullmatch(r"syn-\d+\.\d+\.\d+", name) and os.path.isdir(line):
+                return os.path.dirname(line.rstrip("/"))
+        return None
+
+    def missing(folder: Optional[str]) -> List[str]:
+        if folder is None:
+            return REGISTRY_CRATES
+        present = os.listdir(folder)
+        return [c for c in REGISTRY_CRATES if not any(re.fullmatch(re.escape(c) + r"-\d.*", p) for p in present)]
+
+    folder = listed_folder()
+    if missing(folder) and install:
+        note("installing " + " ".join(DEBIAN_PACKAGES))
+        env = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
+        subprocess.run(["apt-get", "install", "-y"] + DEBIAN_PACKAGES, check=True, env=env)
+        folder = listed_folder()
+    lacking = missing(folder)
+    if lacking:
+        fail(
+            "the syn-identity anchor needs the Debian-packaged sources of "
+            + ", ".join(lacking)
+            + ".\n  Install them with:  apt-get install -y "
+            + " ".join(DEBIAN_PACKAGES)
+            + "\n  or run this script with --install."
+        )
+    return folder
+
+
+def toolchain_env() -> Dict[str, str]:
+    env = dict(os.environ)
+    # The bench decides these itself; a user's setting would skew or break it.
+    for name in [
+        "RUSTC_WRAPPER",
+        "RUSTC_WORKSPACE_WRAPPER",
+        "CARGO_TARGET_DIR",
+        "CARGO_BUILD_TARGET_DIR",
+        "CARGO_INCREMENTAL",
+        "CARGO_BUILD_JOBS",
+        "RUSTC_BOOTSTRAP",
+        "RUSTFLAGS",
+        "CARGO_ENCODED_RUSTFLAGS",
+    ]:
+        env.pop(name, None)
+    if shutil.which("rustup"):
+        # The packaged proc-macro2 needs the stable compiler.
+        env["RUSTUP_TOOLCHAIN"] = "stable"
+    if not shutil.which("cargo", path=env.get("PATH")):
+        fail("cargo is not on PATH")
+    return env
+
+
+def sync_tree(source: str, target: str) -> None:
+    """Makes `target` a copy of `source`, touching only files whose content
+    changed, so that an unchanged snapshot does not make cargo rebuild."""
+    os.makedirs(target, exist_ok=True)
+    wanted = set(os.listdir(source))
+    for name in os.listdir(target):
+        if name not in wanted:
+            path = os.path.join(target, name)
+            shutil.rmtree(path) if os.path.isdir(path) and not os.path.islink(path) else os.remove(path)
+    for name in wanted:
+        src, dst = os.path.join(source, name), os.path.join(target, name)
+        if os.path.isdir(src):
+            if os.path.exists(dst) and not os.path.isdir(dst):
+                os.remove(dst)
+            sync_tree(src, dst)
+        else:
+            sync_file(src, dst)
+
+
+def sync_file(src: str, dst: str) -> None:
+    with open(src, "rb") as f:
+        data = f.read()
+    try:
+        with open(dst, "rb") as f:
+            if f.read() == data:
+                return
+    except (FileNotFoundError, IsADirectoryError):
+        pass
+    if os.path.isdir(dst):
+        shutil.rmtree(dst)
+    with open(dst, "wb") as f:
+        f.write(data)
+
+
+def snapshot_lunvek(out: str) -> str:
+    target = os.path.join(out, "lunvek")
+    os.makedirs(target, exist_ok=True)
+    wanted = {"Cargo.toml", "build.rs", "src", "README.md"}
+    wanted |= {n for n in os.listdir(ROOT) if n.startswith("LICENSE")}
+    for name in os.listdir(target):
+        if name not in wanted:
+            path = os.path.join(target, name)
+            shutil.rmtree(path) if os.path.isdir(path) else os.remove(path)
+    for name in sorted(wanted):
+        src = os.path.join(ROOT, name)
+        if os.path.isdir(src):
+            sync_tree(src, os.path.join(target, name))
+        elif os.path.exists(src):
+            sync_file(src, os.path.join(target, name))
+    with open(os.path.join(target, "Cargo.toml"), encoding="utf-8") as f:
+        manifest = f.read()
+    if "[workspace]" not in manifest:
+        # The snapshot lives inside the bench's folder: it must not look for a
+        # workspace above itself.
+        with open(os.path.join(target, "Cargo.toml"), "a", encoding="utf-8") as f:
+            f.write("\n[workspace]\n")
+    return target
+
+
+def write_cargo_config(out: str, registry: str) -> None:
+    folder = os.path.join(out, ".cargo")
+    os.makedirs(folder, exist_ok=True)
+    text = (
+        "# Written by bench/run.py: the registry is out of reach, so crates\n"
+        "# come from the sources Debian packages.\n"
+        "[source.crates-io]\n"
+        'replace-with = "debian"\n\n'
+        "[source.debian]\n"
+        f"directory = {json.dumps(registry)}\n\n"
+        "[net]\n"
+        "offline = true\n"
+    )
+    gen_client.write_if_changed(os.path.join(folder, "config.toml"), text)
+
+
+def write_wrapper(out: str) -> str:
+    path = os.path.join(out, "rustc-time-passes")
+    gen_client.write_if_changed(path, TIME_PASSES_WRAPPER)
+    os.chmod(path, 0o755)
+    return path
+
+
+def dependency_table(crate: Optional[str], lunvek_path: str) -> Optional[str]:
+    if crate is None:
+        return None
+    if crate == "lunvek":
+        return "{ path = %s }" % json.dumps(lunvek_path)
+    path = os.path.join(BENCH, ANCHOR_FOLDERS[crate])
+    return "{ package = %s, path = %s }" % (json.dumps(crate), json.dumps(path))
+
+
+# ---------------------------------------------------------------- running
+
+
+@dataclass
+class Client:
+    variant: str
+    n: int
+    folder: str
+
+    @property
+    def label(self) -> str:
+        return f"{self.variant}@{self.n}"
+
+
+class Cargo:
+    def __init__(self, env: Dict[str, str], wrapper: str):
+        self.env = env
+        self.wrapper = wrapper
+
+    def run(self, folder: str, args: List[str], timed: bool = False, extra_env=None,
+            check: bool = True) -> Tuple[float, subprocess.CompletedProcess]:
+        env = dict(self.env)
+        if timed:
+            env["RUSTC_WORKSPACE_WRAPPER"] = self.wrapper
+        if extra_env:
+            env.update(extra_env)
+        command = ["cargo", args[0], "--offline"] + args[1:]
+        start = time.perf_counter()
+        done = subprocess.run(command, cwd=folder, env=env, capture_output=True, text=True)
+        elapsed = time.perf_counter() - start
+        if check and done.returncode != 0:
+            tail = "\n".join(done.stderr.splitlines()[-40:])
+            fail(f"`{' '.join(command)}` failed in {folder}:\n{tail}")
+        return elapsed, done
+
+
+def make_client(out: str, variant: str, n: int, lunvek_path: str) -> Client:
+    kind, crate = VARIANTS[variant]
+    folder = os.path.join(out, "clients", f"{variant}-{n}")
+    gen_client.write_client(folder, kind, n, dependency_table(crate, lunvek_path))
+    return Client(variant, n, folder)
+
+
+def touch(path: str) -> None:
+    now = time.time()
+    os.utime(path, (now, now))
+
+
+def timed_compile(cargo: Cargo, client: Client, profile: str,
+                  expand_only: bool) -> Tuple[float, float, float]:
+    """One compile of the client crate alone (its macro crate is built by
+    then): wall time of `cargo check`, the expand_crate time and the
+    compiler's total. `expand_only` stops the compiler once expansion and
+    name resolution are done."""
+    for _ in range(3):
+        touch(os.path.join(client.folder, "src", "lib.rs"))
+        cargo_args, folder = PROFILES[profile]
+        # Every run does the whole check, as the first one after an edit of
+        # the whole file would, not a replay of the incremental cache.
+        shutil.rmtree(os.path.join(client.folder, "target", folder, "incremental"),
+                      ignore_errors=True)
+        elapsed, done = cargo.run(client.folder, ["check"] + cargo_args, timed=True,
+                                  extra_env={"BENCH_EXPAND_ONLY": "1"} if expand_only else None)
+        if re.search(r"^\s*Compiling ", done.stderr, re.M):
+            note(f"{client.label} {profile}: a dependency was rebuilt during a timed run; again")
+            continue
+        expand = EXPAND_LINE.search(done.stderr)
+        total = TOTAL_LINE.search(done.stderr)
+        if not expand or not total:
+            fail(f"no time-passes output from the check of {client.label}:\n{done.stderr[-2000:]}")
+        return elapsed, float(expand.group(1)), float(total.group(1))
+    fail(f"{client.label}: dependencies keep being rebuilt")
+
+
+def clean_build(cargo: Cargo, folder: str, jobs: int) -> float:
+    shutil.rmtree(os.path.join(folder, "target"), ignore_errors=True)
+    elapsed, _ = cargo.run(folder, ["check", "-j", str(jobs)])
+    return elapsed
+
+
+def clean_build_clients(out: str, lunvek_path: str) -> Dict[str, str]:
+    """A one-function client per macro stack: its clean `cargo check` is the
+    build of the stack itself."""
+    folders = {}
+    for name, crate in (("lunvek", "lunvek"), ("syn-stack", "bench-syn-identity")):
+        folder = os.path.join(out, "clean", name)
+        os.makedirs(os.path.join(folder, "src"), exist_ok=True)
+        gen_client.write_if_changed(
+            os.path.join(folder, "Cargo.toml"),
+            gen_client.manifest("client", dependency_table(crate, lunvek_path)))
+        gen_client.write_if_changed(
+            os.path.join(folder, "src", "lib.rs"),
+            f"#[lunvek::unsafe_target_feature({gen_client.FEATURE})]\n"
+            "pub fn f(x: u32) -> u32 { x + 1 }\n")
+        folders[name] = folder
+    return folders
+
+
+# ---------------------------------------------------------------- verifying
+
+
+def expanded_text(cargo: Cargo, folder: str) -> str:
+    _, done = cargo.run(
+        folder,
+        ["rustc", "--lib", "--profile", "check", "--", "-Zunpretty=expanded"],
+        extra_env={"RUSTC_BOOTSTRAP": "1"},
+    )
+    text = done.stdout
+    # The generated file's first line names its kind; the rest must agree.
+    text = re.sub(r"^//! Generated by .*$", "", text, count=1, flags=re.M)
+    # A doc comment that went through a macro prints as the attribute it
+    # stands for; both are the same tokens to the compiler.
+    text = re.sub(r"^(\s*)/// ?(.*)$", lambda m: f'{m.group(1)}#[doc = " {m.group(2)}"]', text, flags=re.M)
+    return " ".join(text.split())
+
+
+def verify_hand(cargo: Cargo, out: str, lunvek_path: str) -> bool:
+    """The `hand` client must be what lunvek expands the client to, or the
+    comparison with it means nothing."""
+    n = 40
+    folder_macro = os.path.join(out, "verify", "lunvek")
+    folder_hand = os.path.join(out, "verify", "hand")
+    gen_client.write_client(folder_macro, "macro", n, dependency_table("lunvek", lunvek_path))
+    gen_client.write_client(folder_hand, "hand", n, None)
+    ours, hand = expanded_text(cargo, folder_macro), expanded_text(cargo, folder_hand)
+    if ours == hand:
+        note("verified: lunvek's expansion of the client equals the hand client")
+        return True
+    start = next(i for i, (a, b) in enumerate(zip(ours + "\0", hand + "\0")) if a != b)
+    note(
+        "WARNING: lunvek's expansion differs from the hand client; first difference:\n"
+        f"  lunvek: ...{ours[max(0, start - 150):start + 150]}...\n"
+        f"  hand:   ...{hand[max(0, start - 150):start + 150]}..."
+    )
+    return False
+
+
+# ---------------------------------------------------------------- reporting
+
+
+def summary(values: List[float]) -> Dict[str, float]:
+    return {
+        "median": statistics.median(values),
+        "min": min(values),
+        "max": max(values),
+        "runs": len(values),
+    }
+
+
+def format_cell(s: Optional[Dict[str, float]]) -> str:
+    if s is None:
+        return ""
+    return f"{s['median']:.3f} ({s['min']:.3f}–{s['max']:.3f})"
+
+
+def compute_ratios(results: Dict) -> List[Dict]:
+    """Each ratio from the medians (the figure the targets are read from)
+    and, as a cross-check on a busy machine, from the minima: other load
+    only ever adds time."""
+    small, mid, large = results["meta"]["sizes"]
+    profiles = results["meta"]["profiles"]
+    lines = []
+
+    def ratios(stat):
+        def get(table, variant, n, profile):
+            entry = results[table].get(f"{variant}@{n}/{profile}")
+            return entry[stat] if entry else None
+
+        def div(a, b):
+            return a / b if a is not None and b else None
+
+        def per_function(table, variant, n, profile):
+            return div(get(table, variant, n, profile), n)
+
+        def own(n, profile):
+            # What lunvek adds to a client whose macro returns its input
+            # untouched, per function.
+            a, b = get("expand", "lunvek", n, profile), get("expand", "noop", n, profile)
+            return div(a - b, n) if a is not None and b is not None else None
+
+        out = []
+        for profile in profiles:
+            target = 0.6 if profile in USER_PROFILES else None
+            out.append((f"expansion: lunvek / walk-hand, N={mid:,}, {profile}",
+                        div(get("expand", "lunvek", mid, profile),
+                            get("expand", "walk-hand", mid, profile)), target))
+            out.append((f"expansion: lunvek / syn-identity, N={mid:,}, {profile}",
+                        div(get("expand", "lunvek", mid, profile),
+                            get("expand", "syn-identity", mid, profile)),
+                        0.5 if target else None))
+        for profile in [p for p in profiles if p in USER_PROFILES]:
+            out.append((f"cargo check: lunvek / hand, N={mid:,}, {profile}",
+                        div(get("check", "lunvek", mid, profile),
+                            get("check", "hand", mid, profile)), 1.10))
+            out.append((f"linearity of lunvek's expansion: per function at N={large:,} "
+                        f"/ at N={small:,}, {profile}",
+                        div(per_function("expand", "lunvek", large, profile),
+                            per_function("expand", "lunvek", small, profile)), 1.2))
+            out.append((f"(context) linearity of lunvek minus noop expansion, "
+                        f"N={large:,} / N={small:,}, {profile}",
+                        div(own(large, profile), own(small, profile)), None))
+            if get("check", "lunvek", large, profile) is not None:
+                out.append((f"(context) linearity of lunvek's cargo check, "
+                            f"N={large:,} / N={small:,}, {profile}",
+                            div(per_function("check", "lunvek", large, profile),
+                                per_function("check", "lunvek", small, profile)), None))
+            out.append((f"(context) linearity of lunvek's cargo check, "
+                        f"N={mid:,} / N={small:,}, {profile}",
+                        div(per_function("check", "lunvek", mid, profile),
+                            per_function("check", "lunvek", small, profile)), None))
+        for jobs in results["meta"]["clean_jobs"]:
+            a = results["clean"].get(f"lunvek/-j{jobs}")
+            b = results["clean"].get(f"syn-stack/-j{jobs}")
+            out.append((f"clean build: lunvek / syn stack, -j{jobs}",
+                        div(a[stat] if a else None, b[stat] if b else None), 1.0))
+        return out
+
+    for (name, value, target), (_, low, _) in zip(ratios("median"), ratios("min")):
+        entry = {"name": name, "value": value, "from_minima": low}
+        if target is not None:
+            entry["target"] = target
+            if value is not None:
+                entry["holds"] = value <= target
+        lines.append(entry)
+    return lines
+
+
+def render(results: Dict) -> str:
+    meta = results["meta"]
+    sizes = meta["sizes"]
+    out = [
+        f"lunvek {meta['lunvek']}; {meta['rustc']}; {meta['cpu']}, {meta['cores']} cores, "
+        f"load average {meta['load_before']} before, {meta['load_after']} after.",
+        "Seconds: median (min–max) of {runs} expansions ({small_runs} at the small size, "
+        "{large_runs} at the large one), "
+        "{check_runs} cargo checks of lunvek and hand ({context_check_runs} of the anchors), "
+        "{clean} clean builds.".format(clean=meta["clean_runs"], **meta["runs"]),
+        "Profiles: dev and release are the user's; opt-macros is dev with "
+        "`profile.dev.build-override.opt-level=3`, the macro crates optimised.",
+    ]
+    order = list(VARIANTS)
+    for table, title in (("expand", "Expansion alone (`expand_crate` of `-Z time-passes`)"),
+                         ("check", "Whole `cargo check` of the client (wall clock)")):
+        rows = sorted({tuple(k.split("@")[0:1]) + (k.split("/")[1],) for k in results[table]},
+                      key=lambda r: (order.index(r[0]), r[1]))
+        columns = [n for n in sizes if any(f"@{n}/" in k for k in results[table])]
+        out += ["", f"{title}:", "",
+                "| client | profile | " + " | ".join(f"N={n:,}" for n in columns) + " |",
+                "|---|---|" + "---:|" * len(columns)]
+        for variant, profile in rows:
+            cells = [format_cell(results[table].get(f"{variant}@{n}/{profile}")) for n in columns]
+            out.append(f"| {variant} | {profile} | " + " | ".join(cells) + " |")
+    if results["clean"]:
+        out += ["", "Clean build of the macro stack (`cargo check` of a one-function client, "
+                "fresh target folder, dev profile):", "",
+                "| stack | " + " | ".join(f"-j{j}" for j in meta["clean_jobs"]) + " |",
+                "|---|" + "---:|" * len(meta["clean_jobs"])]
+        for name, label in (("lunvek", "lunvek (build script, C++ core, adapter)"),
+                            ("syn-stack", "syn stack (proc-macro2, quote, syn full, unicode-ident)")):
+            cells = [format_cell(results["clean"].get(f"{name}/-j{j}")) for j in meta["clean_jobs"]]
+            out.append(f"| {label} | " + " | ".join(cells) + " |")
+    out += ["", "| ratio | of medians | of minima | target | holds |", "|---|---:|---:|---:|---|"]
+    for line in results["ratios"]:
+        value = "n/a" if line["value"] is None else f"{line['value']:.3f}"
+        low = "n/a" if line["from_minima"] is None else f"{line['from_minima']:.3f}"
+        target = f"≤ {line['target']}" if "target" in line else ""
+        holds = {True: "yes", False: "**no**"}.get(line.get("holds"), "")
+        out.append(f"| {line['name']} | {value} | {low} | {target} | {holds} |")
+    return "\n".join(out)
+
+
+def describe_lunvek() -> str:
+    def git(*args):
+        done = subprocess.run(["git", "-C", ROOT] + list(args), capture_output=True, text=True)
+        return done.stdout.strip() if done.returncode == 0 else ""
+
+    commit = git("rev-parse", "--short", "HEAD") or "unknown commit"
+    dirty = git("status", "--porcelain", "--", "src", "build.rs", "Cargo.toml")
+    return commit + (" with uncommitted changes" if dirty else "")
+
+
+def cpu_name() -> str:
+    try:
+        with open("/proc/cpuinfo", encoding="utf-8") as f:
+            for line in f:
+                if line.startswith("model name"):
+                    return line.split(":", 1)[1].strip()
+    except OSError:
+        pass
+    return platform.processor() or "unknown CPU"
+
+
+def load_average() -> str:
+    try:
+        return f"{os.getloadavg()[0]:.1f}"
+    except OSError:
+        return "unknown"
+
+
+# ---------------------------------------------------------------- main
+
+
+def parse_args(argv):
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0],
+                                     formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--quick", action="store_true",
+                        help="sizes 500, 2000 and 5000 and fewer runs: shows that everything works")
+    parser.add_argument("--sizes", help="small,middle,large function counts "
+                        "(default 1000,20000,100000; the targets are read at the middle one)")
+    parser.add_argument("--runs", type=int,
+                        help="timed expansions per figure at the middle size (default 5, quick 2)")
+    parser.add_argument("--small-runs", type=int,
+                        help="timed expansions per figure at the small size (default 9, quick 2)")
+    parser.add_argument("--large-runs", type=int,
+                        help="timed expansions per figure at the large size (default 3, quick 2)")
+    parser.add_argument("--check-runs", type=int,
+                        help="timed cargo checks of lunvek and hand (default 3, quick 2)")
+    parser.add_argument("--context-check-runs", type=int,
+                        help="timed cargo checks of the anchors (default 1)")
+    parser.add_argument("--clean-runs", type=int, help="runs per clean build (default 3, quick 1)")
+    parser.add_argument("--check-large", action="store_true",
+                        help="also time one whole cargo check of lunvek and hand at the large "
+                        "size, dev profile (minutes at 100,000)")
+    parser.add_argument("--profiles", default="dev,release,opt-macros",
+                        help="subset of dev, release, opt-macros (default all three)")
+    parser.add_argument("--variants", help="subset of " + ", ".join(VARIANTS))
+    parser.add_argument("--no-clean", action="store_true", help="skip the clean builds")
+    parser.add_argument("--no-verify", action="store_true",
+                        help="skip comparing lunvek's expansion with the hand client")
+    parser.add_argument("--out", default=os.path.join(BENCH, "out"), help="work folder")
+    parser.add_argument("--install", action="store_true",
+                        help="apt-get install the Debian crate sources if they are missing")
+    return parser.parse_args(argv)
+
+
+@dataclass
+class Task:
+    client: Client
+    profile: str
+    runs: int
+
+    @property
+    def key(self) -> str:
+        return f"{self.client.label}/{self.profile}"
+
+
+def main(argv=None) -> int:
+    args = parse_args(argv)
+    sizes = (500, 2000, 5000) if args.quick else (1000, 20000, 100000)
+    if args.sizes:
+        sizes = tuple(int(s) for s in args.sizes.split(","))
+        if len(sizes) != 3 or len(set(sizes)) != 3:
+            fail("--sizes takes three different numbers: small,middle,large")
+    counts = {
+        "runs": args.runs or (2 if args.quick else 5),
+        # Cheap, and the small size's noise weighs most in the linearity.
+        "small_runs": args.small_runs or (2 if args.quick else 9),
+        "large_runs": args.large_runs or (2 if args.quick else 3),
+        "check_runs": args.check_runs or (2 if args.quick else 3),
+        "context_check_runs": args.context_check_runs or 1,
+        "large_check_runs": 1,
+    }
+    clean_runs = args.clean_runs or (1 if args.quick else 3)
+    profiles = [p for p in args.profiles.split(",") if p]
+    variants = list(VARIANTS) if not args.variants else args.variants.split(",")
+    for p in profiles:
+        if p not in PROFILES:
+            fail(f"unknown profile {p!r}")
+    for v in variants:
+        if v not in VARIANTS:
+            fail(f"unknown variant {v!r}")
+    cores = os.cpu_count() or 2
+    clean_jobs = sorted({2, cores})
+
+    out = os.path.abspath(args.out)
+    os.makedirs(out, exist_ok=True)
+    registry = debian_registry(args.install)
+    env = toolchain_env()
+    write_cargo_config(out, registry)
+    cargo = Cargo(env, write_wrapper(out))
+    lunvek_path = snapshot_lunvek(out)
+    rustc = subprocess.run(["rustc", "--version"], env=env, capture_output=True,
+                           text=True).stdout.strip()
+    load_before = load_average()
+    started = time.perf_counter()
+
+    def progress(what):
+        note(f"[{time.perf_counter() - started:5.0f} s] {what}")
+
+    verified = None
+    if not args.no_verify:
+        progress("comparing lunvek's expansion with the hand client")
+        verified = verify_hand(cargo, out, lunvek_path)
+
+    size_of = dict(zip(("small", "middle", "large"), sizes))
+    clients: Dict[Tuple[str, int], Client] = {}
+
+    def tasks_of(plan) -> List[Task]:
+        tasks = []
+        for size_name, plan_variants, plan_profiles, count in plan:
+            n = size_of[size_name]
+            for variant in plan_variants:
+                if variant not in variants:
+                    continue
+                if (variant, n) not in clients:
+                    clients[(variant, n)] = make_client(out, variant, n, lunvek_path)
+                for profile in plan_profiles:
+                    if profile in profiles:
+                        tasks.append(Task(clients[(variant, n)], profile, counts[count]))
+        return tasks
+
+    expand_tasks = tasks_of(EXPAND_PLAN)
+    check_tasks = tasks_of(CHECK_PLAN + (CHECK_LARGE_PLAN if args.check_large else []))
+
+    progress(f"building the macro crates of {len(clients)} clients")
+    built = set()
+    for task in expand_tasks + check_tasks:
+        if task.key not in built:
+            built.add(task.key)
+            # Builds the dependencies; the client itself only expands.
+            cargo.run(task.client.folder, ["check"] + PROFILES[task.profile][0], timed=True,
+                      extra_env={"BENCH_EXPAND_ONLY": "1"})
+
+    results = {"expand": {}, "check": {}, "clean": {}}
+    for table, tasks in (("expand", expand_tasks), ("check", check_tasks)):
+        samples: Dict[str, List[float]] = {}
+        rounds = max((t.runs for t in tasks), default=0)
+        # Round-robin over the clients, so that a slow spell of the machine
+        # hits all of them alike.
+        for run in range(rounds):
+            progress(f"{'expansion' if table == 'expand' else 'cargo check'}, "
+                     f"round {run + 1} of {rounds}")
+            for task in tasks:
+                if run < task.runs:
+                    wall, expand, _ = timed_compile(cargo, task.client, task.profile,
+                                                    expand_only=table == "expand")
+                    samples.setdefault(task.key, []).append(expand if table == "expand" else wall)
+        results[table] = {key: summary(v) for key, v in samples.items()}
+
+    if not args.no_clean and "lunvek" in variants and "syn-identity" in variants:
+        folders = clean_build_clients(out, lunvek_path)
+        clean_samples: Dict[str, List[float]] = {}
+        for run in range(clean_runs):
+            progress(f"clean builds, round {run + 1} of {clean_runs}")
+            for jobs in clean_jobs:
+                for name, folder in folders.items():
+                    clean_samples.setdefault(f"{name}/-j{jobs}", []).append(
+                        clean_build(cargo, folder, jobs))
+        results["clean"] = {key: summary(v) for key, v in clean_samples.items()}
+
+    results["meta"] = {
+        "lunvek": describe_lunvek(),
+        "rustc": rustc,
+        "cpu": cpu_name(),
+        "cores": cores,
+        "sizes": list(sizes),
+        "profiles": profiles,
+        "runs": counts,
+        "clean_runs": clean_runs,
+        "clean_jobs": clean_jobs,
+        "hand_verified": verified,
+        "load_before": load_before,
+        "load_after": load_average(),
+        "date": time.strftime("%Y-%m-%d"),
+        "seconds": round(time.perf_counter() - started),
+    }
+    results["ratios"] = compute_ratios(results)
+    text = render(results)
+    with open(os.path.join(out, "results.json"), "w", encoding="utf-8") as f:
+        json.dump(results, f, indent=2)
+    with open(os.path.join(out, "results.md"), "w", encoding="utf-8") as f:
+        f.write(text + "\n")
+    print(text)
+    progress(f"done; results in {out}/results.md and results.json")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
