@@ -102,16 +102,7 @@ void process_mod(TokenBuffer& buffer, TokenId feature, ModItem mod,
     }
     process_item(buffer, feature, std::move(item), false, contents);
   }
-  print_attributes(buffer, mod.attrs, out);
-  append(out, buffer, mod.vis);
-  if (mod.unsafe_token != no_token) out.push_back(mod.unsafe_token);
-  out.push_back(mod.mod_token);
-  out.push_back(mod.name);
-  const Token body = buffer[mod.body];
-  TokenId group = buffer.add_group(Delimiter::brace, body.span, body.open_span,
-                                   body.close_span);
-  buffer.set_children(group, contents);
-  out.push_back(group);
+  print_module_with_contents(buffer, mod, contents, out);
 }
 
 }  // namespace lunvek

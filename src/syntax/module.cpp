@@ -126,6 +126,12 @@ void print_module_head(const TokenBuffer& buffer, const ModItem& mod,
 
 }  // namespace
 
+void print_module_with_contents(TokenBuffer& buffer, const ModItem& mod,
+                                const TokenStream& contents, TokenStream& out) {
+  print_module_head(buffer, mod, out);
+  out.push_back(body_group(buffer, mod.body, contents));
+}
+
 void print_module(TokenBuffer& buffer, const ModItem& mod, TokenStream& out) {
   print_module_head(buffer, mod, out);
   if (mod.body == no_token) {

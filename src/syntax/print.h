@@ -22,6 +22,10 @@ void print_function(const TokenBuffer& buffer, const FnItem& fn,
 void print_item(TokenBuffer& buffer, const Item& item, TokenStream& out);
 void print_impl(TokenBuffer& buffer, const ImplBlock& impl, TokenStream& out);
 void print_module(TokenBuffer& buffer, const ModItem& mod, TokenStream& out);
+// A module with a body, its body holding `contents` in place of its inner
+// attributes and items (which the rewrites have replaced).
+void print_module_with_contents(TokenBuffer& buffer, const ModItem& mod,
+                                const TokenStream& contents, TokenStream& out);
 
 // `<'a, T: Bound, const N: usize>`: lifetimes first, defaults dropped;
 // nothing for an empty list.

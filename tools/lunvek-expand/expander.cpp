@@ -155,16 +155,7 @@ void Expander::expand_module(ModItem& mod, int round, TokenStream& out) {
   TokenStream contents;
   expand_items(buffer_.contents(mod.body), buffer_[mod.body].close_span, round,
                contents);
-  print_attributes(buffer_, mod.attrs, out);
-  append(out, buffer_, mod.vis);
-  if (mod.unsafe_token != no_token) out.push_back(mod.unsafe_token);
-  out.push_back(mod.mod_token);
-  out.push_back(mod.name);
-  const Token body = buffer_[mod.body];
-  TokenId group = buffer_.add_group(Delimiter::brace, body.span, body.open_span,
-                                    body.close_span);
-  buffer_.set_children(group, contents);
-  out.push_back(group);
+  print_module_with_contents(buffer_, mod, contents, out);
 }
 
 void Expander::remap_call_site(std::size_t first_new, SpanId call_site) {
@@ -179,9 +170,8 @@ void Expander::remap_call_site(std::size_t first_new, SpanId call_site) {
 void Expander::call_macro(const Attribute& attr, MacroId macro,
                           const TokenStream& item_tokens, int round,
                           TokenStream& out) {
-  SpanId call_site =
-      map_.add(map_.begin(buffer_[attr.pound].span),
-               map_.end(buffer_[attr.bracket].span));
+  SpanId call_site = map_.add(map_.begin(buffer_[attr.pound].span),
+                              map_.end(buffer_[attr.bracket].span));
   if (round >= max_rounds) {
     report(call_site, "recursion limit reached while expanding attributes");
     return;
