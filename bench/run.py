@@ -654,6 +654,7 @@ def main(argv=None) -> int:
     write_cargo_config(out, registry)
     cargo = Cargo(env, write_wrapper(out))
     lunvek_path = snapshot_lunvek(out)
+    lunvek_version = describe_lunvek()
     rustc = subprocess.run(["rustc", "--version"], env=env, capture_output=True,
                            text=True).stdout.strip()
     load_before = load_average()
@@ -724,7 +725,7 @@ def main(argv=None) -> int:
         results["clean"] = {key: summary(v) for key, v in clean_samples.items()}
 
     results["meta"] = {
-        "lunvek": describe_lunvek(),
+        "lunvek": lunvek_version,
         "rustc": rustc,
         "cpu": cpu_name(),
         "cores": cores,
