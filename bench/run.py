@@ -467,6 +467,15 @@ def compute_ratios(results: Dict) -> List[Dict]:
             out.append((f"cargo check: lunvek / hand, N={mid:,}, {profile}",
                         div(get("check", "lunvek", mid, profile),
                             get("check", "hand", mid, profile)), 1.10))
+            # After expansion the two crates are the same code (the run checks
+            # that), so the check differs by the expansions alone; this reads
+            # the ratio without the noise of two whole compiles.
+            lunvek_e, hand_e = (get("expand", v, mid, profile) for v in ("lunvek", "hand"))
+            hand_c = get("check", "hand", mid, profile)
+            out.append((f"(context) cargo check: lunvek / hand from the expansions, "
+                        f"1 + (lunvek - hand) / hand's check, N={mid:,}, {profile}",
+                        None if None in (lunvek_e, hand_e, hand_c)
+                        else 1 + (lunvek_e - hand_e) / hand_c, None))
             out.append((f"linearity of lunvek's expansion: per function at N={large:,} "
                         f"/ at N={small:,}, {profile}",
                         div(per_function("expand", "lunvek", large, profile),

@@ -9,9 +9,13 @@ namespace lunvek::wire {
 namespace {
 
 void put_u32(std::string& out, std::uint32_t value) {
-  for (int shift = 0; shift < 32; shift += 8) {
-    out.push_back(static_cast<char>((value >> shift) & 0xff));
-  }
+  // Little-endian whatever the host's order; appended in one step, since
+  // the output of a large module runs to millions of records.
+  char bytes[4] = {static_cast<char>(value & 0xff),
+                   static_cast<char>((value >> 8) & 0xff),
+                   static_cast<char>((value >> 16) & 0xff),
+                   static_cast<char>((value >> 24) & 0xff)};
+  out.append(bytes, 4);
 }
 
 // A stream or a made group's children, and how far the encoder has got.
