@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "lex/lexer.h"
+#include "snippet.h"
 #include "syntax/parse.h"
 #include "syntax/print.h"
 #include "syntax/visibility.h"
@@ -14,57 +15,7 @@
 namespace lunvek {
 namespace {
 
-// A Rust snippet lexed into a buffer of its own.
-class Snippet {
- public:
-  explicit Snippet(std::string_view text) : source_(text), map_(source_) {
-    LexResult result = lex(source_, buffer_, map_);
-    EXPECT_TRUE(result.ok) << result.error.message;
-    tokens_ = result.tokens;
-  }
-  Snippet(const Snippet&) = delete;
-  Snippet& operator=(const Snippet&) = delete;
-
-  TokenBuffer& buffer() { return buffer_; }
-  TokenRange tokens() const { return tokens_; }
-  Cursor cursor() { return Cursor(buffer_, tokens_, call_site_span); }
-
-  // Token texts separated by spaces, groups written with their delimiters;
-  // spacing is left out so generated and lexed tokens compare alike.
-  std::string words(std::span<const TokenId> ids) {
-    std::string out;
-    for (TokenId id : ids) {
-      if (!out.empty()) out += ' ';
-      const Token& token = buffer_[id];
-      if (token.kind != TokenKind::group) {
-        out += buffer_.text(id);
-        continue;
-      }
-      static const char* const open[] = {"(", "[", "{", ""};
-      static const char* const close[] = {")", "]", "}", ""};
-      auto d = static_cast<int>(token.delimiter());
-      std::string inner = words(buffer_.ids(buffer_.contents(id)));
-      out += std::string(open[d]) + inner + close[d];
-    }
-    return out;
-  }
-  std::string words(TokenRange range) { return words(buffer_.ids(range)); }
-  std::string words(TokenId id) {
-    return id == no_token ? "" : words(std::span<const TokenId>(&id, 1));
-  }
-
-  Item item() {
-    Result<Item> item = parse_whole_item(cursor());
-    EXPECT_TRUE(item.ok()) << item.error().message;
-    return item.ok() ? item.take() : Item{};
-  }
-
- private:
-  std::string source_;
-  SourceMap map_;
-  TokenBuffer buffer_;
-  TokenRange tokens_;
-};
+using testing::Snippet;
 
 // `source` as Snippet::words writes it.
 std::string normalized(std::string_view source) {

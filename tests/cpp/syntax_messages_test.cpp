@@ -7,37 +7,14 @@
 #include <string_view>
 
 #include "lex/lexer.h"
+#include "snippet.h"
 #include "syntax/expect.h"
 #include "syntax/parse.h"
 
 namespace lunvek {
 namespace {
 
-// A Rust snippet lexed into a buffer of its own.
-class Snippet {
- public:
-  explicit Snippet(std::string_view text) : source_(text), map_(source_) {
-    LexResult result = lex(source_, buffer_, map_);
-    EXPECT_TRUE(result.ok) << result.error.message;
-    tokens_ = result.tokens;
-  }
-  Snippet(const Snippet&) = delete;
-  Snippet& operator=(const Snippet&) = delete;
-
-  TokenBuffer& buffer() { return buffer_; }
-  Cursor cursor() { return Cursor(buffer_, tokens_, call_site_span); }
-  // The source text a span covers.
-  std::string at(SpanId span) const {
-    if (span == call_site_span) return "<call site>";
-    return source_.substr(map_.begin(span), map_.end(span) - map_.begin(span));
-  }
-
- private:
-  std::string source_;
-  SourceMap map_;
-  TokenBuffer buffer_;
-  TokenRange tokens_;
-};
+using testing::Snippet;
 
 struct MessageCase {
   const char* source;
