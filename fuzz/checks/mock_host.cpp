@@ -112,9 +112,20 @@ bool MockHost::decode(std::span<const std::uint8_t> bytes, TokenStream& out,
   struct Open {
     Delimiter delimiter;
     SpanId span;
+    std::uint32_t slot;
     TokenStream trees;
   };
   std::vector<Open> open;
+  // Made trees the core repeats, by slot - 1 (no_token until filled).
+  std::vector<TokenId> slots;
+  auto keep = [&](std::uint32_t slot, TokenId tree) {
+    if (slot == 0) return true;
+    if (slot > reader->size()) return false;
+    if (slots.size() < slot) slots.resize(slot, no_token);
+    if (slots[slot - 1] != no_token) return false;
+    slots[slot - 1] = tree;
+    return true;
+  };
   for (std::uint32_t i = 0; i < reader->size(); ++i) {
     Record r = reader->record(i);
     TokenStream& trees = open.empty() ? out : open.back().trees;
@@ -159,14 +170,30 @@ bool MockHost::decode(std::span<const std::uint8_t> bytes, TokenStream& out,
                 ? buffer_.add_ident(*text, r.sub == 1, span)
                 : buffer_.add_literal(static_cast<LiteralKind>(r.sub), *text,
                                       span));
+        if (!keep(r.handle, trees.back())) {
+          why += "bad slot";
+          return false;
+        }
         break;
       }
       case RecordKind::punct:
         trees.push_back(buffer_.add_punct(static_cast<char>(r.ch),
                                           static_cast<Spacing>(r.sub), span));
+        if (!keep(r.handle, trees.back())) {
+          why += "bad slot";
+          return false;
+        }
         break;
       case RecordKind::group_begin:
-        open.push_back({static_cast<Delimiter>(r.sub), span, {}});
+        open.push_back({static_cast<Delimiter>(r.sub), span, r.handle, {}});
+        break;
+      case RecordKind::repeat:
+        if (r.handle == 0 || r.handle > slots.size() ||
+            slots[r.handle - 1] == no_token) {
+          why += "repeat of a slot not filled";
+          return false;
+        }
+        trees.push_back(slots[r.handle - 1]);
         break;
       case RecordKind::group_end: {
         if (open.empty()) {
@@ -178,6 +205,10 @@ bool MockHost::decode(std::span<const std::uint8_t> bytes, TokenStream& out,
         TokenId group =
             buffer_.add_group(done.delimiter, done.span, done.span, done.span);
         buffer_.set_children(group, done.trees);
+        if (!keep(done.slot, group)) {
+          why += "bad slot";
+          return false;
+        }
         (open.empty() ? out : open.back().trees).push_back(group);
         break;
       }

@@ -68,6 +68,8 @@ std::string check_output(std::span<const std::uint8_t> bytes,
   Result<wire::WireReader> reader = wire::WireReader::open(bytes);
   if (!reader) return "output message: " + reader.error().message;
   std::size_t depth = 0;
+  // Slots are numbered 1, 2, ... in the order their trees begin.
+  std::uint32_t slots = 0;
   for (std::uint32_t i = 0; i < reader->size(); ++i) {
     Record r = reader->record(i);
     std::string at = "output record " + std::to_string(i) + ": ";
@@ -77,9 +79,15 @@ std::string check_output(std::span<const std::uint8_t> bytes,
                      r.kind == RecordKind::literal;
     if (made_leaf || r.kind == RecordKind::group_begin) {
       if (given.spans.count(r.span) == 0) return at + "a span never given";
-      if (r.handle != 0) return at + "a made token with a handle";
+      if (r.handle != 0 && r.handle != ++slots) return at + "slot out of order";
     }
     switch (r.kind) {
+      case RecordKind::repeat:
+        // Only a finished tree can be repeated; this check does not follow
+        // which slots are finished, the mock host does.
+        if (r.handle == 0 || r.handle > slots) return at + "unknown slot";
+        if (r.sub || r.ch || r.span || r.x || r.y) return at + "stray fields";
+        break;
       case RecordKind::original:
         if (given.trees.count(r.handle) == 0) return at + "unknown tree";
         if (r.sub || r.ch || r.span || r.x || r.y) return at + "stray fields";

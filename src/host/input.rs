@@ -3,7 +3,7 @@
 
 use super::wire::{self, Record, Writer};
 use super::{Kept, Session};
-use proc_macro::{Delimiter, Spacing, Span, TokenTree};
+use proc_macro::{Delimiter, Spacing, Span, TokenStream, TokenTree};
 
 /// How much of a group the core asked for.
 #[derive(Clone, Copy, PartialEq)]
@@ -14,22 +14,39 @@ pub enum Load {
 }
 
 impl Session {
-    pub fn encode(&mut self, mut trees: Vec<TokenTree>, load: Load) -> Vec<u8> {
-        let rest = match load {
-            Load::Prefix => trees.split_off(leading_inner_attributes(&trees)),
-            Load::Full => Vec::new(),
-        };
+    pub fn encode(&mut self, stream: TokenStream, load: Load) -> Vec<u8> {
         let mut writer = Writer::default();
-        for tree in trees {
-            self.add_tree(&mut writer, tree);
-        }
-        if !rest.is_empty() {
-            let handle = self.keep(Kept::Run(rest));
-            writer.add(Record {
-                kind: wire::OPAQUE,
-                handle,
-                ..Record::default()
-            });
+        let mut trees = stream.into_iter();
+        if let Load::Prefix = load {
+            // The trees past the inner attributes stay here, unread, as one
+            // run: nobody looks at a body's statements.
+            let mut ahead: Vec<TokenTree> = Vec::with_capacity(3);
+            loop {
+                while ahead.len() < 3 {
+                    match trees.next() {
+                        Some(tree) => ahead.push(tree),
+                        None => break,
+                    }
+                }
+                if !is_inner_attribute(&ahead) {
+                    break;
+                }
+                for tree in ahead.drain(..) {
+                    self.add_tree(&mut writer, tree);
+                }
+            }
+            if !ahead.is_empty() {
+                let handle = self.keep(Kept::Run(ahead, trees));
+                writer.add(Record {
+                    kind: wire::OPAQUE,
+                    handle,
+                    ..Record::default()
+                });
+            }
+        } else {
+            for tree in trees {
+                self.add_tree(&mut writer, tree);
+            }
         }
         writer.finish()
     }
@@ -112,18 +129,12 @@ pub fn delimiter_code(delimiter: Delimiter) -> u8 {
     }
 }
 
-/// How many trees at the start are `#![...]` attributes (inner doc comments
-/// arrive in that form too).
-fn leading_inner_attributes(trees: &[TokenTree]) -> usize {
-    let mut count = 0;
-    while let [TokenTree::Punct(hash), TokenTree::Punct(bang), TokenTree::Group(body), ..] =
-        &trees[count..]
-    {
-        if hash.as_char() != '#' || bang.as_char() != '!' || body.delimiter() != Delimiter::Bracket
-        {
-            break;
+/// Whether `trees` is `#![...]` (inner doc comments arrive in that form too).
+fn is_inner_attribute(trees: &[TokenTree]) -> bool {
+    match trees {
+        [TokenTree::Punct(hash), TokenTree::Punct(bang), TokenTree::Group(body)] => {
+            hash.as_char() == '#' && bang.as_char() == '!' && body.delimiter() == Delimiter::Bracket
         }
-        count += 3;
+        _ => false,
     }
-    count
 }

@@ -24,10 +24,11 @@ pub enum MacroId {
 }
 
 /// What a handle stands for: one input tree, or the rest of a block past its
-/// leading inner attributes.
+/// leading inner attributes: the trees read ahead, then the ones not read
+/// yet (read when the core first hands the run back).
 enum Kept {
     Tree(TokenTree),
-    Run(Vec<TokenTree>),
+    Run(Vec<TokenTree>, proc_macro::token_stream::IntoIter),
 }
 
 /// Everything one call hands out to the core and must keep until it returns.
@@ -51,8 +52,8 @@ pub fn call(macro_id: MacroId, args: TokenStream, item: TokenStream) -> TokenStr
         answers: Vec::new(),
         panic: None,
     };
-    let args = session.encode(args.into_iter().collect(), Load::Full);
-    let item = session.encode(item.into_iter().collect(), Load::Full);
+    let args = session.encode(args, Load::Full);
+    let item = session.encode(item, Load::Full);
     let mut out = ffi::Buffer {
         data: ptr::null_mut(),
         len: 0,
@@ -134,7 +135,7 @@ impl Session {
             Some(Kept::Tree(TokenTree::Group(group))) => group.stream(),
             _ => return None,
         };
-        let bytes = self.encode(stream.into_iter().collect(), load);
+        let bytes = self.encode(stream, load);
         self.answers.push(bytes);
         self.answers.last().map(Vec::as_slice)
     }

@@ -1,58 +1,69 @@
 //! Core-to-host messages: the core's output stream, read back into
 //! proc_macro tokens. Tokens the core kept come back by handle as clones of
-//! the originals; only the tokens it made are built here.
+//! the originals; only the tokens it made are built here, each once: a made
+//! tree the core repeats comes back as a copy of the first.
 
 use super::wire::{self, Reader, Record, CH, HANDLE, SPAN, SUB, XY};
 use super::{Kept, Session};
 use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
-use std::collections::HashMap;
 
-/// Identifiers already made in this call, by span id, raw flag and text: the
-/// rewrite emits the same template words (`inline`, `unsafe`, `fn`, ...) for
-/// every function, and a clone is cheaper than asking the compiler again.
-type MadeIdents<'a> = HashMap<(u32, u8, &'a str), Ident>;
-
-/// A group the core opened whose end has not been read yet.
+/// A group the core made whose end has not been read yet.
 struct OpenGroup {
     delimiter: Delimiter,
     span: Span,
+    slot: u32,
     trees: Vec<TokenTree>,
 }
 
 impl Session {
     /// The stream a core-to-host message spells, or why the message is
     /// malformed.
-    pub fn decode(&self, bytes: &[u8]) -> Result<TokenStream, String> {
+    pub fn decode(&mut self, bytes: &[u8]) -> Result<TokenStream, String> {
         let reader = Reader::open(bytes)?;
+        let records = reader.records.as_slice();
         // Made groups nest as deep as the core built them: an explicit stack
         // keeps that off the call stack.
         let mut open: Vec<OpenGroup> = Vec::new();
         let mut top: Vec<TokenTree> = Vec::new();
-        let mut idents = MadeIdents::new();
-        for index in 0..reader.len() {
-            let record = reader.record(index);
-            let fault = |what: &str| format!("{} (record {})", what, index);
+        // The made trees the core will name again, by slot - 1.
+        let mut slots: Vec<Option<TokenTree>> = Vec::new();
+        let mut index = 0;
+        while index < records.len() {
+            let record = &records[index];
+            let at = index;
+            let fault = |what: &str| format!("{} (record {})", what, at);
+            index += 1;
             let trees = match open.last_mut() {
                 Some(group) => &mut group.trees,
                 None => &mut top,
             };
             match record.kind {
-                wire::ORIGINAL | wire::OPAQUE => {
-                    let kept = self.kept.get(record.handle as usize);
-                    match (record.kind, kept) {
-                        _ if !record.only_uses(HANDLE) => return Err(fault("bad handle record")),
-                        (wire::ORIGINAL, Some(Kept::Tree(tree))) => trees.push(tree.clone()),
-                        (wire::OPAQUE, Some(Kept::Run(run))) => trees.extend(run.iter().cloned()),
-                        _ => return Err(fault("handle names nothing of that kind")),
-                    }
+                wire::ORIGINAL | wire::OPAQUE | wire::REPEAT if !record.only_uses(HANDLE) => {
+                    return Err(fault("bad handle record"))
                 }
+                wire::ORIGINAL => match self.kept.get(record.handle as usize) {
+                    Some(Kept::Tree(tree)) => trees.push(tree.clone()),
+                    _ => return Err(fault("handle names no tree")),
+                },
+                wire::OPAQUE => match self.kept.get_mut(record.handle as usize) {
+                    Some(Kept::Run(ahead, rest)) => {
+                        ahead.extend(rest.by_ref());
+                        trees.extend(ahead.iter().cloned());
+                    }
+                    _ => return Err(fault("handle names no run")),
+                },
+                wire::REPEAT => match slots.get((record.handle as usize).wrapping_sub(1)) {
+                    Some(Some(tree)) => trees.push(tree.clone()),
+                    _ => return Err(fault("repeat of a slot not filled")),
+                },
                 wire::GROUP_BEGIN => {
                     let delimiter = delimiter_of(record.sub);
-                    match (delimiter, self.span_of(&record)) {
-                        (Some(delimiter), Some(span)) if record.only_uses(SUB | SPAN) => {
+                    match (delimiter, self.span_of(record)) {
+                        (Some(delimiter), Some(span)) if record.only_uses(SUB | HANDLE | SPAN) => {
                             open.push(OpenGroup {
                                 delimiter,
                                 span,
+                                slot: record.handle,
                                 trees: Vec::new(),
                             })
                         }
@@ -66,16 +77,23 @@ impl Session {
                     };
                     let mut made = Group::new(group.delimiter, group.trees.into_iter().collect());
                     made.set_span(group.span);
+                    let made = TokenTree::Group(made);
+                    keep_in_slot(&mut slots, group.slot, &made, records.len())
+                        .map_err(|why| fault(why))?;
                     let trees = match open.last_mut() {
                         Some(outer) => &mut outer.trees,
                         None => &mut top,
                     };
-                    trees.push(made.into());
+                    trees.push(made);
                 }
-                _ => trees.push(
-                    self.made_token(&reader, &record, &mut idents)
-                        .map_err(|why| fault(&why))?,
-                ),
+                _ => {
+                    let made = self
+                        .made_token(&reader, record)
+                        .map_err(|why| fault(&why))?;
+                    keep_in_slot(&mut slots, record.handle, &made, records.len())
+                        .map_err(|why| fault(why))?;
+                    trees.push(made);
+                }
             }
         }
         if !open.is_empty() {
@@ -85,30 +103,23 @@ impl Session {
     }
 
     /// An identifier, punctuation or literal the core made.
-    fn made_token<'a>(
-        &self,
-        reader: &Reader<'a>,
-        record: &Record,
-        idents: &mut MadeIdents<'a>,
-    ) -> Result<TokenTree, String> {
+    fn made_token(&self, reader: &Reader, record: &Record) -> Result<TokenTree, String> {
         let span = self.span_of(record).ok_or("bad span id")?;
         match record.kind {
-            wire::IDENT if record.only_uses(SUB | SPAN | XY) && record.sub <= 1 => {
+            wire::IDENT if record.only_uses(SUB | HANDLE | SPAN | XY) && record.sub <= 1 => {
                 let text = reader.text(record)?;
                 // Ident decides what it accepts (and words its own refusal of
                 // a non-ASCII name it rejects).
-                let ident = idents
-                    .entry((record.span, record.sub, text))
-                    .or_insert_with(|| {
-                        if record.sub == 1 {
-                            Ident::new_raw(text, span)
-                        } else {
-                            Ident::new(text, span)
-                        }
-                    });
-                Ok(ident.clone().into())
+                let ident = if record.sub == 1 {
+                    Ident::new_raw(text, span)
+                } else {
+                    Ident::new(text, span)
+                };
+                Ok(ident.into())
             }
-            wire::PUNCT if record.only_uses(SUB | CH | SPAN) && is_punct_char(record.ch) => {
+            wire::PUNCT
+                if record.only_uses(SUB | CH | HANDLE | SPAN) && is_punct_char(record.ch) =>
+            {
                 let spacing = match record.sub {
                     0 => Spacing::Alone,
                     1 => Spacing::Joint,
@@ -118,7 +129,7 @@ impl Session {
                 punct.set_span(span);
                 Ok(punct.into())
             }
-            wire::LITERAL if record.only_uses(SUB | SPAN | XY) && record.sub <= 9 => {
+            wire::LITERAL if record.only_uses(SUB | HANDLE | SPAN | XY) && record.sub <= 9 => {
                 let text = reader.text(record)?;
                 let mut literal: Literal = text
                     .parse()
@@ -132,6 +143,31 @@ impl Session {
 
     fn span_of(&self, record: &Record) -> Option<Span> {
         self.spans.get(record.span as usize).copied()
+    }
+}
+
+/// Keeps a made tree the core will repeat under its slot (0: not repeated).
+/// A group's slot comes before its children's but is filled after them.
+fn keep_in_slot(
+    slots: &mut Vec<Option<TokenTree>>,
+    slot: u32,
+    tree: &TokenTree,
+    records: usize,
+) -> Result<(), &'static str> {
+    let index = match (slot as usize).checked_sub(1) {
+        None => return Ok(()),
+        Some(index) if index < records => index,
+        Some(_) => return Err("slot out of range"),
+    };
+    if slots.len() <= index {
+        slots.resize(index + 1, None);
+    }
+    match &slots[index] {
+        None => {
+            slots[index] = Some(tree.clone());
+            Ok(())
+        }
+        Some(_) => Err("slot filled twice"),
     }
 }
 

@@ -48,15 +48,23 @@
 //   kind         sub          ch     handle  span   x            y
 //   original     -            -      origin  -      -            -
 //   opaque       -            -      origin  -      -            -
-//   ident        raw (0/1)    -      -       span   text offset  text length
-//   punct        Spacing      char   -       span   -            -
-//   literal      LiteralKind  -      -       span   text offset  text length
-//   group_begin  Delimiter    -      -       span   -            -
+//   ident        raw (0/1)    -      slot    span   text offset  text length
+//   punct        Spacing      char   slot    span   -            -
+//   literal      LiteralKind  -      slot    span   text offset  text length
+//   group_begin  Delimiter    -      slot    span   -            -
 //   group_end    -            -      -       -      -            -
+//   repeat       -            -      slot    -      -            -
 //
 // `group_begin` is followed by the group's children and a matching
 // `group_end`. A made group has one span (the adapter sets it as the group's
 // whole span).
+//
+// The rewrites emit the same made trees over and over (`inline`, `fn`,
+// `#[inline(always)]`, ... for every function), so a made tree that occurs
+// more than once is spelled out only the first time: that record carries the
+// next slot number (1, 2, ... in order) and the adapter keeps the tree it
+// built; each later occurrence is a `repeat` record naming the slot, which
+// the adapter answers with a copy. A made tree written once has slot 0.
 #pragma once
 
 #include <cstdint>
@@ -64,6 +72,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "syntax/error_value.h"
 #include "tokens/token_buffer.h"
@@ -82,6 +91,7 @@ enum class RecordKind : std::uint8_t {
   original = 6,
   group_begin = 7,
   group_end = 8,
+  repeat = 9,
 };
 
 // One record, unpacked. Which fields mean something depends on `kind`.
@@ -106,9 +116,8 @@ class WireWriter {
   [[nodiscard]] std::string finish() const;
 
  private:
-  std::string records_;
+  std::vector<Record> records_;
   std::string text_;
-  std::uint32_t count_ = 0;
 };
 
 // A message whose layout has been checked: its record count agrees with its

@@ -1,5 +1,11 @@
 //! The adapter's half of the wire format (wire.h): it writes host-to-core
 //! messages and reads core-to-host ones.
+//!
+//! Cargo builds proc macros without optimisation unless the user asks, so
+//! this code runs unoptimised for most users: records are copied whole
+//! rather than field by field, and the small helpers are inlined by hand.
+
+use std::ptr;
 
 pub const IDENT: u8 = 1;
 pub const PUNCT: u8 = 2;
@@ -9,6 +15,7 @@ pub const OPAQUE: u8 = 5;
 pub const ORIGINAL: u8 = 6;
 pub const GROUP_BEGIN: u8 = 7;
 pub const GROUP_END: u8 = 8;
+pub const REPEAT: u8 = 9;
 
 const HEADER_SIZE: usize = 8;
 const RECORD_SIZE: usize = 20;
@@ -20,8 +27,10 @@ pub const HANDLE: u8 = 4;
 pub const SPAN: u8 = 8;
 pub const XY: u8 = 16;
 
-/// One record, unpacked. Which fields mean something depends on `kind`.
-#[derive(Default)]
+/// One record, laid out as on the wire (in the host's byte order once read).
+/// Which fields mean something depends on `kind`.
+#[repr(C)]
+#[derive(Clone, Copy, Default)]
 pub struct Record {
     pub kind: u8,
     pub sub: u8,
@@ -33,34 +42,44 @@ pub struct Record {
     pub y: u32,
 }
 
+const _: () = assert!(std::mem::size_of::<Record>() == RECORD_SIZE);
+
 impl Record {
     /// Whether every field outside `uses` is zero.
+    #[inline(always)]
     pub fn only_uses(&self, uses: u8) -> bool {
-        let unused = |mask: u8, zero: bool| uses & mask != 0 || zero;
-        self.pad == 0
-            && unused(SUB, self.sub == 0)
-            && unused(CH, self.ch == 0)
-            && unused(HANDLE, self.handle == 0)
-            && unused(SPAN, self.span == 0)
-            && unused(XY, self.x == 0 && self.y == 0)
+        let set = (self.sub != 0) as u8 * SUB
+            | (self.ch != 0) as u8 * CH
+            | (self.handle != 0) as u8 * HANDLE
+            | (self.span != 0) as u8 * SPAN
+            | (self.x != 0 || self.y != 0) as u8 * XY;
+        self.pad == 0 && set & !uses == 0
+    }
+
+    /// The record with its numbers swapped between the host's byte order and
+    /// the wire's little-endian one (the same record on most hosts).
+    #[inline(always)]
+    fn swapped(mut self) -> Record {
+        if cfg!(target_endian = "big") {
+            self.handle = self.handle.swap_bytes();
+            self.span = self.span.swap_bytes();
+            self.x = self.x.swap_bytes();
+            self.y = self.y.swap_bytes();
+        }
+        self
     }
 }
 
 #[derive(Default)]
 pub struct Writer {
-    records: Vec<u8>,
+    records: Vec<Record>,
     text: Vec<u8>,
-    count: u32,
 }
 
 impl Writer {
+    #[inline(always)]
     pub fn add(&mut self, record: Record) {
-        self.count = self.count.checked_add(1).expect("lunvek: too many tokens");
-        self.records
-            .extend_from_slice(&[record.kind, record.sub, record.ch, record.pad]);
-        for value in &[record.handle, record.span, record.x, record.y] {
-            self.records.extend_from_slice(&value.to_le_bytes());
-        }
+        self.records.push(record.swapped());
     }
 
     /// Adds a record whose x and y point at `text`.
@@ -73,10 +92,15 @@ impl Writer {
     }
 
     pub fn finish(self) -> Vec<u8> {
-        let mut out = Vec::with_capacity(HEADER_SIZE + self.records.len() + self.text.len());
-        out.extend_from_slice(&self.count.to_le_bytes());
+        let count = to_u32(self.records.len());
+        let records_size = self.records.len() * RECORD_SIZE;
+        let mut out = Vec::with_capacity(HEADER_SIZE + records_size + self.text.len());
+        out.extend_from_slice(&count.to_le_bytes());
         out.extend_from_slice(&to_u32(self.text.len()).to_le_bytes());
-        out.extend_from_slice(&self.records);
+        // `Record` is plain bytes with no padding, already in wire order.
+        let records =
+            unsafe { std::slice::from_raw_parts(self.records.as_ptr() as *const u8, records_size) };
+        out.extend_from_slice(records);
         out.extend_from_slice(&self.text);
         out
     }
@@ -86,11 +110,11 @@ fn to_u32(value: usize) -> u32 {
     u32::try_from(value).expect("lunvek: token stream too large")
 }
 
-/// A message whose length agrees with its header.
+/// A message whose length agrees with its header, its records copied out
+/// into host order.
 pub struct Reader<'a> {
-    records: &'a [u8],
+    pub records: Vec<Record>,
     text: &'a [u8],
-    count: u32,
 }
 
 impl<'a> Reader<'a> {
@@ -105,30 +129,27 @@ impl<'a> Reader<'a> {
         if expected != bytes.len() as u64 {
             return Err(format!("length {} does not match its header", bytes.len()));
         }
-        let (records, text) = bytes[HEADER_SIZE..].split_at(count as usize * RECORD_SIZE);
+        let count = count as usize;
+        let mut records: Vec<Record> = Vec::with_capacity(count);
+        // The length check above puts `count` whole records after the
+        // header; `Record` takes any bit pattern.
+        unsafe {
+            ptr::copy_nonoverlapping(
+                bytes.as_ptr().add(HEADER_SIZE),
+                records.as_mut_ptr() as *mut u8,
+                count * RECORD_SIZE,
+            );
+            records.set_len(count);
+        }
+        if cfg!(target_endian = "big") {
+            for record in records.iter_mut() {
+                *record = record.swapped();
+            }
+        }
         Ok(Reader {
             records,
-            text,
-            count,
+            text: &bytes[HEADER_SIZE + count * RECORD_SIZE..],
         })
-    }
-
-    pub fn len(&self) -> u32 {
-        self.count
-    }
-
-    pub fn record(&self, index: u32) -> Record {
-        let at = &self.records[index as usize * RECORD_SIZE..][..RECORD_SIZE];
-        Record {
-            kind: at[0],
-            sub: at[1],
-            ch: at[2],
-            pad: at[3],
-            handle: get_u32(&at[4..8]),
-            span: get_u32(&at[8..12]),
-            x: get_u32(&at[12..16]),
-            y: get_u32(&at[16..20]),
-        }
     }
 
     /// The text the record's x and y point at.

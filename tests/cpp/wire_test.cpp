@@ -246,6 +246,39 @@ TEST(Wire, EncodesKeptTokensByHandleAndSpellsOutMadeOnes) {
                                    }));
 }
 
+TEST(Wire, SpellsOutARepeatedMadeTreeOnceAndNamesItsSlotAfter) {
+  TokenBuffer buffer;
+  auto attribute = [&] {
+    TokenId always = buffer.add_ident("always", false, 0);
+    TokenId args =
+        make_group(buffer, Delimiter::parenthesis, std::vector{always});
+    return make_group(buffer, Delimiter::bracket,
+                      std::vector{buffer.add_ident("inline", false, 0), args});
+  };
+  TokenId kept = buffer.add_unloaded_group(Delimiter::brace, 1, 2, 3, 40);
+  // The same text under another span is another tree.
+  std::vector<TokenId> stream{attribute(), buffer.add_ident("fn", false, 0),
+                              kept,        buffer.add_ident("fn", false, 5),
+                              attribute(), buffer.add_ident("fn", false, 0),
+                              kept};
+
+  std::string message = wire::encode_output(buffer, stream);
+  EXPECT_EQ(describe_all(message), (std::vector<std::string>{
+                                       "7 1 0 1 0 0 0",
+                                       "1 0 0 0 0 inline",
+                                       "7 0 0 0 0 0 0",
+                                       "1 0 0 0 0 always",
+                                       "8 0 0 0 0 0 0",
+                                       "8 0 0 0 0 0 0",
+                                       "1 0 0 2 0 fn",
+                                       "6 0 0 40 0 0 0",
+                                       "1 0 0 0 5 fn",
+                                       "9 0 0 1 0 0 0",
+                                       "9 0 0 2 0 0 0",
+                                       "6 0 0 40 0 0 0",
+                                   }));
+}
+
 TEST(Wire, EncodesDeeplyNestedMadeGroupsWithoutRecursion) {
   TokenBuffer buffer;
   constexpr int depth = 200000;
