@@ -52,23 +52,24 @@ impl Session {
     }
 
     fn add_tree(&mut self, writer: &mut Writer, tree: TokenTree) {
-        let handle = u32::try_from(self.kept.len()).expect("lunvek: too many tokens");
+        let handle = index_u32(self.kept.len());
         match &tree {
             TokenTree::Ident(ident) => {
                 let span = self.span_id(ident.span());
-                let text = ident.to_string();
-                let (raw, name) = match text.strip_prefix("r#") {
-                    Some(name) => (1, name),
-                    None => (0, text.as_str()),
-                };
-                let record = Record {
-                    kind: wire::IDENT,
-                    sub: raw,
-                    handle,
-                    span,
-                    ..Record::default()
-                };
-                writer.add_with_text(record, name);
+                let mut record = writer.add_display(ident);
+                record.kind = wire::IDENT;
+                record.handle = handle;
+                record.span = span;
+                // The text is written straight into the message; a raw
+                // identifier's `r#` stays there, outside the record's text.
+                let text = writer.text_bytes();
+                let at = record.x as usize;
+                if record.y > 2 && text[at] == b'r' && text[at + 1] == b'#' {
+                    record.sub = 1;
+                    record.x += 2;
+                    record.y -= 2;
+                }
+                writer.add(record);
             }
             TokenTree::Punct(punct) => {
                 let spacing = match punct.spacing() {
@@ -85,13 +86,12 @@ impl Session {
                 });
             }
             TokenTree::Literal(literal) => {
-                let record = Record {
-                    kind: wire::LITERAL,
-                    handle,
-                    span: self.span_id(literal.span()),
-                    ..Record::default()
-                };
-                writer.add_with_text(record, &literal.to_string());
+                let span = self.span_id(literal.span());
+                let mut record = writer.add_display(literal);
+                record.kind = wire::LITERAL;
+                record.handle = handle;
+                record.span = span;
+                writer.add(record);
             }
             TokenTree::Group(group) => {
                 writer.add(Record {
@@ -109,15 +109,26 @@ impl Session {
     }
 
     fn keep(&mut self, kept: Kept) -> u32 {
-        let handle = u32::try_from(self.kept.len()).expect("lunvek: too many tokens");
+        let handle = index_u32(self.kept.len());
         self.kept.push(kept);
         handle
     }
 
     fn span_id(&mut self, span: Span) -> u32 {
+        let id = index_u32(self.spans.len());
         self.spans.push(span);
-        u32::try_from(self.spans.len() - 1).expect("lunvek: too many tokens")
+        id
     }
+}
+
+/// The next handle or span id. Written out rather than with `try_from`,
+/// since this runs for every token, unoptimised in most builds.
+#[inline(always)]
+fn index_u32(len: usize) -> u32 {
+    if len >= u32::MAX as usize {
+        panic!("lunvek: too many tokens");
+    }
+    len as u32
 }
 
 pub fn delimiter_code(delimiter: Delimiter) -> u8 {

@@ -7,12 +7,13 @@ use super::wire::{self, Reader, Record, CH, HANDLE, SPAN, SUB, XY};
 use super::{Kept, Session};
 use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
 
-/// A group the core made whose end has not been read yet.
+/// A group the core made whose end has not been read yet, and the trees
+/// read so far of the stream around it.
 struct OpenGroup {
     delimiter: Delimiter,
     span: Span,
     slot: u32,
-    trees: Vec<TokenTree>,
+    outer: Vec<TokenTree>,
 }
 
 impl Session {
@@ -24,7 +25,9 @@ impl Session {
         // Made groups nest as deep as the core built them: an explicit stack
         // keeps that off the call stack.
         let mut open: Vec<OpenGroup> = Vec::new();
-        let mut top: Vec<TokenTree> = Vec::new();
+        // The trees read so far of the innermost open group (or the whole
+        // stream).
+        let mut trees: Vec<TokenTree> = Vec::new();
         // The made trees the core will name again, by slot - 1.
         let mut slots: Vec<Option<TokenTree>> = Vec::new();
         let mut index = 0;
@@ -33,10 +36,6 @@ impl Session {
             let at = index;
             let fault = |what: &str| format!("{} (record {})", what, at);
             index += 1;
-            let trees = match open.last_mut() {
-                Some(group) => &mut group.trees,
-                None => &mut top,
-            };
             match record.kind {
                 wire::ORIGINAL | wire::OPAQUE | wire::REPEAT if !record.only_uses(HANDLE) => {
                     return Err(fault("bad handle record"))
@@ -64,7 +63,7 @@ impl Session {
                                 delimiter,
                                 span,
                                 slot: record.handle,
-                                trees: Vec::new(),
+                                outer: std::mem::take(&mut trees),
                             })
                         }
                         _ => return Err(fault("bad group")),
@@ -75,15 +74,12 @@ impl Session {
                         Some(group) if record.only_uses(0) => group,
                         _ => return Err(fault("unmatched group end")),
                     };
-                    let mut made = Group::new(group.delimiter, group.trees.into_iter().collect());
+                    let children = std::mem::replace(&mut trees, group.outer);
+                    let mut made = Group::new(group.delimiter, children.into_iter().collect());
                     made.set_span(group.span);
                     let made = TokenTree::Group(made);
                     keep_in_slot(&mut slots, group.slot, &made, records.len())
                         .map_err(|why| fault(why))?;
-                    let trees = match open.last_mut() {
-                        Some(outer) => &mut outer.trees,
-                        None => &mut top,
-                    };
                     trees.push(made);
                 }
                 _ => {
@@ -99,7 +95,7 @@ impl Session {
         if !open.is_empty() {
             return Err("unclosed group".to_string());
         }
-        Ok(top.into_iter().collect())
+        Ok(trees.into_iter().collect())
     }
 
     /// An identifier, punctuation or literal the core made.

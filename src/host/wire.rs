@@ -5,6 +5,7 @@
 //! this code runs unoptimised for most users: records are copied whole
 //! rather than field by field, and the small helpers are inlined by hand.
 
+use std::fmt::{self, Write as _};
 use std::ptr;
 
 pub const IDENT: u8 = 1;
@@ -73,7 +74,7 @@ impl Record {
 #[derive(Default)]
 pub struct Writer {
     records: Vec<Record>,
-    text: Vec<u8>,
+    text: String,
 }
 
 impl Writer {
@@ -82,13 +83,22 @@ impl Writer {
         self.records.push(record.swapped());
     }
 
-    /// Adds a record whose x and y point at `text`.
-    pub fn add_with_text(&mut self, mut record: Record, text: &str) {
-        record.x = to_u32(self.text.len());
-        record.y = to_u32(text.len());
-        to_u32(self.text.len() + text.len());
-        self.text.extend_from_slice(text.as_bytes());
-        self.add(record);
+    /// Writes `value`'s text and returns a record whose x and y point at
+    /// it. Offsets are not checked here: `finish` checks that the whole
+    /// text fits.
+    pub fn add_display(&mut self, value: &dyn fmt::Display) -> Record {
+        let start = self.text.len();
+        // Writing into a String cannot fail.
+        let _ = write!(self.text, "{}", value);
+        Record {
+            x: start as u32,
+            y: (self.text.len() - start) as u32,
+            ..Record::default()
+        }
+    }
+
+    pub fn text_bytes(&self) -> &[u8] {
+        self.text.as_bytes()
     }
 
     pub fn finish(self) -> Vec<u8> {
@@ -101,7 +111,7 @@ impl Writer {
         let records =
             unsafe { std::slice::from_raw_parts(self.records.as_ptr() as *const u8, records_size) };
         out.extend_from_slice(records);
-        out.extend_from_slice(&self.text);
+        out.extend_from_slice(self.text.as_bytes());
         out
     }
 }

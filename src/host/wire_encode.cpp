@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "host/key_table.h"
 #include "host/wire.h"
 #include "tokens/call_aborted.h"
 
@@ -24,13 +23,6 @@ void put_u32(unsigned char* out, std::uint32_t value) {
   }
 }
 
-// Appends a tag and a number to a key.
-void append_code(std::string& key, char tag, std::uint32_t value) {
-  unsigned char bytes[5] = {static_cast<unsigned char>(tag)};
-  put_u32(bytes + 1, value);
-  key.append(reinterpret_cast<const char*>(bytes), 5);
-}
-
 // One tree of the output in writing order: a made group is followed by its
 // children's entries and then by an entry for its end (`id` no_token).
 struct Entry {
@@ -43,39 +35,151 @@ struct Entry {
 
 constexpr std::uint32_t not_made = UINT32_MAX;
 
+// What a group's key says of one child: a made tree by code, or a host
+// tree by handle.
+enum ChildTag : std::uint32_t { made_child, original_child, opaque_child };
+
 // A stream or a made group's children, and how far the walk has got.
 struct Level {
   std::span<const TokenId> ids;
   std::size_t next = 0;
-  // The group's entry, and where its key starts in the key stack.
+  // The group's entry, and where its children's tags start in `pending`.
   std::uint32_t entry = 0;
-  std::size_t key_start = 0;
+  std::size_t children_start = 0;
+};
+
+std::uint64_t mix(std::uint64_t hash, std::uint64_t value) {
+  hash ^= value;
+  hash *= 0x9e3779b97f4a7c15ull;
+  return hash ^ (hash >> 29);
+}
+
+// Numbers the distinct made trees of an output: a leaf by its fields and
+// text, a group by its fields and its children's tags (already numbered, as
+// children end before their group).
+class ShapeTable {
+ public:
+  explicit ShapeTable(const TokenBuffer& buffer) : buffer_(buffer) {}
+
+  std::uint32_t size() const {
+    return static_cast<std::uint32_t>(shapes_.size());
+  }
+
+  std::uint32_t leaf(TokenId id) {
+    const Token& token = buffer_[id];
+    std::string_view text = buffer_.text(id);
+    std::uint64_t hash = mix(fields_of(token), text.size());
+    for (char c : text)
+      hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
+    return find_or_add(hash, id, {});
+  }
+
+  std::uint32_t group(TokenId id, std::span<const std::uint32_t> children) {
+    std::uint64_t hash = mix(fields_of(buffer_[id]), children.size());
+    for (std::uint32_t child : children) hash = mix(hash, child);
+    return find_or_add(hash, id, children);
+  }
+
+ private:
+  struct Shape {
+    std::uint64_t hash;
+    TokenId first;
+    std::uint32_t children_at;
+    std::uint32_t child_count;
+  };
+
+  static std::uint64_t fields_of(const Token& token) {
+    return std::uint64_t{token.span} << 32 |
+           static_cast<std::uint32_t>(token.kind) << 16 |
+           std::uint32_t{token.sub} << 8 | (token.raw ? 1u : 0u);
+  }
+
+  bool same(const Shape& shape, TokenId id,
+            std::span<const std::uint32_t> children) const {
+    const Token& a = buffer_[shape.first];
+    const Token& b = buffer_[id];
+    if (fields_of(a) != fields_of(b) || shape.child_count != children.size()) {
+      return false;
+    }
+    if (b.kind != TokenKind::group) {
+      return buffer_.text(shape.first) == buffer_.text(id);
+    }
+    for (std::size_t i = 0; i < children.size(); ++i) {
+      if (arena_[shape.children_at + i] != children[i]) return false;
+    }
+    return true;
+  }
+
+  std::uint32_t find_or_add(std::uint64_t hash, TokenId id,
+                            std::span<const std::uint32_t> children) {
+    if ((shapes_.size() + 1) * 2 > slots_.size()) grow();
+    std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+      std::uint32_t slot = slots_[at];
+      if (slot == 0) {
+        if (arena_.size() + children.size() > UINT32_MAX) {
+          internal_error("output too large to encode");
+        }
+        shapes_.push_back({hash, id, static_cast<std::uint32_t>(arena_.size()),
+                           static_cast<std::uint32_t>(children.size())});
+        arena_.insert(arena_.end(), children.begin(), children.end());
+        slots_[at] = static_cast<std::uint32_t>(shapes_.size());
+        return slots_[at] - 1;
+      }
+      const Shape& shape = shapes_[slot - 1];
+      if (shape.hash == hash && same(shape, id, children)) return slot - 1;
+    }
+  }
+
+  void grow() {
+    std::size_t size = slots_.empty() ? 256 : slots_.size() * 2;
+    slots_.assign(size, 0);
+    std::size_t mask = size - 1;
+    for (std::uint32_t code = 0; code < shapes_.size(); ++code) {
+      std::size_t at = shapes_[code].hash & mask;
+      while (slots_[at] != 0) at = (at + 1) & mask;
+      slots_[at] = code + 1;
+    }
+  }
+
+  const TokenBuffer& buffer_;
+  std::vector<Shape> shapes_;
+  // Open addressing: code + 1 of the shape in each slot, 0 for empty.
+  std::vector<std::uint32_t> slots_;
+  // The children's tags of every group shape, one after another.
+  std::vector<std::uint32_t> arena_;
 };
 
 class OutputPlan {
  public:
-  explicit OutputPlan(const TokenBuffer& buffer) : buffer_(buffer) {}
+  explicit OutputPlan(const TokenBuffer& buffer)
+      : buffer_(buffer), shapes_(buffer) {}
 
-  // Lists the trees of `stream` with their codes, checking every id. A made
-  // group's key is its own fields followed by its children's tags and
-  // codes; the keys of the open groups are stacked in `keys`.
+  // Lists the trees of `stream` with their codes, checking every id. The
+  // children's tags of the open groups are stacked in `pending`.
   void walk(std::span<const TokenId> stream) {
-    std::string keys;
-    std::string leaf;
+    std::vector<std::uint32_t> pending;
     std::vector<Level> open;
     open.push_back({stream, 0, 0, 0});
+    auto add_child = [&](ChildTag tag, std::uint32_t value) {
+      if (open.size() > 1) {
+        pending.push_back(tag);
+        pending.push_back(value);
+      }
+    };
     while (true) {
       Level& level = open.back();
       if (level.next == level.ids.size()) {
         if (open.size() == 1) return;
-        std::uint32_t code =
-            codes_.code_of(std::string_view(keys).substr(level.key_start));
-        keys.resize(level.key_start);
-        entries_[level.entry].code = code;
-        entries_[level.entry].end = static_cast<std::uint32_t>(entries_.size());
+        Entry& entry = entries_[level.entry];
+        entry.code = shapes_.group(
+            entry.id, std::span(pending).subspan(level.children_start));
+        entry.end = static_cast<std::uint32_t>(entries_.size());
+        std::uint32_t code = entry.code;
+        pending.resize(level.children_start);
         entries_.push_back({});
         open.pop_back();
-        append_code(keys, 'm', code);
+        add_child(made_child, code);
         continue;
       }
       TokenId id = level.ids[level.next++];
@@ -85,19 +189,14 @@ class OutputPlan {
       const Token& token = buffer_[id];
       if (token.origin != no_origin) {
         entries_.push_back({id, not_made, 0});
-        append_code(keys, token.kind == TokenKind::opaque ? 'q' : 'o',
-                    token.origin);
+        add_child(
+            token.kind == TokenKind::opaque ? opaque_child : original_child,
+            token.origin);
         continue;
       }
       if (token.kind == TokenKind::opaque) {
         internal_error("an opaque token the host never gave");
       }
-      std::string& key = token.kind == TokenKind::group ? keys : leaf;
-      if (token.kind != TokenKind::group) leaf.clear();
-      std::size_t key_start = key.size();
-      append_code(key, static_cast<char>(token.kind), token.span);
-      key.push_back(static_cast<char>(token.sub));
-      key.push_back(static_cast<char>(token.raw ? 1 : 0));
       if (token.kind == TokenKind::group) {
         if (token.load_state() != GroupLoad::full) {
           internal_error("a made group has no contents");
@@ -107,13 +206,12 @@ class OutputPlan {
         TokenRange children{token.first_child,
                             token.first_child + token.child_count};
         // `level` dangles once `open` grows.
-        open.push_back({buffer_.ids(children), 0, entry, key_start});
+        open.push_back({buffer_.ids(children), 0, entry, pending.size()});
         continue;
       }
-      leaf.append(buffer_.text(id));
-      std::uint32_t code = codes_.code_of(leaf);
+      std::uint32_t code = shapes_.leaf(id);
       entries_.push_back({id, code, 0});
-      append_code(keys, 'm', code);
+      add_child(made_child, code);
     }
   }
 
@@ -121,8 +219,8 @@ class OutputPlan {
   // them is written out and kept by the host under a slot, the others name
   // the slot.
   void find_repeats() {
-    std::vector<bool> seen(codes_.size(), false);
-    repeated_.assign(codes_.size(), false);
+    std::vector<bool> seen(shapes_.size(), false);
+    repeated_.assign(shapes_.size(), false);
     for (std::size_t i = 0; i < entries_.size(); ++i) {
       const Entry& entry = entries_[i];
       if (entry.id == no_token || entry.code == not_made) continue;
@@ -137,7 +235,7 @@ class OutputPlan {
 
   std::string write() const {
     WireWriter writer;
-    std::vector<std::uint32_t> slot_of(codes_.size(), 0);
+    std::vector<std::uint32_t> slot_of(shapes_.size(), 0);
     std::uint32_t slots = 0;
     for (std::size_t i = 0; i < entries_.size(); ++i) {
       const Entry& entry = entries_[i];
@@ -206,7 +304,7 @@ class OutputPlan {
 
   const TokenBuffer& buffer_;
   std::vector<Entry> entries_;
-  KeyTable codes_;
+  ShapeTable shapes_;
   std::vector<bool> repeated_;
 };
 
