@@ -29,6 +29,9 @@ const CORE_DIRS: &[&str] = &[
     "src/host",
 ];
 
+/// Sources only builds without NDEBUG call.
+const DEBUG_ONLY: &[&str] = &["src/entry/output_invariants.cpp"];
+
 const ARCHIVE: &str = "lunvek_core";
 
 /// A C++ compiler command: the program and any arguments `CXX` put before our
@@ -55,11 +58,17 @@ fn main() {
     for file in &sources {
         println!("cargo:rerun-if-changed={}", file.display());
     }
-    sources.retain(|file| file.extension().map_or(false, |ext| ext == "cpp"));
+    let cxxflags = env::var("CXXFLAGS").unwrap_or_default();
+    // The output checks run only in builds without NDEBUG, which this one
+    // defines unless the user's flags take it back.
+    let checked = cxxflags.split_whitespace().any(|flag| flag == "-UNDEBUG");
+    sources.retain(|file| {
+        file.extension().map_or(false, |ext| ext == "cpp")
+            && (checked || !DEBUG_ONLY.iter().any(|name| file.ends_with(name)))
+    });
     sources.sort();
 
     let compiler = find_compiler();
-    let cxxflags = env::var("CXXFLAGS").unwrap_or_default();
     let mut flags: Vec<String> = vec![
         "-std=c++20".into(),
         "-O1".into(),
@@ -135,29 +144,23 @@ fn collect_files(dir: &Path, files: &mut Vec<PathBuf>) {
 /// must therefore compile as one unit too (`cargo build -j 1` checks that).
 const MAX_UNITS: usize = 4;
 
-/// The sources, in order, cut into one run of about equal size per job.
+/// The sources, in order, cut into one run per job of about as many files
+/// each: measured, the files cost about the same once a unit has parsed the
+/// standard headers, whatever their length.
 fn unity_chunks(sources: &[PathBuf]) -> Vec<Vec<PathBuf>> {
     let units = env::var("NUM_JOBS")
         .ok()
         .and_then(|jobs| jobs.parse::<usize>().ok())
         .unwrap_or(1)
-        .clamp(1, MAX_UNITS);
-    let sizes: Vec<u64> = sources
-        .iter()
-        .map(|source| fs::metadata(source).map(|m| m.len()).unwrap_or(0))
-        .collect();
-    let total: u64 = sizes.iter().sum();
-    let mut chunks: Vec<Vec<PathBuf>> = vec![Vec::new()];
-    let mut filled = 0u64;
-    for (source, size) in sources.iter().zip(&sizes) {
-        let boundary = total * chunks.len() as u64 / units as u64;
-        if filled >= boundary && !chunks.last().unwrap().is_empty() && chunks.len() < units {
-            chunks.push(Vec::new());
-        }
-        chunks.last_mut().unwrap().push(source.clone());
-        filled += size;
-    }
-    chunks
+        .clamp(1, MAX_UNITS)
+        .min(sources.len().max(1));
+    (0..units)
+        .map(|unit| {
+            let start = sources.len() * unit / units;
+            let end = sources.len() * (unit + 1) / units;
+            sources[start..end].to_vec()
+        })
+        .collect()
 }
 
 fn unity_source(chunk: &[PathBuf]) -> String {

@@ -1,9 +1,8 @@
 #include "container/process_mod.h"
 
-#include <algorithm>
 #include <string_view>
-#include <unordered_set>
 
+#include "container/feature_set.h"
 #include "entry/diagnostics.h"
 #include "entry/dispatch.h"
 #include "entry/path_match.h"
@@ -47,10 +46,8 @@ enum class Selection { keep, drop, failed };
 
 // Removes the markers that name a selected feature; the first that names
 // none drops the item, and a malformed one fails the whole call.
-using SelectedFeatures = std::unordered_set<std::string_view>;
-
-Selection select(TokenBuffer& buffer, Item& item,
-                 const SelectedFeatures& selection, ErrorValue& error) {
+Selection select(TokenBuffer& buffer, Item& item, const FeatureSet& selection,
+                 ErrorValue& error) {
   Attributes& attrs = *attributes_of(item);
   std::size_t position = 0;
   while (position < attrs.size()) {
@@ -66,7 +63,7 @@ Selection select(TokenBuffer& buffer, Item& item,
     }
     std::string value =
         string_value(buffer.text(*literal), buffer[*literal].literal_kind());
-    if (selection.count(value) == 0) {
+    if (!selection.contains(value)) {
       return Selection::drop;
     }
     attrs.erase(attrs.begin() + static_cast<std::ptrdiff_t>(position));
@@ -84,8 +81,10 @@ void process_mod(TokenBuffer& buffer, TokenId feature, ModItem mod,
   }
   TokenStream contents;
   append(contents, buffer, mod.inner_attr_range);
-  SelectedFeatures selected;
-  if (selection) selected.insert(selection->begin(), selection->end());
+  FeatureSet selected;
+  if (selection) {
+    for (const std::string& name : *selection) selected.insert(name);
+  }
   for (Item& item : mod.items) {
     if (selection) {
       if (item.kind == ItemKind::raw) {

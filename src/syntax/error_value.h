@@ -25,7 +25,7 @@ struct ErrorValue {
 template <typename T>
 class [[nodiscard]] Result {
  public:
-  Result(T value) : value_(std::move(value)) {}  // NOLINT
+  Result(T value) : value_(std::move(value)) {}           // NOLINT
   Result(ErrorValue error) : error_(std::move(error)) {}  // NOLINT
 
   [[nodiscard]] bool ok() const { return value_.has_value(); }

@@ -1,7 +1,6 @@
 // Functions: qualifiers, name, generics, parameters, return type, where
 // clause and body. Only the body's leading inner attributes are read, so a
 // host may keep the rest of the body on its side.
-#include <memory>
 #include <optional>
 #include <utility>
 
@@ -112,7 +111,7 @@ ParseStatus parse_body_start(TokenBuffer& buffer, FnItem& fn) {
 
 Result<Item> parse_function(Cursor& cursor, ItemPrefix& prefix,
                             ItemContext context) {
-  auto fn = std::make_unique<FnItem>();
+  auto fn = Box<FnItem>::make();
   std::uint32_t sig_start = cursor.position();
   if (ParseStatus error = parse_signature(cursor, fn->sig)) {
     return std::move(*error);

@@ -1,7 +1,6 @@
 // Impl blocks: `default`? `unsafe`? `impl` generics? (`!`? trait `for`)?
 // self type, where clause, then a body of inner attributes and associated
 // items.
-#include <memory>
 #include <utility>
 
 #include "syntax/generics.h"
@@ -104,7 +103,7 @@ ParseStatus parse_body(TokenBuffer& buffer, ImplBlock& impl) {
 }  // namespace
 
 Result<Item> parse_impl(Cursor& cursor, ItemPrefix& prefix) {
-  auto impl = std::make_unique<ImplBlock>();
+  auto impl = Box<ImplBlock>::make();
   impl->default_token = prefix.default_token;
   if (cursor.is_ident("unsafe")) impl->unsafe_token = cursor.next();
   std::uint32_t header_start = cursor.position();

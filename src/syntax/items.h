@@ -7,9 +7,9 @@
 // then its position is meaningless.
 #pragma once
 
-#include <memory>
 #include <vector>
 
+#include "syntax/box.h"
 #include "tokens/token_buffer.h"
 
 namespace lunvek {
@@ -157,9 +157,9 @@ struct Item {
   TokenRange range;
   Attributes attrs;
   TokenRange after_attrs;
-  std::unique_ptr<FnItem> fn;      // kind function
-  std::unique_ptr<ImplBlock> impl;  // kind impl
-  std::unique_ptr<ModItem> mod;    // kind module
+  Box<FnItem> fn;       // kind function
+  Box<ImplBlock> impl;  // kind impl
+  Box<ModItem> mod;     // kind module
 };
 
 enum class ImplItemKind : std::uint8_t { function, constant, type, macro, raw };
@@ -167,7 +167,7 @@ enum class ImplItemKind : std::uint8_t { function, constant, type, macro, raw };
 struct ImplItem {
   ImplItemKind kind = ImplItemKind::raw;
   TokenRange range;
-  std::unique_ptr<FnItem> fn;  // kind function
+  Box<FnItem> fn;  // kind function
 };
 
 struct ImplBlock {
@@ -178,7 +178,7 @@ struct ImplBlock {
   TokenId impl_token = no_token;
   // From `impl` up to the body: generics, trait part, self type, where.
   TokenRange header;
-  Generics generics;  // its where clause is the impl's
+  Generics generics;            // its where clause is the impl's
   TokenId negative = no_token;  // `!`
   TokenRange trait_path;        // empty for an inherent impl
   TokenId for_token = no_token;

@@ -1,6 +1,5 @@
 #include "syntax/keywords.h"
 
-#include <algorithm>
 #include <array>
 
 namespace lunvek {
@@ -17,8 +16,23 @@ bool is_keyword_text(std::string_view text) {
       "return", "self",   "static",   "struct",   "super", "trait",   "true",
       "type",   "typeof", "unsafe",   "unsized",  "use",   "virtual", "where",
       "while",  "yield"};
-  static_assert(std::is_sorted(keywords.begin(), keywords.end()));
-  return std::binary_search(keywords.begin(), keywords.end(), text);
+  static_assert([] {
+    for (std::size_t i = 1; i < keywords.size(); ++i) {
+      if (!(keywords[i - 1] < keywords[i])) return false;
+    }
+    return true;
+  }());
+  std::size_t low = 0;
+  std::size_t high = keywords.size();
+  while (low < high) {
+    std::size_t middle = low + (high - low) / 2;
+    if (keywords[middle] < text) {
+      low = middle + 1;
+    } else {
+      high = middle;
+    }
+  }
+  return low < keywords.size() && keywords[low] == text;
 }
 
 bool is_name_token(const TokenBuffer& buffer, TokenId id) {

@@ -1,7 +1,6 @@
 // Modules: `unsafe`? `mod` name, then `;` or a body of inner attributes and
 // items. Nested modules are parsed and printed with explicit stacks, so a
 // deep nesting costs heap, not native stack.
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -34,7 +33,7 @@ Cursor items_cursor(TokenBuffer& buffer, const ModItem& mod) {
 }  // namespace
 
 Result<Item> parse_module_head(Cursor& cursor, ItemPrefix& prefix) {
-  auto mod = std::make_unique<ModItem>();
+  auto mod = Box<ModItem>::make();
   if (cursor.is_ident("unsafe")) mod->unsafe_token = cursor.next();
   Result<TokenId> mod_token = expect_keyword(cursor, "mod");
   if (!mod_token) return mod_token.take_error();

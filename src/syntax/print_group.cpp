@@ -1,7 +1,5 @@
 #include "syntax/print_group.h"
 
-#include <algorithm>
-
 namespace lunvek {
 
 TokenId body_group(TokenBuffer& buffer, TokenId original,
@@ -10,10 +8,11 @@ TokenId body_group(TokenBuffer& buffer, TokenId original,
   if (token.load_state() == GroupLoad::full) {
     auto children =
         buffer.ids({token.first_child, token.first_child + token.child_count});
-    if (std::equal(children.begin(), children.end(), contents.begin(),
-                   contents.end())) {
-      return original;
+    bool same = children.size() == contents.size();
+    for (std::size_t i = 0; same && i < children.size(); ++i) {
+      same = children[i] == contents[i];
     }
+    if (same) return original;
   }
   Delimiter delimiter = token.delimiter();
   SpanId span = token.span;

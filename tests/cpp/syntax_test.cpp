@@ -362,7 +362,8 @@ TEST(ImplBlocks, AssociatedItems) {
   for (std::size_t i = 0; i < impl.items.size(); ++i) {
     EXPECT_EQ(impl.items[i].kind, kinds[i])
         << snippet.text(impl.items[i].range);
-    EXPECT_EQ(impl.items[i].fn != nullptr, kinds[i] == ImplItemKind::function);
+    EXPECT_EQ(static_cast<bool>(impl.items[i].fn),
+              kinds[i] == ImplItemKind::function);
   }
   const FnItem& g = *impl.items[5].fn;
   EXPECT_EQ(snippet.text(g.vis), "pub(crate)");

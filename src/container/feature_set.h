@@ -1,0 +1,26 @@
+// The features one specialised copy of a module is compiled for, asked once
+// per marker: a hash set over the caller's strings, since a module may carry
+// tens of thousands of markers and a copy as many features.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace lunvek {
+
+class FeatureSet {
+ public:
+  // The strings must outlive the set.
+  void insert(std::string_view feature);
+  [[nodiscard]] bool contains(std::string_view feature) const;
+
+ private:
+  void grow();
+
+  std::vector<std::string_view> features_;
+  // Open addressing: index + 1 into features_, 0 for empty.
+  std::vector<std::uint32_t> slots_;
+};
+
+}  // namespace lunvek
