@@ -21,7 +21,7 @@ impl Session {
     /// malformed.
     pub fn decode(&mut self, bytes: &[u8]) -> Result<TokenStream, String> {
         let reader = Reader::open(bytes)?;
-        let records = reader.records.as_slice();
+        let records: &[Record] = &reader.records;
         // Made groups nest as deep as the core built them: an explicit stack
         // keeps that off the call stack.
         let mut open: Vec<OpenGroup> = Vec::new();

@@ -72,7 +72,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "syntax/error_value.h"
 #include "tokens/token_buffer.h"
@@ -106,18 +105,24 @@ struct Record {
   std::uint32_t y = 0;
 };
 
-// Builds a message record by record. `add` with text stores the text and
-// points x/y at it.
+// Builds a message record by record, straight into the message's bytes: the
+// output of a large module runs to millions of records. `add` with text
+// stores the text and points x/y at it.
 class WireWriter {
  public:
+  WireWriter();
+  // Room for `records` more records, so that a large message is not copied
+  // as it grows.
+  void reserve(std::size_t records);
   void add(Record record);
   void add(Record record, std::string_view text);
-  // The finished message.
-  [[nodiscard]] std::string finish() const;
+  // The finished message; the writer is left empty.
+  [[nodiscard]] std::string finish();
 
  private:
-  std::vector<Record> records_;
+  std::string bytes_;
   std::string text_;
+  std::uint32_t count_ = 0;
 };
 
 // A message whose layout has been checked: its record count agrees with its

@@ -5,6 +5,7 @@
 //! this code runs unoptimised for most users: records are copied whole
 //! rather than field by field, and the small helpers are inlined by hand.
 
+use std::borrow::Cow;
 use std::fmt::{self, Write as _};
 use std::ptr;
 
@@ -120,10 +121,11 @@ fn to_u32(value: usize) -> u32 {
     u32::try_from(value).expect("lunvek: token stream too large")
 }
 
-/// A message whose length agrees with its header, its records copied out
-/// into host order.
+/// A message whose length agrees with its header, its records read in place
+/// where the host's order and the message's alignment allow, else copied
+/// out into host order.
 pub struct Reader<'a> {
-    pub records: Vec<Record>,
+    pub records: Cow<'a, [Record]>,
     text: &'a [u8],
 }
 
@@ -140,22 +142,27 @@ impl<'a> Reader<'a> {
             return Err(format!("length {} does not match its header", bytes.len()));
         }
         let count = count as usize;
-        let mut records: Vec<Record> = Vec::with_capacity(count);
         // The length check above puts `count` whole records after the
         // header; `Record` takes any bit pattern.
-        unsafe {
-            ptr::copy_nonoverlapping(
-                bytes.as_ptr().add(HEADER_SIZE),
-                records.as_mut_ptr() as *mut u8,
-                count * RECORD_SIZE,
-            );
-            records.set_len(count);
-        }
-        if cfg!(target_endian = "big") {
+        let start = unsafe { bytes.as_ptr().add(HEADER_SIZE) };
+        let aligned = start as usize % std::mem::align_of::<Record>() == 0;
+        let records = if aligned && cfg!(target_endian = "little") {
+            Cow::Borrowed(unsafe { std::slice::from_raw_parts(start as *const Record, count) })
+        } else {
+            let mut records: Vec<Record> = Vec::with_capacity(count);
+            unsafe {
+                ptr::copy_nonoverlapping(
+                    start,
+                    records.as_mut_ptr() as *mut u8,
+                    count * RECORD_SIZE,
+                );
+                records.set_len(count);
+            }
             for record in records.iter_mut() {
                 *record = record.swapped();
             }
-        }
+            Cow::Owned(records)
+        };
         Ok(Reader {
             records,
             text: &bytes[HEADER_SIZE + count * RECORD_SIZE..],

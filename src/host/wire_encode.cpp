@@ -235,6 +235,7 @@ class OutputPlan {
 
   std::string write() const {
     WireWriter writer;
+    writer.reserve(entries_.size());
     std::vector<std::uint32_t> slot_of(shapes_.size(), 0);
     std::uint32_t slots = 0;
     for (std::size_t i = 0; i < entries_.size(); ++i) {
@@ -310,11 +311,22 @@ class OutputPlan {
 
 }  // namespace
 
+WireWriter::WireWriter() : bytes_(header_size, '\0') {}
+
+void WireWriter::reserve(std::size_t records) {
+  bytes_.reserve(bytes_.size() + records * record_size);
+}
+
 void WireWriter::add(Record record) {
-  if (records_.size() == UINT32_MAX) {
-    internal_error("message has too many records");
-  }
-  records_.push_back(record);
+  if (count_ == UINT32_MAX) internal_error("message has too many records");
+  unsigned char at[record_size] = {static_cast<unsigned char>(record.kind),
+                                   record.sub, record.ch, record.pad};
+  put_u32(at + 4, record.handle);
+  put_u32(at + 8, record.span);
+  put_u32(at + 12, record.x);
+  put_u32(at + 16, record.y);
+  bytes_.append(reinterpret_cast<const char*>(at), record_size);
+  ++count_;
 }
 
 void WireWriter::add(Record record, std::string_view text) {
@@ -327,25 +339,15 @@ void WireWriter::add(Record record, std::string_view text) {
   add(record);
 }
 
-std::string WireWriter::finish() const {
-  std::string out(header_size + records_.size() * record_size + text_.size(),
-                  '\0');
-  auto* at = reinterpret_cast<unsigned char*>(out.data());
-  put_u32(at, static_cast<std::uint32_t>(records_.size()));
-  put_u32(at + 4, static_cast<std::uint32_t>(text_.size()));
-  at += header_size;
-  for (const Record& record : records_) {
-    at[0] = static_cast<unsigned char>(record.kind);
-    at[1] = record.sub;
-    at[2] = record.ch;
-    at[3] = record.pad;
-    put_u32(at + 4, record.handle);
-    put_u32(at + 8, record.span);
-    put_u32(at + 12, record.x);
-    put_u32(at + 16, record.y);
-    at += record_size;
-  }
-  std::memcpy(at, text_.data(), text_.size());
+std::string WireWriter::finish() {
+  auto* header = reinterpret_cast<unsigned char*>(bytes_.data());
+  put_u32(header, count_);
+  put_u32(header + 4, static_cast<std::uint32_t>(text_.size()));
+  bytes_ += text_;
+  std::string out = std::move(bytes_);
+  bytes_.assign(header_size, '\0');
+  text_.clear();
+  count_ = 0;
   return out;
 }
 
