@@ -12,10 +12,7 @@
 use std::env;
 use std::fs;
 use std::path::{Path, PathBuf};
-use std::process::{self, Command};
-use std::sync::atomic::{AtomicUsize, Ordering};
-use std::sync::{Arc, Mutex};
-use std::thread;
+use std::process::{self, Command, Stdio};
 
 /// The folders holding the core; the text host (`src/lex`) and the tools are
 /// not part of the macro.
@@ -140,9 +137,11 @@ fn collect_files(dir: &Path, files: &mut Vec<PathBuf>) {
 /// The most translation units the core is compiled as. Each small C++ file
 /// would parse the standard headers again, so the sources are compiled a
 /// few files to a unit, one unit per job that cargo grants up to this many:
-/// a clean build stays cheap with two jobs and parallel with many. The files
-/// must therefore compile as one unit too (`cargo build -j 1` checks that).
-const MAX_UNITS: usize = 4;
+/// a clean build stays cheap with two jobs and parallel with many (past
+/// eight units, parsing the headers again costs more than the files left
+/// per unit). The files must therefore compile as one unit too
+/// (`cargo build -j 1` checks that).
+const MAX_UNITS: usize = 8;
 
 /// The sources, in order, cut into one run per job of about as many files
 /// each: measured, the files cost about the same once a unit has parsed the
@@ -228,86 +227,51 @@ fn probe(program: &str, leading_args: &[String]) -> Option<bool> {
     Some(String::from_utf8_lossy(&output.stdout).contains("clang"))
 }
 
-/// Compiles every (source, object) pair, a few at a time, and stops the
-/// build with every failure's compiler output.
+/// Compiles every (source, object) pair at once (there is one per job cargo
+/// grants) and stops the build with every failure's compiler output.
 fn compile_all(compiler: &Compiler, flags: &[String], jobs: &[(PathBuf, PathBuf)]) {
-    // Cargo always sets NUM_JOBS to the parallelism it grants build scripts.
-    let workers = env::var("NUM_JOBS")
-        .ok()
-        .and_then(|jobs| jobs.parse::<usize>().ok())
-        .unwrap_or(1)
-        .max(1)
-        .min(jobs.len().max(1));
-    let next = Arc::new(AtomicUsize::new(0));
-    let failures = Arc::new(Mutex::new(Vec::new()));
-    let jobs = Arc::new(jobs.to_vec());
-    let command = Arc::new((
-        compiler.program.clone(),
-        compiler.leading_args.clone(),
-        flags.to_vec(),
-    ));
-    let handles: Vec<_> = (0..workers)
-        .map(|_| {
-            let (next, failures, jobs, command) = (
-                Arc::clone(&next),
-                Arc::clone(&failures),
-                Arc::clone(&jobs),
-                Arc::clone(&command),
-            );
-            thread::spawn(move || loop {
-                let index = next.fetch_add(1, Ordering::SeqCst);
-                let (source, object) = match jobs.get(index) {
-                    Some(job) => job,
-                    None => break,
-                };
-                let (program, leading_args, flags) = &*command;
-                if let Err(failure) = compile(program, leading_args, flags, source, object) {
-                    failures.lock().unwrap().push(failure);
-                }
-            })
+    let running: Vec<_> = jobs
+        .iter()
+        .map(|(source, object)| {
+            let mut command = Command::new(&compiler.program);
+            command
+                .args(&compiler.leading_args)
+                .args(flags)
+                .arg("-c")
+                .arg(source)
+                .arg("-o")
+                .arg(object)
+                .stdout(Stdio::piped())
+                .stderr(Stdio::piped());
+            let child = command.spawn();
+            (source, command, child)
         })
         .collect();
-    for handle in handles {
-        handle.join().expect("a compile worker panicked");
+    let mut failures = Vec::new();
+    for (source, command, child) in running {
+        let output = match child.and_then(|child| child.wait_with_output()) {
+            Ok(output) if output.status.success() => continue,
+            Ok(output) => output,
+            Err(err) => {
+                failures.push(format!("cannot run {:?}: {}", command, err));
+                continue;
+            }
+        };
+        failures.push(format!(
+            "{} failed ({}):\n{:?}\n{}{}",
+            source.display(),
+            output.status,
+            command,
+            String::from_utf8_lossy(&output.stdout),
+            String::from_utf8_lossy(&output.stderr)
+        ));
     }
-    let failures = failures.lock().unwrap();
     if !failures.is_empty() {
         die(&format!(
             "the C++ core of lunvek failed to compile\n\n{}",
             failures.join("\n")
         ));
     }
-}
-
-fn compile(
-    program: &str,
-    leading_args: &[String],
-    flags: &[String],
-    source: &Path,
-    object: &Path,
-) -> Result<(), String> {
-    let mut command = Command::new(program);
-    command
-        .args(leading_args)
-        .args(flags)
-        .arg("-c")
-        .arg(source)
-        .arg("-o")
-        .arg(object);
-    let output = command
-        .output()
-        .map_err(|err| format!("cannot run {:?}: {}", command, err))?;
-    if output.status.success() {
-        return Ok(());
-    }
-    Err(format!(
-        "{} failed ({}):\n{:?}\n{}{}",
-        source.display(),
-        output.status,
-        command,
-        String::from_utf8_lossy(&output.stdout),
-        String::from_utf8_lossy(&output.stderr)
-    ))
 }
 
 fn make_archive(archive: &Path, objects: &[&PathBuf]) {
