@@ -137,9 +137,9 @@ fn collect_files(dir: &Path, files: &mut Vec<PathBuf>) {
 /// The most translation units the core is compiled as. Each small C++ file
 /// would parse the standard headers again, so the sources are compiled a
 /// few files to a unit, one unit per job that cargo grants up to this many:
-/// a clean build stays cheap with two jobs and parallel with many (past
-/// eight units, parsing the headers again costs more than the files left
-/// per unit). The files must therefore compile as one unit too
+/// a clean build stays cheap with two jobs and parallel with many (at eight,
+/// each unit holds about five files and spends about half its time on the
+/// headers). The files must therefore compile as one unit too
 /// (`cargo build -j 1` checks that).
 const MAX_UNITS: usize = 8;
 
