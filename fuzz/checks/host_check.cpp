@@ -110,14 +110,6 @@ std::string check_one(SplitInput input, MacroId macro) {
 
 }  // namespace
 
-std::string check_host(Input data) {
-  SplitInput input = split_input(data);
-  for (MacroId macro : {MacroId::unsafe_target_feature,
-                        MacroId::unsafe_target_feature_specialize}) {
-    std::string broken = check_one(input, macro);
-    if (!broken.empty()) return broken;
-  }
-  return {};
-}
+std::string check_host(Input data) { return check_each_macro(data, check_one); }
 
 }  // namespace lunvek::fuzz

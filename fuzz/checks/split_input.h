@@ -1,8 +1,10 @@
 // How the macro targets cut one fuzz input into the two streams of a call.
 #pragma once
 
+#include <string>
 #include <string_view>
 
+#include "entry/entry_points.h"
 #include "fuzz_checks.h"
 
 namespace lunvek::fuzz {
@@ -20,6 +22,19 @@ inline SplitInput split_input(Input data) {
   std::size_t cut = text.find('\xff');
   if (cut == std::string_view::npos) return {{}, text};
   return {text.substr(0, cut), text.substr(cut + 1)};
+}
+
+// Runs `check` for each macro on the split input and returns the first
+// failure, or nothing.
+inline std::string check_each_macro(Input data,
+                                    std::string (*check)(SplitInput, MacroId)) {
+  SplitInput input = split_input(data);
+  for (MacroId macro : {MacroId::unsafe_target_feature,
+                        MacroId::unsafe_target_feature_specialize}) {
+    std::string broken = check(input, macro);
+    if (!broken.empty()) return broken;
+  }
+  return {};
 }
 
 }  // namespace lunvek::fuzz

@@ -1,0 +1,89 @@
+#include "host/shape_table.h"
+
+#include <string_view>
+
+#include "tokens/call_aborted.h"
+
+namespace lunvek::wire {
+namespace {
+
+std::uint64_t mix(std::uint64_t hash, std::uint64_t value) {
+  hash ^= value;
+  hash *= 0x9e3779b97f4a7c15ull;
+  return hash ^ (hash >> 29);
+}
+
+std::uint64_t fields_of(const Token& token) {
+  return std::uint64_t{token.span} << 32 |
+         static_cast<std::uint32_t>(token.kind) << 16 |
+         std::uint32_t{token.sub} << 8 | (token.raw ? 1u : 0u);
+}
+
+}  // namespace
+
+std::uint32_t ShapeTable::leaf(TokenId id) {
+  const Token& token = buffer_[id];
+  std::string_view text = buffer_.text(id);
+  std::uint64_t hash = mix(fields_of(token), text.size());
+  for (char c : text) {
+    hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
+  }
+  return find_or_add(hash, id, {});
+}
+
+std::uint32_t ShapeTable::group(TokenId id,
+                                std::span<const std::uint32_t> children) {
+  std::uint64_t hash = mix(fields_of(buffer_[id]), children.size());
+  for (std::uint32_t child : children) hash = mix(hash, child);
+  return find_or_add(hash, id, children);
+}
+
+bool ShapeTable::same(const Shape& shape, TokenId id,
+                      std::span<const std::uint32_t> children) const {
+  const Token& a = buffer_[shape.first];
+  const Token& b = buffer_[id];
+  if (fields_of(a) != fields_of(b) || shape.child_count != children.size()) {
+    return false;
+  }
+  if (b.kind != TokenKind::group) {
+    return buffer_.text(shape.first) == buffer_.text(id);
+  }
+  for (std::size_t i = 0; i < children.size(); ++i) {
+    if (arena_[shape.children_at + i] != children[i]) return false;
+  }
+  return true;
+}
+
+std::uint32_t ShapeTable::find_or_add(std::uint64_t hash, TokenId id,
+                                      std::span<const std::uint32_t> children) {
+  if ((shapes_.size() + 1) * 2 > slots_.size()) grow();
+  std::size_t mask = slots_.size() - 1;
+  for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+    std::uint32_t slot = slots_[at];
+    if (slot == 0) {
+      if (arena_.size() + children.size() > UINT32_MAX) {
+        internal_error("output too large to encode");
+      }
+      shapes_.push_back({hash, id, static_cast<std::uint32_t>(arena_.size()),
+                         static_cast<std::uint32_t>(children.size())});
+      arena_.insert(arena_.end(), children.begin(), children.end());
+      slots_[at] = static_cast<std::uint32_t>(shapes_.size());
+      return slots_[at] - 1;
+    }
+    const Shape& shape = shapes_[slot - 1];
+    if (shape.hash == hash && same(shape, id, children)) return slot - 1;
+  }
+}
+
+void ShapeTable::grow() {
+  std::size_t size = slots_.empty() ? 256 : slots_.size() * 2;
+  slots_.assign(size, 0);
+  std::size_t mask = size - 1;
+  for (std::uint32_t code = 0; code < shapes_.size(); ++code) {
+    std::size_t at = shapes_[code].hash & mask;
+    while (slots_[at] != 0) at = (at + 1) & mask;
+    slots_[at] = code + 1;
+  }
+}
+
+}  // namespace lunvek::wire

@@ -1,0 +1,49 @@
+// Numbers the distinct made trees of an output, so that the encoder can
+// spell out a tree that occurs again only once: a leaf by its fields and
+// text, a group by its fields and its children's tags (already numbered, as
+// children end before their group). Codes are 0, 1, 2, ... in order of first
+// sight.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "tokens/token_buffer.h"
+
+namespace lunvek::wire {
+
+class ShapeTable {
+ public:
+  explicit ShapeTable(const TokenBuffer& buffer) : buffer_(buffer) {}
+
+  [[nodiscard]] std::uint32_t size() const {
+    return static_cast<std::uint32_t>(shapes_.size());
+  }
+  std::uint32_t leaf(TokenId id);
+  // `children` holds a tag and a value per child.
+  std::uint32_t group(TokenId id, std::span<const std::uint32_t> children);
+
+ private:
+  struct Shape {
+    std::uint64_t hash;
+    TokenId first;
+    std::uint32_t children_at;
+    std::uint32_t child_count;
+  };
+
+  bool same(const Shape& shape, TokenId id,
+            std::span<const std::uint32_t> children) const;
+  std::uint32_t find_or_add(std::uint64_t hash, TokenId id,
+                            std::span<const std::uint32_t> children);
+  void grow();
+
+  const TokenBuffer& buffer_;
+  std::vector<Shape> shapes_;
+  // Open addressing: code + 1 of the shape in each slot, 0 for empty.
+  std::vector<std::uint32_t> slots_;
+  // The children's tags of every group shape, one after another.
+  std::vector<std::uint32_t> arena_;
+};
+
+}  // namespace lunvek::wire
