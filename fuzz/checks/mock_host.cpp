@@ -126,6 +126,8 @@ bool MockHost::decode(std::span<const std::uint8_t> bytes, TokenStream& out,
     slots[slot - 1] = tree;
     return true;
   };
+  // Handles whose last use has passed: the adapter moved those trees out.
+  std::vector<bool> moved(kept_.size(), false);
   for (std::uint32_t i = 0; i < reader->size(); ++i) {
     Record r = reader->record(i);
     TokenStream& trees = open.empty() ? out : open.back().trees;
@@ -145,6 +147,12 @@ bool MockHost::decode(std::span<const std::uint8_t> bytes, TokenStream& out,
           why += "unknown handle";
           return false;
         }
+        if (r.sub > 1 || moved[r.handle]) {
+          why += r.sub > 1 ? "bad last-use flag"
+                           : "handle named after its last use";
+          return false;
+        }
+        moved[r.handle] = r.sub == 1;
         const Kept& kept = kept_[r.handle];
         bool is_run = kept.tree == no_token;
         if (is_run != (r.kind == RecordKind::opaque)) {

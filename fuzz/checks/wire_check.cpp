@@ -70,6 +70,8 @@ std::string check_output(std::span<const std::uint8_t> bytes,
   std::size_t depth = 0;
   // Slots are numbered 1, 2, ... in the order their trees begin.
   std::uint32_t slots = 0;
+  // Handles past their last use.
+  std::unordered_set<std::uint32_t> moved;
   for (std::uint32_t i = 0; i < reader->size(); ++i) {
     Record r = reader->record(i);
     std::string at = "output record " + std::to_string(i) + ": ";
@@ -81,6 +83,10 @@ std::string check_output(std::span<const std::uint8_t> bytes,
       if (given.spans.count(r.span) == 0) return at + "a span never given";
       if (r.handle != 0 && r.handle != ++slots) return at + "slot out of order";
     }
+    if (r.kind == RecordKind::original || r.kind == RecordKind::opaque) {
+      if (moved.count(r.handle) != 0) return at + "named after its last use";
+      if (r.sub == 1) moved.insert(r.handle);
+    }
     switch (r.kind) {
       case RecordKind::repeat:
         // Only a finished tree can be repeated; this check does not follow
@@ -90,11 +96,15 @@ std::string check_output(std::span<const std::uint8_t> bytes,
         break;
       case RecordKind::original:
         if (given.trees.count(r.handle) == 0) return at + "unknown tree";
-        if (r.sub || r.ch || r.span || r.x || r.y) return at + "stray fields";
+        if (r.sub > 1 || r.ch || r.span || r.x || r.y) {
+          return at + "stray fields";
+        }
         break;
       case RecordKind::opaque:
         if (given.runs.count(r.handle) == 0) return at + "unknown run";
-        if (r.sub || r.ch || r.span || r.x || r.y) return at + "stray fields";
+        if (r.sub > 1 || r.ch || r.span || r.x || r.y) {
+          return at + "stray fields";
+        }
         break;
       case RecordKind::ident: {
         auto text = reader->text(r);

@@ -29,7 +29,8 @@ enum {
 
 /* Answers with a wire message of the children of the group the host handed
    over as `handle`. Returns 0 on success and nonzero when it cannot deliver.
-   The bytes must stay valid until lunvek_call returns. */
+   The bytes must stay valid until the loader is called again or lunvek_call
+   returns, whichever comes first: the core reads an answer at once. */
 typedef int (*lunvek_load_fn)(void* context, uint32_t handle, uint32_t mode,
                               const uint8_t** data, size_t* len);
 

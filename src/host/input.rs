@@ -4,6 +4,7 @@
 use super::wire::{self, Record, Writer};
 use super::{Kept, Session};
 use proc_macro::{Delimiter, Spacing, Span, TokenStream, TokenTree};
+use std::mem::ManuallyDrop;
 
 /// How much of a group the core asked for.
 #[derive(Clone, Copy, PartialEq)]
@@ -14,8 +15,27 @@ pub enum Load {
 }
 
 impl Session {
+    /// `stream` as a message of its own.
     pub fn encode(&mut self, stream: TokenStream, load: Load) -> Vec<u8> {
-        let mut writer = Writer::default();
+        let mut writer = std::mem::take(&mut self.writer);
+        self.write_trees(&mut writer, stream, load);
+        let mut message = Vec::new();
+        writer.finish_into(&mut message);
+        self.writer = writer;
+        message
+    }
+
+    /// `stream` as the loader's answer, in the one buffer every answer
+    /// reuses (the core reads each answer before it asks again).
+    pub fn encode_answer(&mut self, stream: TokenStream, load: Load) -> &[u8] {
+        let mut writer = std::mem::take(&mut self.writer);
+        self.write_trees(&mut writer, stream, load);
+        writer.finish_into(&mut self.answer);
+        self.writer = writer;
+        &self.answer
+    }
+
+    fn write_trees(&mut self, writer: &mut Writer, stream: TokenStream, load: Load) {
         let mut trees = stream.into_iter();
         if let Load::Prefix = load {
             // The trees past the inner attributes stay here, unread, as one
@@ -32,7 +52,7 @@ impl Session {
                     break;
                 }
                 for tree in ahead.drain(..) {
-                    self.add_tree(&mut writer, tree);
+                    self.add_tree(writer, tree);
                 }
             }
             if !ahead.is_empty() {
@@ -45,10 +65,9 @@ impl Session {
             }
         } else {
             for tree in trees {
-                self.add_tree(&mut writer, tree);
+                self.add_tree(writer, tree);
             }
         }
-        writer.finish()
     }
 
     fn add_tree(&mut self, writer: &mut Writer, tree: TokenTree) {
@@ -105,7 +124,7 @@ impl Session {
                 });
             }
         }
-        self.kept.push(Kept::Tree(tree));
+        self.kept.push(Kept::Tree(ManuallyDrop::new(tree)));
     }
 
     fn keep(&mut self, kept: Kept) -> u32 {

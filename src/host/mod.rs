@@ -12,6 +12,7 @@ use input::Load;
 use proc_macro::{Span, TokenStream, TokenTree};
 use std::any::Any;
 use std::ffi::c_void;
+use std::mem::ManuallyDrop;
 use std::os::raw::c_int;
 use std::panic::{self, AssertUnwindSafe};
 use std::ptr;
@@ -25,10 +26,16 @@ pub enum MacroId {
 
 /// What a handle stands for: one input tree, or the rest of a block past its
 /// leading inner attributes: the trees read ahead, then the ones not read
-/// yet (read when the core first hands the run back).
+/// yet (read when the core first hands the run back); `Taken` once the core
+/// has used it for the last time.
+///
+/// A kept tree is never dropped here: dropping a group costs a round trip to
+/// the compiler, which frees every handle of the call when the call ends
+/// anyway. A tree holds no memory on this side of the bridge.
 enum Kept {
-    Tree(TokenTree),
+    Tree(ManuallyDrop<TokenTree>),
     Run(Vec<TokenTree>, proc_macro::token_stream::IntoIter),
+    Taken,
 }
 
 /// Everything one call hands out to the core and must keep until it returns.
@@ -37,8 +44,10 @@ struct Session {
     spans: Vec<Span>,
     /// Handles index this.
     kept: Vec<Kept>,
-    /// The loader's answers, which must outlive the call.
-    answers: Vec<Vec<u8>>,
+    /// The loader's last answer, which the core reads before it asks again.
+    answer: Vec<u8>,
+    /// Scratch space for writing messages, kept between them.
+    writer: wire::Writer,
     /// A panic caught in the loader, resumed once the core has returned.
     panic: Option<Box<dyn Any + Send>>,
 }
@@ -49,7 +58,8 @@ pub fn call(macro_id: MacroId, args: TokenStream, item: TokenStream) -> TokenStr
     let mut session = Session {
         spans: vec![Span::call_site()],
         kept: Vec::new(),
-        answers: Vec::new(),
+        answer: Vec::new(),
+        writer: wire::Writer::default(),
         panic: None,
     };
     let args = session.encode(args, Load::Full);
@@ -124,7 +134,7 @@ extern "C" fn load_group(
 
 impl Session {
     /// The contents of the group under `handle` as a message that lives
-    /// until the call ends, or nothing when the handle names no group.
+    /// until the next answer, or nothing when the handle names no group.
     fn answer(&mut self, handle: u32, mode: u32) -> Option<&[u8]> {
         let load = match mode {
             ffi::LUNVEK_LOAD_PREFIX => Load::Prefix,
@@ -132,11 +142,12 @@ impl Session {
             _ => return None,
         };
         let stream = match self.kept.get(handle as usize) {
-            Some(Kept::Tree(TokenTree::Group(group))) => group.stream(),
+            Some(Kept::Tree(tree)) => match &**tree {
+                TokenTree::Group(group) => group.stream(),
+                _ => return None,
+            },
             _ => return None,
         };
-        let bytes = self.encode(stream, load);
-        self.answers.push(bytes);
-        self.answers.last().map(Vec::as_slice)
+        Some(self.encode_answer(stream, load))
     }
 }

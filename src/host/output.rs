@@ -6,6 +6,7 @@
 use super::wire::{self, Reader, Record, CH, HANDLE, SPAN, SUB, XY};
 use super::{Kept, Session};
 use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
+use std::mem::ManuallyDrop;
 
 /// A group the core made whose end has not been read yet, and the trees
 /// read so far of the stream around it.
@@ -28,8 +29,9 @@ impl Session {
         // The trees read so far of the innermost open group (or the whole
         // stream).
         let mut trees: Vec<TokenTree> = Vec::new();
-        // The made trees the core will name again, by slot - 1.
-        let mut slots: Vec<Option<TokenTree>> = Vec::new();
+        // The made trees the core will name again, by slot - 1; like kept
+        // trees, left for the compiler to free when the call ends.
+        let mut slots: Vec<Option<ManuallyDrop<TokenTree>>> = Vec::new();
         let mut index = 0;
         while index < records.len() {
             let record = &records[index];
@@ -37,22 +39,41 @@ impl Session {
             let fault = |what: &str| format!("{} (record {})", what, at);
             index += 1;
             match record.kind {
-                wire::ORIGINAL | wire::OPAQUE | wire::REPEAT if !record.only_uses(HANDLE) => {
+                wire::ORIGINAL | wire::OPAQUE
+                    if !record.only_uses(SUB | HANDLE) || record.sub > 1 =>
+                {
                     return Err(fault("bad handle record"))
                 }
-                wire::ORIGINAL => match self.kept.get(record.handle as usize) {
-                    Some(Kept::Tree(tree)) => trees.push(tree.clone()),
+                wire::REPEAT if !record.only_uses(HANDLE) => {
+                    return Err(fault("bad handle record"))
+                }
+                // The last use of a kept tree moves it out; earlier ones copy.
+                wire::ORIGINAL if record.sub == 0 => match self.kept.get(record.handle as usize) {
+                    Some(Kept::Tree(tree)) => trees.push(TokenTree::clone(tree)),
                     _ => return Err(fault("handle names no tree")),
                 },
-                wire::OPAQUE => match self.kept.get_mut(record.handle as usize) {
-                    Some(Kept::Run(ahead, rest)) => {
-                        ahead.extend(rest.by_ref());
-                        trees.extend(ahead.iter().cloned());
+                wire::ORIGINAL => match self.take(record.handle) {
+                    Kept::Tree(tree) => trees.push(ManuallyDrop::into_inner(tree)),
+                    _ => return Err(fault("handle names no tree")),
+                },
+                wire::OPAQUE if record.sub == 0 => {
+                    match self.kept.get_mut(record.handle as usize) {
+                        Some(Kept::Run(ahead, rest)) => {
+                            ahead.extend(rest.by_ref());
+                            trees.extend(ahead.iter().cloned());
+                        }
+                        _ => return Err(fault("handle names no run")),
+                    }
+                }
+                wire::OPAQUE => match self.take(record.handle) {
+                    Kept::Run(ahead, rest) => {
+                        trees.extend(ahead);
+                        trees.extend(rest);
                     }
                     _ => return Err(fault("handle names no run")),
                 },
                 wire::REPEAT => match slots.get((record.handle as usize).wrapping_sub(1)) {
-                    Some(Some(tree)) => trees.push(tree.clone()),
+                    Some(Some(tree)) => trees.push(TokenTree::clone(tree)),
                     _ => return Err(fault("repeat of a slot not filled")),
                 },
                 wire::GROUP_BEGIN => {
@@ -137,6 +158,14 @@ impl Session {
         }
     }
 
+    /// What a handle stands for, left `Taken` (or `Taken` for no handle).
+    fn take(&mut self, handle: u32) -> Kept {
+        match self.kept.get_mut(handle as usize) {
+            Some(kept) => std::mem::replace(kept, Kept::Taken),
+            None => Kept::Taken,
+        }
+    }
+
     fn span_of(&self, record: &Record) -> Option<Span> {
         self.spans.get(record.span as usize).copied()
     }
@@ -145,7 +174,7 @@ impl Session {
 /// Keeps a made tree the core will repeat under its slot (0: not repeated).
 /// A group's slot comes before its children's but is filled after them.
 fn keep_in_slot(
-    slots: &mut Vec<Option<TokenTree>>,
+    slots: &mut Vec<Option<ManuallyDrop<TokenTree>>>,
     slot: u32,
     tree: &TokenTree,
     records: usize,
@@ -160,7 +189,7 @@ fn keep_in_slot(
     }
     match &slots[index] {
         None => {
-            slots[index] = Some(tree.clone());
+            slots[index] = Some(ManuallyDrop::new(tree.clone()));
             Ok(())
         }
         Some(_) => Err("slot filled twice"),

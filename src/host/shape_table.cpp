@@ -7,13 +7,13 @@
 namespace lunvek::wire {
 namespace {
 
-std::uint64_t mix(std::uint64_t hash, std::uint64_t value) {
+inline std::uint64_t mix(std::uint64_t hash, std::uint64_t value) {
   hash ^= value;
   hash *= 0x9e3779b97f4a7c15ull;
   return hash ^ (hash >> 29);
 }
 
-std::uint64_t fields_of(const Token& token) {
+inline std::uint64_t fields_of(const Token& token) {
   return std::uint64_t{token.span} << 32 |
          static_cast<std::uint32_t>(token.kind) << 16 |
          std::uint32_t{token.sub} << 8 | (token.raw ? 1u : 0u);
@@ -22,30 +22,29 @@ std::uint64_t fields_of(const Token& token) {
 }  // namespace
 
 std::uint32_t ShapeTable::leaf(TokenId id) {
-  const Token& token = buffer_[id];
+  std::uint64_t fields = fields_of(buffer_[id]);
   std::string_view text = buffer_.text(id);
-  std::uint64_t hash = mix(fields_of(token), text.size());
+  std::uint64_t hash = mix(fields, text.size());
   for (char c : text) {
     hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
   }
-  return find_or_add(hash, id, {});
+  return find_or_add(hash, fields, id, {});
 }
 
 std::uint32_t ShapeTable::group(TokenId id,
                                 std::span<const std::uint32_t> children) {
-  std::uint64_t hash = mix(fields_of(buffer_[id]), children.size());
+  std::uint64_t fields = fields_of(buffer_[id]);
+  std::uint64_t hash = mix(fields, children.size());
   for (std::uint32_t child : children) hash = mix(hash, child);
-  return find_or_add(hash, id, children);
+  return find_or_add(hash, fields, id, children);
 }
 
-bool ShapeTable::same(const Shape& shape, TokenId id,
+bool ShapeTable::same(const Shape& shape, std::uint64_t fields, TokenId id,
                       std::span<const std::uint32_t> children) const {
-  const Token& a = buffer_[shape.first];
-  const Token& b = buffer_[id];
-  if (fields_of(a) != fields_of(b) || shape.child_count != children.size()) {
+  if (shape.fields != fields || shape.child_count != children.size()) {
     return false;
   }
-  if (b.kind != TokenKind::group) {
+  if (buffer_[id].kind != TokenKind::group) {
     return buffer_.text(shape.first) == buffer_.text(id);
   }
   for (std::size_t i = 0; i < children.size(); ++i) {
@@ -54,7 +53,8 @@ bool ShapeTable::same(const Shape& shape, TokenId id,
   return true;
 }
 
-std::uint32_t ShapeTable::find_or_add(std::uint64_t hash, TokenId id,
+std::uint32_t ShapeTable::find_or_add(std::uint64_t hash, std::uint64_t fields,
+                                      TokenId id,
                                       std::span<const std::uint32_t> children) {
   if ((shapes_.size() + 1) * 2 > slots_.size()) grow();
   std::size_t mask = slots_.size() - 1;
@@ -64,14 +64,17 @@ std::uint32_t ShapeTable::find_or_add(std::uint64_t hash, TokenId id,
       if (arena_.size() + children.size() > UINT32_MAX) {
         internal_error("output too large to encode");
       }
-      shapes_.push_back({hash, id, static_cast<std::uint32_t>(arena_.size()),
+      shapes_.push_back({hash, fields, id,
+                         static_cast<std::uint32_t>(arena_.size()),
                          static_cast<std::uint32_t>(children.size())});
       arena_.insert(arena_.end(), children.begin(), children.end());
       slots_[at] = static_cast<std::uint32_t>(shapes_.size());
       return slots_[at] - 1;
     }
     const Shape& shape = shapes_[slot - 1];
-    if (shape.hash == hash && same(shape, id, children)) return slot - 1;
+    if (shape.hash == hash && same(shape, fields, id, children)) {
+      return slot - 1;
+    }
   }
 }
 

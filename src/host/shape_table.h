@@ -27,14 +27,17 @@ class ShapeTable {
  private:
   struct Shape {
     std::uint64_t hash;
+    // Kind, delimiter or spacing, raw flag and span, packed.
+    std::uint64_t fields;
     TokenId first;
     std::uint32_t children_at;
     std::uint32_t child_count;
   };
 
-  bool same(const Shape& shape, TokenId id,
+  bool same(const Shape& shape, std::uint64_t fields, TokenId id,
             std::span<const std::uint32_t> children) const;
-  std::uint32_t find_or_add(std::uint64_t hash, TokenId id,
+  std::uint32_t find_or_add(std::uint64_t hash, std::uint64_t fields,
+                            TokenId id,
                             std::span<const std::uint32_t> children);
   void grow();
 

@@ -46,14 +46,18 @@
 // and unconverted). Only tokens the core made are spelled out.
 //
 //   kind         sub          ch     handle  span   x            y
-//   original     -            -      origin  -      -            -
-//   opaque       -            -      origin  -      -            -
+//   original     last (0/1)   -      origin  -      -            -
+//   opaque       last (0/1)   -      origin  -      -            -
 //   ident        raw (0/1)    -      slot    span   text offset  text length
 //   punct        Spacing      char   slot    span   -            -
 //   literal      LiteralKind  -      slot    span   text offset  text length
 //   group_begin  Delimiter    -      slot    span   -            -
 //   group_end    -            -      -       -      -            -
 //   repeat       -            -      slot    -      -            -
+//
+// `last` is 1 on the last record that names a handle: the host may move its
+// tree out there rather than copy it, and the handle is not named again.
+// The core may leave it 0 (the host then copies).
 //
 // `group_begin` is followed by the group's children and a matching
 // `group_end`. A made group has one span (the adapter sets it as the group's
@@ -73,6 +77,7 @@
 #include <string>
 #include <string_view>
 
+#include "host/wire_bytes.h"
 #include "syntax/error_value.h"
 #include "tokens/token_buffer.h"
 
@@ -114,12 +119,30 @@ class WireWriter {
   // Room for `records` more records, so that a large message is not copied
   // as it grows.
   void reserve(std::size_t records);
-  void add(Record record);
+  // Inline: the encoder writes every output record through it.
+  void add(Record record) {
+    std::size_t at = header_size + std::size_t{count_} * record_size;
+    if (at + record_size > bytes_.size()) grow();
+    auto* out = reinterpret_cast<unsigned char*>(bytes_.data()) + at;
+    out[0] = static_cast<unsigned char>(record.kind);
+    out[1] = record.sub;
+    out[2] = record.ch;
+    out[3] = record.pad;
+    put_u32(out + 4, record.handle);
+    put_u32(out + 8, record.span);
+    put_u32(out + 12, record.x);
+    put_u32(out + 16, record.y);
+    ++count_;
+  }
   void add(Record record, std::string_view text);
   // The finished message; the writer is left empty.
   [[nodiscard]] std::string finish();
 
  private:
+  // Makes room for more records; fails at the record limit.
+  void grow();
+
+  // The header, then room for records (the first count_ written).
   std::string bytes_;
   std::string text_;
   std::uint32_t count_ = 0;
@@ -132,7 +155,17 @@ class WireReader {
   static Result<WireReader> open(std::span<const std::uint8_t> bytes);
 
   [[nodiscard]] std::uint32_t size() const { return count_; }
-  [[nodiscard]] Record record(std::uint32_t index) const;
+  [[nodiscard]] Record record(std::uint32_t index) const {
+    const std::uint8_t* at = records_ + std::size_t{index} * record_size;
+    return {.kind = static_cast<RecordKind>(at[0]),
+            .sub = at[1],
+            .ch = at[2],
+            .pad = at[3],
+            .handle = get_u32(at + 4),
+            .span = get_u32(at + 8),
+            .x = get_u32(at + 12),
+            .y = get_u32(at + 16)};
+  }
   // The text a record points at, or nothing when x/y run past the text.
   [[nodiscard]] std::optional<std::string_view> text(
       const Record& record) const;

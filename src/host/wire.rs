@@ -102,10 +102,13 @@ impl Writer {
         self.text.as_bytes()
     }
 
-    pub fn finish(self) -> Vec<u8> {
+    /// Writes the message into `out` (replacing what it held) and leaves
+    /// the writer empty, its buffers kept for the next message.
+    pub fn finish_into(&mut self, out: &mut Vec<u8>) {
         let count = to_u32(self.records.len());
         let records_size = self.records.len() * RECORD_SIZE;
-        let mut out = Vec::with_capacity(HEADER_SIZE + records_size + self.text.len());
+        out.clear();
+        out.reserve(HEADER_SIZE + records_size + self.text.len());
         out.extend_from_slice(&count.to_le_bytes());
         out.extend_from_slice(&to_u32(self.text.len()).to_le_bytes());
         // `Record` is plain bytes with no padding, already in wire order.
@@ -113,7 +116,8 @@ impl Writer {
             unsafe { std::slice::from_raw_parts(self.records.as_ptr() as *const u8, records_size) };
         out.extend_from_slice(records);
         out.extend_from_slice(self.text.as_bytes());
-        out
+        self.records.clear();
+        self.text.clear();
     }
 }
 

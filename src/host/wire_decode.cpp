@@ -8,13 +8,6 @@
 namespace lunvek::wire {
 namespace {
 
-std::uint32_t get_u32(const std::uint8_t* bytes) {
-  return static_cast<std::uint32_t>(bytes[0]) |
-         static_cast<std::uint32_t>(bytes[1]) << 8 |
-         static_cast<std::uint32_t>(bytes[2]) << 16 |
-         static_cast<std::uint32_t>(bytes[3]) << 24;
-}
-
 ErrorValue malformed(std::string what) {
   return ErrorValue::at(call_site_span, "malformed host message: " + what);
 }
@@ -110,18 +103,6 @@ Result<WireReader> WireReader::open(std::span<const std::uint8_t> bytes) {
       reinterpret_cast<const char*>(records + std::size_t{count} * record_size),
       text_size);
   return WireReader(records, text, count);
-}
-
-Record WireReader::record(std::uint32_t index) const {
-  const std::uint8_t* at = records_ + std::size_t{index} * record_size;
-  return {.kind = static_cast<RecordKind>(at[0]),
-          .sub = at[1],
-          .ch = at[2],
-          .pad = at[3],
-          .handle = get_u32(at + 4),
-          .span = get_u32(at + 8),
-          .x = get_u32(at + 12),
-          .y = get_u32(at + 16)};
 }
 
 std::optional<std::string_view> WireReader::text(const Record& record) const {

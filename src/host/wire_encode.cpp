@@ -12,18 +12,6 @@
 namespace lunvek::wire {
 namespace {
 
-void put_u32(unsigned char* out, std::uint32_t value) {
-  // Little-endian whatever the host's order.
-  if constexpr (std::endian::native == std::endian::little) {
-    std::memcpy(out, &value, 4);
-  } else {
-    out[0] = static_cast<unsigned char>(value & 0xff);
-    out[1] = static_cast<unsigned char>((value >> 8) & 0xff);
-    out[2] = static_cast<unsigned char>((value >> 16) & 0xff);
-    out[3] = static_cast<unsigned char>((value >> 24) & 0xff);
-  }
-}
-
 // One tree of the output in writing order: a made group is followed by its
 // children's entries and then by an entry for its end (`id` no_token).
 struct Entry {
@@ -35,6 +23,25 @@ struct Entry {
 };
 
 constexpr std::uint32_t not_made = UINT32_MAX;
+
+// Sets the last-use flag on the last record naming each of the host's
+// trees, so that the host can move its token out there instead of copying
+// it. Handles at or past `handle_bound` are left unmarked (always correct,
+// only slower); the hosts number theirs from 0, one per token given.
+void mark_last_uses(std::string& message, std::size_t handle_bound) {
+  auto* at = reinterpret_cast<unsigned char*>(message.data());
+  std::uint32_t count = get_u32(at);
+  std::vector<bool> seen(handle_bound, false);
+  for (std::size_t i = count; i-- > 0;) {
+    unsigned char* record = at + header_size + i * record_size;
+    auto kind = static_cast<RecordKind>(record[0]);
+    if (kind != RecordKind::original && kind != RecordKind::opaque) continue;
+    std::uint32_t handle = get_u32(record + 4);
+    if (handle >= handle_bound || seen[handle]) continue;
+    seen[handle] = true;
+    record[1] = 1;
+  }
+}
 
 // What a group's key says of one child: a made tree by code, or a host
 // tree by handle.
@@ -60,6 +67,9 @@ class OutputPlan {
     std::vector<std::uint32_t> pending;
     std::vector<Level> open;
     open.push_back({stream, 0, 0, 0});
+    // Usually about the size of the output: its made tokens plus the input
+    // tokens it keeps.
+    entries_.resize(buffer_.token_count() + stream.size());
     auto add_child = [&](ChildTag tag, std::uint32_t value) {
       if (open.size() > 1) {
         pending.push_back(tag);
@@ -69,14 +79,17 @@ class OutputPlan {
     while (true) {
       Level& level = open.back();
       if (level.next == level.ids.size()) {
-        if (open.size() == 1) return;
+        if (open.size() == 1) {
+          entries_.resize(entry_count_);
+          return;
+        }
         Entry& entry = entries_[level.entry];
         entry.code = shapes_.group(
             entry.id, std::span(pending).subspan(level.children_start));
-        entry.end = static_cast<std::uint32_t>(entries_.size());
+        entry.end = entry_count_;
         std::uint32_t code = entry.code;
         pending.resize(level.children_start);
-        entries_.push_back({});
+        add_entry({});
         open.pop_back();
         add_child(made_child, code);
         continue;
@@ -87,7 +100,7 @@ class OutputPlan {
       }
       const Token& token = buffer_[id];
       if (token.origin != no_origin) {
-        entries_.push_back({id, not_made, 0});
+        add_entry({id, not_made, 0});
         add_child(
             token.kind == TokenKind::opaque ? opaque_child : original_child,
             token.origin);
@@ -100,8 +113,8 @@ class OutputPlan {
         if (token.load_state() != GroupLoad::full) {
           internal_error("a made group has no contents");
         }
-        std::uint32_t entry = static_cast<std::uint32_t>(entries_.size());
-        entries_.push_back({id, 0, 0});
+        std::uint32_t entry = entry_count_;
+        add_entry({id, 0, 0});
         TokenRange children{token.first_child,
                             token.first_child + token.child_count};
         // `level` dangles once `open` grows.
@@ -109,7 +122,7 @@ class OutputPlan {
         continue;
       }
       std::uint32_t code = shapes_.leaf(id);
-      entries_.push_back({id, code, 0});
+      add_entry({id, code, 0});
       add_child(made_child, code);
     }
   }
@@ -167,6 +180,15 @@ class OutputPlan {
   }
 
  private:
+  // Appends without std::vector's growth check and call on every entry.
+  void add_entry(Entry entry) {
+    if (entry_count_ == entries_.size()) {
+      if (entry_count_ == UINT32_MAX) internal_error("output too large");
+      entries_.resize(entries_.size() * 2 + 64);
+    }
+    entries_[entry_count_++] = entry;
+  }
+
   void write_made(WireWriter& writer, TokenId id, const Token& token,
                   std::uint32_t slot) const {
     switch (token.kind) {
@@ -203,7 +225,9 @@ class OutputPlan {
   }
 
   const TokenBuffer& buffer_;
+  // Sized ahead during the walk; the first entry_count_ are in use.
   std::vector<Entry> entries_;
+  std::uint32_t entry_count_ = 0;
   ShapeTable shapes_;
   std::vector<bool> repeated_;
 };
@@ -213,19 +237,18 @@ class OutputPlan {
 WireWriter::WireWriter() : bytes_(header_size, '\0') {}
 
 void WireWriter::reserve(std::size_t records) {
-  bytes_.reserve(bytes_.size() + records * record_size);
+  // Never room for more records than a message can count, so that `grow`
+  // sees the limit.
+  std::size_t room = UINT32_MAX - count_;
+  if (records > room) records = room;
+  std::size_t wanted =
+      header_size + (std::size_t{count_} + records) * record_size;
+  if (wanted > bytes_.size()) bytes_.resize(wanted);
 }
 
-void WireWriter::add(Record record) {
+void WireWriter::grow() {
   if (count_ == UINT32_MAX) internal_error("message has too many records");
-  unsigned char at[record_size] = {static_cast<unsigned char>(record.kind),
-                                   record.sub, record.ch, record.pad};
-  put_u32(at + 4, record.handle);
-  put_u32(at + 8, record.span);
-  put_u32(at + 12, record.x);
-  put_u32(at + 16, record.y);
-  bytes_.append(reinterpret_cast<const char*>(at), record_size);
-  ++count_;
+  bytes_.resize(header_size + (std::size_t{count_} * 2 + 16) * record_size);
 }
 
 void WireWriter::add(Record record, std::string_view text) {
@@ -239,6 +262,7 @@ void WireWriter::add(Record record, std::string_view text) {
 }
 
 std::string WireWriter::finish() {
+  bytes_.resize(header_size + std::size_t{count_} * record_size);
   auto* header = reinterpret_cast<unsigned char*>(bytes_.data());
   put_u32(header, count_);
   put_u32(header + 4, static_cast<std::uint32_t>(text_.size()));
@@ -255,7 +279,9 @@ std::string encode_output(const TokenBuffer& buffer,
   OutputPlan plan(buffer);
   plan.walk(stream);
   plan.find_repeats();
-  return plan.write();
+  std::string message = plan.write();
+  mark_last_uses(message, buffer.token_count());
+  return message;
 }
 
 }  // namespace lunvek::wire

@@ -8,11 +8,7 @@ void internal_error(const char* what) {
   throw CallAborted(std::string("lunvek internal error: ") + what);
 }
 
-TokenId TokenBuffer::push(const Token& token) {
-  if (tokens_.size() >= no_token - 1) internal_error("token buffer is full");
-  tokens_.push_back(token);
-  return static_cast<TokenId>(tokens_.size() - 1);
-}
+void TokenBuffer::full() { internal_error("token buffer is full"); }
 
 TokenId TokenBuffer::add_ident(std::string_view text, bool raw, SpanId span,
                                Origin origin) {
@@ -95,11 +91,6 @@ void TokenBuffer::set_children(TokenId group, std::span<const TokenId> ids,
   token.first_child = range.begin;
   token.child_count = range.size();
   token.load = static_cast<std::uint8_t>(state);
-}
-
-std::string_view TokenBuffer::text(TokenId id) const {
-  const Token& token = tokens_[id];
-  return {text_.data() + token.text, token.text_size};
 }
 
 void TokenBuffer::ensure_loaded(TokenId group, GroupLoad want) {

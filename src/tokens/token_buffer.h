@@ -68,7 +68,10 @@ class TokenBuffer {
   [[nodiscard]] const Token& operator[](TokenId id) const {
     return tokens_[id];
   }
-  [[nodiscard]] std::string_view text(TokenId id) const;
+  [[nodiscard]] std::string_view text(TokenId id) const {
+    const Token& token = tokens_[id];
+    return {text_.data() + token.text, token.text_size};
+  }
   [[nodiscard]] TokenId child(std::uint32_t position) const {
     return children_[position];
   }
@@ -89,7 +92,13 @@ class TokenBuffer {
   TokenRange leading_contents(TokenId group);
 
  private:
-  TokenId push(const Token& token);
+  // Defined here so that the hot add_* paths can inline it.
+  TokenId push(const Token& token) {
+    if (tokens_.size() >= no_token - 1) full();
+    tokens_.push_back(token);
+    return static_cast<TokenId>(tokens_.size() - 1);
+  }
+  [[noreturn]] static void full();
   void ensure_loaded(TokenId group, GroupLoad want);
 
   std::vector<Token> tokens_;
