@@ -10,7 +10,7 @@ namespace {
 void join(TokenBuffer& buffer, const std::vector<TokenStream>& entries,
           TokenStream& out) {
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (i > 0) out.push_back(buffer.add_punct(',', Spacing::alone, 0));
+    if (i > 0) out.push_back(buffer.call_site_punct(',', Spacing::alone));
     out.insert(out.end(), entries[i].begin(), entries[i].end());
   }
 }
@@ -18,7 +18,7 @@ void join(TokenBuffer& buffer, const std::vector<TokenStream>& entries,
 void join(TokenBuffer& buffer, const std::vector<TokenId>& entries,
           TokenStream& out) {
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (i > 0) out.push_back(buffer.add_punct(',', Spacing::alone, 0));
+    if (i > 0) out.push_back(buffer.call_site_punct(',', Spacing::alone));
     out.push_back(entries[i]);
   }
 }

@@ -56,7 +56,7 @@ impl Session {
                 }
             }
             if !ahead.is_empty() {
-                let handle = self.keep(Kept::Run(ahead, trees));
+                let handle = self.keep(Kept::Run(Box::new((ahead, trees))));
                 writer.add(Record {
                     kind: wire::OPAQUE,
                     handle,

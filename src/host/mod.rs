@@ -34,7 +34,8 @@ pub enum MacroId {
 /// anyway. A tree holds no memory on this side of the bridge.
 enum Kept {
     Tree(ManuallyDrop<TokenTree>),
-    Run(Vec<TokenTree>, proc_macro::token_stream::IntoIter),
+    /// Boxed: rare, and it would triple the size of every other handle.
+    Run(Box<(Vec<TokenTree>, proc_macro::token_stream::IntoIter)>),
     Taken,
 }
 

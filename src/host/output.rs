@@ -8,166 +8,183 @@ use super::{Kept, Session};
 use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
 use std::mem::ManuallyDrop;
 
-/// A group the core made whose end has not been read yet, and the trees
-/// read so far of the stream around it.
+/// A group the core made whose end has not been read yet: its trees so far
+/// stand on the decoder's stack from `start` on.
 struct OpenGroup {
     delimiter: Delimiter,
     span: Span,
     slot: u32,
-    outer: Vec<TokenTree>,
+    start: usize,
 }
 
 impl Session {
     /// The stream a core-to-host message spells, or why the message is
     /// malformed.
+    ///
+    /// This loop runs for every output token, unoptimised in most builds
+    /// (see wire.rs): each record is checked with plain integer tests, the
+    /// kept trees and spans are borrowed once, and the trees of all open
+    /// groups share one stack.
     pub fn decode(&mut self, bytes: &[u8]) -> Result<TokenStream, String> {
         let reader = Reader::open(bytes)?;
         let records: &[Record] = &reader.records;
+        let spans: &[Span] = &self.spans;
+        let kept: &mut [Kept] = &mut self.kept;
         // Made groups nest as deep as the core built them: an explicit stack
         // keeps that off the call stack.
         let mut open: Vec<OpenGroup> = Vec::new();
-        // The trees read so far of the innermost open group (or the whole
-        // stream).
-        let mut trees: Vec<TokenTree> = Vec::new();
+        // The trees read so far: the whole stream's, then each open group's.
+        let mut stack: Vec<TokenTree> = Vec::with_capacity(records.len());
         // The made trees the core will name again, by slot - 1; like kept
         // trees, left for the compiler to free when the call ends.
         let mut slots: Vec<Option<ManuallyDrop<TokenTree>>> = Vec::new();
-        let mut index = 0;
-        while index < records.len() {
-            let record = &records[index];
-            let at = index;
-            let fault = |what: &str| format!("{} (record {})", what, at);
-            index += 1;
+        let mut at = 0;
+        while at < records.len() {
+            let record = &records[at];
+            // Fields that only made leaves use.
+            let extra = (record.ch | record.pad) as u32 | record.span | record.x | record.y;
             match record.kind {
-                wire::ORIGINAL | wire::OPAQUE
-                    if !record.only_uses(SUB | HANDLE) || record.sub > 1 =>
-                {
-                    return Err(fault("bad handle record"))
-                }
-                wire::REPEAT if !record.only_uses(HANDLE) => {
-                    return Err(fault("bad handle record"))
-                }
                 // The last use of a kept tree moves it out; earlier ones copy.
-                wire::ORIGINAL if record.sub == 0 => match self.kept.get(record.handle as usize) {
-                    Some(Kept::Tree(tree)) => trees.push(TokenTree::clone(tree)),
-                    _ => return Err(fault("handle names no tree")),
-                },
-                wire::ORIGINAL => match self.take(record.handle) {
-                    Kept::Tree(tree) => trees.push(ManuallyDrop::into_inner(tree)),
-                    _ => return Err(fault("handle names no tree")),
-                },
-                wire::OPAQUE if record.sub == 0 => {
-                    match self.kept.get_mut(record.handle as usize) {
-                        Some(Kept::Run(ahead, rest)) => {
-                            ahead.extend(rest.by_ref());
-                            trees.extend(ahead.iter().cloned());
+                wire::ORIGINAL => {
+                    let handle = record.handle as usize;
+                    if extra != 0 || record.sub > 1 || handle >= kept.len() {
+                        return Err(fault("bad handle record", at));
+                    }
+                    if record.sub == 0 {
+                        match &kept[handle] {
+                            Kept::Tree(tree) => stack.push(TokenTree::clone(tree)),
+                            _ => return Err(fault("handle names no tree", at)),
                         }
-                        _ => return Err(fault("handle names no run")),
+                    } else {
+                        match std::mem::replace(&mut kept[handle], Kept::Taken) {
+                            Kept::Tree(tree) => stack.push(ManuallyDrop::into_inner(tree)),
+                            _ => return Err(fault("handle names no tree", at)),
+                        }
                     }
                 }
-                wire::OPAQUE => match self.take(record.handle) {
-                    Kept::Run(ahead, rest) => {
-                        trees.extend(ahead);
-                        trees.extend(rest);
+                wire::REPEAT => {
+                    let slot = (record.handle as usize).wrapping_sub(1);
+                    if extra != 0 || record.sub != 0 || slot >= slots.len() {
+                        return Err(fault("repeat of a slot not filled", at));
                     }
-                    _ => return Err(fault("handle names no run")),
-                },
-                wire::REPEAT => match slots.get((record.handle as usize).wrapping_sub(1)) {
-                    Some(Some(tree)) => trees.push(TokenTree::clone(tree)),
-                    _ => return Err(fault("repeat of a slot not filled")),
-                },
+                    match &slots[slot] {
+                        Some(tree) => stack.push(TokenTree::clone(tree)),
+                        None => return Err(fault("repeat of a slot not filled", at)),
+                    }
+                }
                 wire::GROUP_BEGIN => {
                     let delimiter = delimiter_of(record.sub);
-                    match (delimiter, self.span_of(record)) {
-                        (Some(delimiter), Some(span)) if record.only_uses(SUB | HANDLE | SPAN) => {
+                    let span = spans.get(record.span as usize);
+                    match (delimiter, span) {
+                        (Some(delimiter), Some(span))
+                            if (record.ch | record.pad) as u32 | record.x | record.y == 0 =>
+                        {
                             open.push(OpenGroup {
                                 delimiter,
-                                span,
+                                span: *span,
                                 slot: record.handle,
-                                outer: std::mem::take(&mut trees),
+                                start: stack.len(),
                             })
                         }
-                        _ => return Err(fault("bad group")),
+                        _ => return Err(fault("bad group", at)),
                     }
                 }
                 wire::GROUP_END => {
                     let group = match open.pop() {
-                        Some(group) if record.only_uses(0) => group,
-                        _ => return Err(fault("unmatched group end")),
+                        Some(group) if extra | record.handle | record.sub as u32 == 0 => group,
+                        _ => return Err(fault("unmatched group end", at)),
                     };
-                    let children = std::mem::replace(&mut trees, group.outer);
-                    let mut made = Group::new(group.delimiter, children.into_iter().collect());
+                    let children: TokenStream = stack.drain(group.start..).collect();
+                    let mut made = Group::new(group.delimiter, children);
                     made.set_span(group.span);
                     let made = TokenTree::Group(made);
-                    keep_in_slot(&mut slots, group.slot, &made, records.len())
-                        .map_err(|why| fault(why))?;
-                    trees.push(made);
+                    if group.slot != 0 {
+                        keep_in_slot(&mut slots, group.slot, &made, records.len())
+                            .map_err(|why| fault(why, at))?;
+                    }
+                    stack.push(made);
+                }
+                wire::OPAQUE => {
+                    let handle = record.handle as usize;
+                    if extra != 0 || record.sub > 1 || handle >= kept.len() {
+                        return Err(fault("bad handle record", at));
+                    }
+                    if record.sub == 0 {
+                        match &mut kept[handle] {
+                            Kept::Run(run) => {
+                                let (ahead, rest) = &mut **run;
+                                ahead.extend(rest.by_ref());
+                                stack.extend(ahead.iter().cloned());
+                            }
+                            _ => return Err(fault("handle names no run", at)),
+                        }
+                    } else {
+                        match std::mem::replace(&mut kept[handle], Kept::Taken) {
+                            Kept::Run(run) => {
+                                let (ahead, rest) = *run;
+                                stack.extend(ahead);
+                                stack.extend(rest);
+                            }
+                            _ => return Err(fault("handle names no run", at)),
+                        }
+                    }
                 }
                 _ => {
-                    let made = self
-                        .made_token(&reader, record)
-                        .map_err(|why| fault(&why))?;
-                    keep_in_slot(&mut slots, record.handle, &made, records.len())
-                        .map_err(|why| fault(why))?;
-                    trees.push(made);
+                    let made = made_token(spans, &reader, record).map_err(|why| fault(&why, at))?;
+                    if record.handle != 0 {
+                        keep_in_slot(&mut slots, record.handle, &made, records.len())
+                            .map_err(|why| fault(why, at))?;
+                    }
+                    stack.push(made);
                 }
             }
+            at += 1;
         }
         if !open.is_empty() {
             return Err("unclosed group".to_string());
         }
-        Ok(trees.into_iter().collect())
+        Ok(stack.into_iter().collect())
     }
+}
 
-    /// An identifier, punctuation or literal the core made.
-    fn made_token(&self, reader: &Reader, record: &Record) -> Result<TokenTree, String> {
-        let span = self.span_of(record).ok_or("bad span id")?;
-        match record.kind {
-            wire::IDENT if record.only_uses(SUB | HANDLE | SPAN | XY) && record.sub <= 1 => {
-                let text = reader.text(record)?;
-                // Ident decides what it accepts (and words its own refusal of
-                // a non-ASCII name it rejects).
-                let ident = if record.sub == 1 {
-                    Ident::new_raw(text, span)
-                } else {
-                    Ident::new(text, span)
-                };
-                Ok(ident.into())
-            }
-            wire::PUNCT
-                if record.only_uses(SUB | CH | HANDLE | SPAN) && is_punct_char(record.ch) =>
-            {
-                let spacing = match record.sub {
-                    0 => Spacing::Alone,
-                    1 => Spacing::Joint,
-                    _ => return Err("bad spacing".to_string()),
-                };
-                let mut punct = Punct::new(record.ch as char, spacing);
-                punct.set_span(span);
-                Ok(punct.into())
-            }
-            wire::LITERAL if record.only_uses(SUB | HANDLE | SPAN | XY) && record.sub <= 9 => {
-                let text = reader.text(record)?;
-                let mut literal: Literal = text
-                    .parse()
-                    .map_err(|_| format!("literal {:?} does not parse", text))?;
-                literal.set_span(span);
-                Ok(literal.into())
-            }
-            _ => Err(format!("bad record of kind {}", record.kind)),
+fn fault(what: &str, at: usize) -> String {
+    format!("{} (record {})", what, at)
+}
+
+/// An identifier, punctuation or literal the core made.
+fn made_token(spans: &[Span], reader: &Reader, record: &Record) -> Result<TokenTree, String> {
+    let span = *spans.get(record.span as usize).ok_or("bad span id")?;
+    match record.kind {
+        wire::IDENT if record.only_uses(SUB | HANDLE | SPAN | XY) && record.sub <= 1 => {
+            let text = reader.text(record)?;
+            // Ident decides what it accepts (and words its own refusal of
+            // a non-ASCII name it rejects).
+            let ident = if record.sub == 1 {
+                Ident::new_raw(text, span)
+            } else {
+                Ident::new(text, span)
+            };
+            Ok(ident.into())
         }
-    }
-
-    /// What a handle stands for, left `Taken` (or `Taken` for no handle).
-    fn take(&mut self, handle: u32) -> Kept {
-        match self.kept.get_mut(handle as usize) {
-            Some(kept) => std::mem::replace(kept, Kept::Taken),
-            None => Kept::Taken,
+        wire::PUNCT if record.only_uses(SUB | CH | HANDLE | SPAN) && is_punct_char(record.ch) => {
+            let spacing = match record.sub {
+                0 => Spacing::Alone,
+                1 => Spacing::Joint,
+                _ => return Err("bad spacing".to_string()),
+            };
+            let mut punct = Punct::new(record.ch as char, spacing);
+            punct.set_span(span);
+            Ok(punct.into())
         }
-    }
-
-    fn span_of(&self, record: &Record) -> Option<Span> {
-        self.spans.get(record.span as usize).copied()
+        wire::LITERAL if record.only_uses(SUB | HANDLE | SPAN | XY) && record.sub <= 9 => {
+            let text = reader.text(record)?;
+            let mut literal: Literal = text
+                .parse()
+                .map_err(|_| format!("literal {:?} does not parse", text))?;
+            literal.set_span(span);
+            Ok(literal.into())
+        }
+        _ => Err(format!("bad record of kind {}", record.kind)),
     }
 }
 

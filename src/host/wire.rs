@@ -75,7 +75,7 @@ impl Record {
 #[derive(Default)]
 pub struct Writer {
     records: Vec<Record>,
-    text: String,
+    text: Vec<u8>,
 }
 
 impl Writer {
@@ -89,8 +89,8 @@ impl Writer {
     /// text fits.
     pub fn add_display(&mut self, value: &dyn fmt::Display) -> Record {
         let start = self.text.len();
-        // Writing into a String cannot fail.
-        let _ = write!(self.text, "{}", value);
+        // Writing into memory cannot fail.
+        let _ = write!(TextSink(&mut self.text), "{}", value);
         Record {
             x: start as u32,
             y: (self.text.len() - start) as u32,
@@ -99,7 +99,7 @@ impl Writer {
     }
 
     pub fn text_bytes(&self) -> &[u8] {
-        self.text.as_bytes()
+        &self.text
     }
 
     /// Writes the message into `out` (replacing what it held) and leaves
@@ -115,9 +115,28 @@ impl Writer {
         let records =
             unsafe { std::slice::from_raw_parts(self.records.as_ptr() as *const u8, records_size) };
         out.extend_from_slice(records);
-        out.extend_from_slice(self.text.as_bytes());
+        out.extend_from_slice(&self.text);
         self.records.clear();
         self.text.clear();
+    }
+}
+
+/// Appends formatted text to a message's text: a shorter path than
+/// `String`'s writer, which costs at opt-level 0 for every token.
+struct TextSink<'a>(&'a mut Vec<u8>);
+
+impl fmt::Write for TextSink<'_> {
+    fn write_str(&mut self, text: &str) -> fmt::Result {
+        let bytes = &mut *self.0;
+        let len = bytes.len();
+        bytes.reserve(text.len());
+        // `reserve` made room for `text` past the initialised bytes, and a
+        // str never overlaps the buffer it is copied into.
+        unsafe {
+            ptr::copy_nonoverlapping(text.as_ptr(), bytes.as_mut_ptr().add(len), text.len());
+            bytes.set_len(len + text.len());
+        }
+        Ok(())
     }
 }
 

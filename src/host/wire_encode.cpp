@@ -70,6 +70,7 @@ class OutputPlan {
     // Usually about the size of the output: its made tokens plus the input
     // tokens it keeps.
     entries_.resize(buffer_.token_count() + stream.size());
+    leaf_codes_.assign(buffer_.token_count(), 0);
     auto add_child = [&](ChildTag tag, std::uint32_t value) {
       if (open.size() > 1) {
         pending.push_back(tag);
@@ -121,7 +122,10 @@ class OutputPlan {
         open.push_back({buffer_.ids(children), 0, entry, pending.size()});
         continue;
       }
-      std::uint32_t code = shapes_.leaf(id);
+      // Shared tokens (TokenBuffer::call_site_punct) are numbered once.
+      std::uint32_t& known = leaf_codes_[id];
+      if (known == 0) known = shapes_.leaf(id) + 1;
+      std::uint32_t code = known - 1;
       add_entry({id, code, 0});
       add_child(made_child, code);
     }
@@ -228,6 +232,8 @@ class OutputPlan {
   // Sized ahead during the walk; the first entry_count_ are in use.
   std::vector<Entry> entries_;
   std::uint32_t entry_count_ = 0;
+  // Code + 1 of each made leaf numbered so far, by token id.
+  std::vector<std::uint32_t> leaf_codes_;
   ShapeTable shapes_;
   std::vector<bool> repeated_;
 };

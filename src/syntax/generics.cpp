@@ -113,7 +113,7 @@ namespace {
 
 void push_punct(TokenBuffer& buffer, TokenStream& out, char c,
                 Spacing spacing = Spacing::alone) {
-  out.push_back(buffer.add_punct(c, spacing, call_site_span));
+  out.push_back(buffer.call_site_punct(c, spacing));
 }
 
 // `<`, each selected part with commas between, `>`; nothing when no part is

@@ -1,5 +1,6 @@
 #include "tokens/quote.h"
 
+#include <string>
 #include <vector>
 
 #include "tokens/call_aborted.h"
@@ -7,15 +8,15 @@
 namespace lunvek {
 namespace {
 
-bool is_ident_start(char c) {
+inline bool is_ident_start(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
 }
 
-bool is_ident_continue(char c) {
+inline bool is_ident_continue(char c) {
   return is_ident_start(c) || (c >= '0' && c <= '9');
 }
 
-bool is_space(char c) { return c == ' ' || c == '\n' || c == '\t'; }
+inline bool is_space(char c) { return c == ' ' || c == '\n' || c == '\t'; }
 
 Delimiter delimiter_of(char open) {
   switch (open) {
@@ -28,10 +29,101 @@ Delimiter delimiter_of(char open) {
   }
 }
 
-}  // namespace
+constexpr std::uint32_t no_template_ident = UINT32_MAX;
 
-void quote(TokenBuffer& buffer, TokenStream& out, std::string_view tmpl,
-           std::initializer_list<Piece> pieces) {
+// A template read into steps, so that the text is scanned once per thread
+// rather than once per use: the rewrites quote the same few templates for
+// every function.
+struct Step {
+  enum Kind : std::uint8_t { ident, punct, open, close, piece } kind;
+  char c = 0;  // punctuation or opening delimiter
+  Spacing spacing = Spacing::alone;
+  // ident: where its text starts in the template, and its length; its
+  // number among the cached identifiers (TokenBuffer::template_ident).
+  // piece: the piece's index.
+  std::uint32_t at = 0;
+  std::uint32_t size = 0;
+  std::uint32_t ident_slot = no_template_ident;
+};
+
+struct Program {
+  std::string text;
+  std::vector<Step> steps;
+};
+
+Program read_template(std::string_view tmpl, std::uint32_t& next_ident_slot,
+                      bool numbered) {
+  Program program{std::string(tmpl), {}};
+  std::size_t depth = 0;
+  std::size_t i = 0;
+  while (i < tmpl.size()) {
+    char c = tmpl[i];
+    Step step;
+    if (is_space(c)) {
+      ++i;
+      continue;
+    }
+    if (c == '$') {
+      std::size_t index = 0;
+      ++i;
+      while (i < tmpl.size() && tmpl[i] >= '0' && tmpl[i] <= '9') {
+        index = index * 10 + static_cast<std::size_t>(tmpl[i] - '0');
+        ++i;
+      }
+      step.kind = Step::piece;
+      step.at = static_cast<std::uint32_t>(index);
+    } else if (is_ident_start(c)) {
+      std::size_t start = i;
+      while (i < tmpl.size() && is_ident_continue(tmpl[i])) ++i;
+      step.kind = Step::ident;
+      step.at = static_cast<std::uint32_t>(start);
+      step.size = static_cast<std::uint32_t>(i - start);
+      if (numbered) step.ident_slot = next_ident_slot++;
+    } else if (c == '(' || c == '[' || c == '{') {
+      if (++depth > 32) internal_error("template nests too deeply");
+      step.kind = Step::open;
+      step.c = c;
+      ++i;
+    } else if (c == ')' || c == ']' || c == '}') {
+      if (depth-- == 0) internal_error("unbalanced template");
+      step.kind = Step::close;
+      ++i;
+    } else {
+      bool joint = i + 1 < tmpl.size() && !is_space(tmpl[i + 1]) &&
+                   !is_ident_start(tmpl[i + 1]) && tmpl[i + 1] != '$' &&
+                   tmpl[i + 1] != '(' && tmpl[i + 1] != '[' &&
+                   tmpl[i + 1] != '{' && tmpl[i + 1] != ')' &&
+                   tmpl[i + 1] != ']' && tmpl[i + 1] != '}';
+      step.kind = Step::punct;
+      step.c = c;
+      step.spacing = joint ? Spacing::joint : Spacing::alone;
+      ++i;
+    }
+    program.steps.push_back(step);
+  }
+  if (depth != 0) internal_error("unbalanced template");
+  return program;
+}
+
+// The templates this thread has read, found by their text.
+struct ProgramCache {
+  static constexpr std::size_t capacity = 32;
+  Program programs[capacity];
+  std::size_t size = 0;
+  std::uint32_t ident_slots = 0;
+
+  const Program* find(std::string_view tmpl) const {
+    for (std::size_t i = 0; i < size; ++i) {
+      if (programs[i].text == tmpl) return &programs[i];
+    }
+    return nullptr;
+  }
+};
+
+thread_local ProgramCache cache;
+
+void run(TokenBuffer& buffer, TokenStream& out, const Program& program,
+         std::initializer_list<Piece> pieces) {
   // Tokens of the groups still open stand at the end of `out`, each group's
   // from the position recorded when it opened: no allocation per group.
   struct Open {
@@ -40,51 +132,59 @@ void quote(TokenBuffer& buffer, TokenStream& out, std::string_view tmpl,
   };
   Open open[32];
   std::size_t depth = 0;
-  std::size_t i = 0;
-  while (i < tmpl.size()) {
-    char c = tmpl[i];
-    if (is_space(c)) {
-      ++i;
-    } else if (c == '$') {
-      std::size_t index = 0;
-      ++i;
-      while (i < tmpl.size() && tmpl[i] >= '0' && tmpl[i] <= '9') {
-        index = index * 10 + static_cast<std::size_t>(tmpl[i] - '0');
-        ++i;
+  for (const Step& step : program.steps) {
+    switch (step.kind) {
+      case Step::piece: {
+        if (step.at >= pieces.size()) internal_error("template piece missing");
+        const Piece& piece = pieces.begin()[step.at];
+        out.insert(out.end(), piece.data, piece.data + piece.size);
+        break;
       }
-      if (index >= pieces.size()) internal_error("template piece missing");
-      const Piece& piece = pieces.begin()[index];
-      out.insert(out.end(), piece.data, piece.data + piece.size);
-    } else if (is_ident_start(c)) {
-      std::size_t start = i;
-      while (i < tmpl.size() && is_ident_continue(tmpl[i])) ++i;
-      out.push_back(buffer.add_ident(tmpl.substr(start, i - start), false,
-                                     call_site_span));
-    } else if (c == '(' || c == '[' || c == '{') {
-      if (depth == std::size(open)) internal_error("template nests too deeply");
-      open[depth++] = {delimiter_of(c), out.size()};
-      ++i;
-    } else if (c == ')' || c == ']' || c == '}') {
-      if (depth == 0) internal_error("unbalanced template");
-      Open group = open[--depth];
-      TokenId id = make_group(
-          buffer, group.delimiter,
-          {out.data() + group.first, out.size() - group.first}, call_site_span);
-      out.resize(group.first);
-      out.push_back(id);
-      ++i;
-    } else {
-      bool joint = i + 1 < tmpl.size() && !is_space(tmpl[i + 1]) &&
-                   !is_ident_start(tmpl[i + 1]) && tmpl[i + 1] != '$' &&
-                   tmpl[i + 1] != '(' && tmpl[i + 1] != '[' &&
-                   tmpl[i + 1] != '{' && tmpl[i + 1] != ')' &&
-                   tmpl[i + 1] != ']' && tmpl[i + 1] != '}';
-      out.push_back(buffer.add_punct(c, joint ? Spacing::joint : Spacing::alone,
-                                     call_site_span));
-      ++i;
+      case Step::ident: {
+        std::string_view text =
+            std::string_view(program.text).substr(step.at, step.size);
+        out.push_back(step.ident_slot == no_template_ident
+                          ? buffer.add_ident(text, false, call_site_span)
+                          : buffer.template_ident(step.ident_slot, text));
+        break;
+      }
+      case Step::open:
+        open[depth++] = {delimiter_of(step.c), out.size()};
+        break;
+      case Step::close: {
+        Open group = open[--depth];
+        TokenId id =
+            make_group(buffer, group.delimiter,
+                       {out.data() + group.first, out.size() - group.first},
+                       call_site_span);
+        out.resize(group.first);
+        out.push_back(id);
+        break;
+      }
+      case Step::punct:
+        out.push_back(buffer.call_site_punct(step.c, step.spacing));
+        break;
     }
   }
-  if (depth != 0) internal_error("unbalanced template");
+}
+
+}  // namespace
+
+void quote(TokenBuffer& buffer, TokenStream& out, std::string_view tmpl,
+           std::initializer_list<Piece> pieces) {
+  if (const Program* program = cache.find(tmpl)) {
+    run(buffer, out, *program, pieces);
+    return;
+  }
+  if (cache.size == ProgramCache::capacity) {
+    std::uint32_t unused = 0;
+    run(buffer, out, read_template(tmpl, unused, false), pieces);
+    return;
+  }
+  Program& program = cache.programs[cache.size];
+  program = read_template(tmpl, cache.ident_slots, true);
+  ++cache.size;
+  run(buffer, out, program, pieces);
 }
 
 bool is_valid_ident_text(std::string_view text) {

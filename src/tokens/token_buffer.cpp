@@ -10,6 +10,13 @@ void internal_error(const char* what) {
 
 void TokenBuffer::full() { internal_error("token buffer is full"); }
 
+TokenId TokenBuffer::template_ident(std::uint32_t slot, std::string_view text) {
+  if (slot >= template_idents_.size()) template_idents_.resize(slot + 1, 0);
+  std::uint32_t& id = template_idents_[slot];
+  if (id == 0) id = add_ident(text, false, call_site_span) + 1;
+  return id - 1;
+}
+
 TokenId TokenBuffer::add_ident(std::string_view text, bool raw, SpanId span,
                                Origin origin) {
   Token token;

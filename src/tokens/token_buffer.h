@@ -60,6 +60,19 @@ class TokenBuffer {
                              SpanId close_span, Origin origin);
   TokenId add_opaque(Origin origin);
 
+  // Call-site tokens the rewrites emit over and over, made once per buffer
+  // and then shared: a token may stand at any number of places, since
+  // tokens never change. `slot` numbers a template's identifier (quote.h);
+  // `text` is its text.
+  TokenId call_site_punct(char c, Spacing spacing) {
+    auto index = static_cast<unsigned char>(c);
+    if (index >= 128) return add_punct(c, spacing, call_site_span);
+    std::uint32_t& id = shared_puncts_[index][spacing == Spacing::joint];
+    if (id == 0) id = add_punct(c, spacing, call_site_span) + 1;
+    return id - 1;
+  }
+  TokenId template_ident(std::uint32_t slot, std::string_view text);
+
   // Appends `ids` to the children list and returns where they stand.
   TokenRange add_list(std::span<const TokenId> ids);
   void set_children(TokenId group, std::span<const TokenId> ids,
@@ -105,6 +118,9 @@ class TokenBuffer {
   std::vector<TokenId> children_;
   std::string text_;
   GroupLoader* loader_;
+  // Id + 1 of each shared token, 0 until made.
+  std::uint32_t shared_puncts_[128][2] = {};
+  std::vector<std::uint32_t> template_idents_;
 };
 
 // Appends every id of `range` to `out`.
