@@ -68,8 +68,9 @@ std::string check_output(std::span<const std::uint8_t> bytes,
   Result<wire::WireReader> reader = wire::WireReader::open(bytes);
   if (!reader) return "output message: " + reader.error().message;
   std::size_t depth = 0;
-  // Slots are numbered 1, 2, ... in the order their trees begin.
-  std::uint32_t slots = 0;
+  // Slots the output gave its trees: each at most once, none past the
+  // record count.
+  std::unordered_set<std::uint32_t> slots;
   // Handles past their last use.
   std::unordered_set<std::uint32_t> moved;
   for (std::uint32_t i = 0; i < reader->size(); ++i) {
@@ -81,7 +82,10 @@ std::string check_output(std::span<const std::uint8_t> bytes,
                      r.kind == RecordKind::literal;
     if (made_leaf || r.kind == RecordKind::group_begin) {
       if (given.spans.count(r.span) == 0) return at + "a span never given";
-      if (r.handle != 0 && r.handle != ++slots) return at + "slot out of order";
+      if (r.handle > reader->size() ||
+          (r.handle != 0 && !slots.insert(r.handle).second)) {
+        return at + "bad slot";
+      }
     }
     if (r.kind == RecordKind::original || r.kind == RecordKind::opaque) {
       if (moved.count(r.handle) != 0) return at + "named after its last use";
@@ -91,7 +95,7 @@ std::string check_output(std::span<const std::uint8_t> bytes,
       case RecordKind::repeat:
         // Only a finished tree can be repeated; this check does not follow
         // which slots are finished, the mock host does.
-        if (r.handle == 0 || r.handle > slots) return at + "unknown slot";
+        if (slots.count(r.handle) == 0) return at + "unknown slot";
         if (r.sub || r.ch || r.span || r.x || r.y) return at + "stray fields";
         break;
       case RecordKind::original:

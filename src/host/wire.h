@@ -65,10 +65,11 @@
 //
 // The rewrites emit the same made trees over and over (`inline`, `fn`,
 // `#[inline(always)]`, ... for every function), so a made tree that occurs
-// more than once is spelled out only the first time: that record carries the
-// next slot number (1, 2, ... in order) and the adapter keeps the tree it
-// built; each later occurrence is a `repeat` record naming the slot, which
-// the adapter answers with a copy. A made tree written once has slot 0.
+// more than once is spelled out only the first time: that record carries a
+// slot number of its own (1 or more, at most the record count) and the
+// adapter keeps the tree it built; each later occurrence is a `repeat`
+// record naming the slot, which the adapter answers with a copy. A made
+// tree that is never repeated mostly has slot 0, but may have one.
 #pragma once
 
 #include <cstdint>
@@ -135,6 +136,17 @@ class WireWriter {
     ++count_;
   }
   void add(Record record, std::string_view text);
+  [[nodiscard]] std::uint32_t count() const { return count_; }
+  [[nodiscard]] std::size_t text_size() const { return text_.size(); }
+  // Drops the records and text written since `count()` and `text_size()`
+  // were `records` and `text`.
+  void truncate(std::uint32_t records, std::size_t text);
+  // Sets the handle field of a record already written.
+  void set_handle(std::uint32_t record, std::uint32_t handle) {
+    put_u32(reinterpret_cast<unsigned char*>(bytes_.data()) + header_size +
+                std::size_t{record} * record_size + 4,
+            handle);
+  }
   // The finished message; the writer is left empty.
   [[nodiscard]] std::string finish();
 

@@ -12,18 +12,6 @@
 namespace lunvek::wire {
 namespace {
 
-// One tree of the output in writing order: a made group is followed by its
-// children's entries and then by an entry for its end (`id` no_token).
-struct Entry {
-  TokenId id = no_token;
-  // Equal codes, equal made trees (kind, text, span, delimiter, children).
-  std::uint32_t code = 0;
-  // For a made group, the index of its end entry.
-  std::uint32_t end = 0;
-};
-
-constexpr std::uint32_t not_made = UINT32_MAX;
-
 // Sets the last-use flag on the last record naming each of the host's
 // trees, so that the host can move its token out there instead of copying
 // it. Handles at or past `handle_bound` are left unmarked (always correct,
@@ -47,30 +35,37 @@ void mark_last_uses(std::string& message, std::size_t handle_bound) {
 // tree by handle.
 enum ChildTag : std::uint32_t { made_child, original_child, opaque_child };
 
+constexpr std::uint32_t none = UINT32_MAX;
+
 // A stream or a made group's children, and how far the walk has got.
 struct Level {
   std::span<const TokenId> ids;
   std::size_t next = 0;
-  // The group's entry, and where its children's tags start in `pending`.
-  std::uint32_t entry = 0;
+  TokenId group = no_token;
+  // Where the group's records and text start, so that a group found to be
+  // a repeat can be taken back; where its children's tags start in
+  // `pending`.
+  std::uint32_t first_record = 0;
+  std::size_t text_mark = 0;
   std::size_t children_start = 0;
 };
 
-class OutputPlan {
+// Writes the output in one walk. Equal made trees get equal codes (kind,
+// text, span, delimiter, children); the first tree of a code is written out,
+// each later one becomes a `repeat` of it, and the first gets its slot
+// when the first repeat is met. A group's code is known only at its end, so
+// a group that turns out to be a repeat is written and then taken back; a
+// group token met again is known by its id and never walked twice.
+class Encoder {
  public:
-  explicit OutputPlan(const TokenBuffer& buffer)
-      : buffer_(buffer), shapes_(buffer) {}
+  explicit Encoder(const TokenBuffer& buffer)
+      : buffer_(buffer), shapes_(buffer), code_of_(buffer.token_count(), 0) {}
 
-  // Lists the trees of `stream` with their codes, checking every id. The
-  // children's tags of the open groups are stacked in `pending`.
-  void walk(std::span<const TokenId> stream) {
+  std::string encode(std::span<const TokenId> stream) {
     std::vector<std::uint32_t> pending;
     std::vector<Level> open;
-    open.push_back({stream, 0, 0, 0});
-    // Usually about the size of the output: its made tokens plus the input
-    // tokens it keeps.
-    entries_.resize(buffer_.token_count() + stream.size());
-    leaf_codes_.assign(buffer_.token_count(), 0);
+    open.push_back({stream});
+    writer_.reserve(stream.size() + buffer_.token_count() / 2);
     auto add_child = [&](ChildTag tag, std::uint32_t value) {
       if (open.size() > 1) {
         pending.push_back(tag);
@@ -80,17 +75,18 @@ class OutputPlan {
     while (true) {
       Level& level = open.back();
       if (level.next == level.ids.size()) {
-        if (open.size() == 1) {
-          entries_.resize(entry_count_);
-          return;
-        }
-        Entry& entry = entries_[level.entry];
-        entry.code = shapes_.group(
-            entry.id, std::span(pending).subspan(level.children_start));
-        entry.end = entry_count_;
-        std::uint32_t code = entry.code;
+        if (open.size() == 1) break;
+        std::uint32_t code = shapes_.group(
+            level.group, std::span(pending).subspan(level.children_start));
+        code_of_[level.group] = code + 1;
         pending.resize(level.children_start);
-        add_entry({});
+        if (known(code)) {
+          writer_.truncate(level.first_record, level.text_mark);
+          repeat(code);
+        } else {
+          first_of_[code] = level.first_record;
+          writer_.add({.kind = RecordKind::group_end});
+        }
         open.pop_back();
         add_child(made_child, code);
         continue;
@@ -101,141 +97,107 @@ class OutputPlan {
       }
       const Token& token = buffer_[id];
       if (token.origin != no_origin) {
-        add_entry({id, not_made, 0});
-        add_child(
-            token.kind == TokenKind::opaque ? opaque_child : original_child,
-            token.origin);
+        bool opaque = token.kind == TokenKind::opaque;
+        writer_.add({.kind = opaque ? RecordKind::opaque : RecordKind::original,
+                     .handle = token.origin});
+        add_child(opaque ? opaque_child : original_child, token.origin);
         continue;
       }
       if (token.kind == TokenKind::opaque) {
         internal_error("an opaque token the host never gave");
       }
+      if (code_of_[id] != 0) {
+        // A token already written once, shared by the rewrite.
+        std::uint32_t code = code_of_[id] - 1;
+        repeat(code);
+        add_child(made_child, code);
+        continue;
+      }
       if (token.kind == TokenKind::group) {
         if (token.load_state() != GroupLoad::full) {
           internal_error("a made group has no contents");
         }
-        std::uint32_t entry = entry_count_;
-        add_entry({id, 0, 0});
         TokenRange children{token.first_child,
                             token.first_child + token.child_count};
+        std::uint32_t first = writer_.count();
+        std::size_t text_mark = writer_.text_size();
+        writer_.add({.kind = RecordKind::group_begin,
+                     .sub = token.sub,
+                     .span = token.span});
         // `level` dangles once `open` grows.
-        open.push_back({buffer_.ids(children), 0, entry, pending.size()});
+        open.push_back(
+            {buffer_.ids(children), 0, id, first, text_mark, pending.size()});
         continue;
       }
-      // Shared tokens (TokenBuffer::call_site_punct) are numbered once.
-      std::uint32_t& known = leaf_codes_[id];
-      if (known == 0) known = shapes_.leaf(id) + 1;
-      std::uint32_t code = known - 1;
-      add_entry({id, code, 0});
+      std::uint32_t code = shapes_.leaf(id);
+      code_of_[id] = code + 1;
+      if (known(code)) {
+        repeat(code);
+      } else {
+        first_of_[code] = writer_.count();
+        write_leaf(id, token);
+      }
       add_child(made_child, code);
     }
-  }
-
-  // Marks the made trees that would be written more than once: the first of
-  // them is written out and kept by the host under a slot, the others name
-  // the slot.
-  void find_repeats() {
-    std::vector<bool> seen(shapes_.size(), false);
-    repeated_.assign(shapes_.size(), false);
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
-      const Entry& entry = entries_[i];
-      if (entry.id == no_token || entry.code == not_made) continue;
-      if (!seen[entry.code]) {
-        seen[entry.code] = true;
-        continue;
-      }
-      repeated_[entry.code] = true;
-      if (entry.end != 0) i = entry.end;
-    }
-  }
-
-  std::string write() const {
-    WireWriter writer;
-    writer.reserve(entries_.size());
-    std::vector<std::uint32_t> slot_of(shapes_.size(), 0);
-    std::uint32_t slots = 0;
-    for (std::size_t i = 0; i < entries_.size(); ++i) {
-      const Entry& entry = entries_[i];
-      if (entry.id == no_token) {
-        writer.add({.kind = RecordKind::group_end});
-        continue;
-      }
-      const Token& token = buffer_[entry.id];
-      if (entry.code == not_made) {
-        writer.add({.kind = token.kind == TokenKind::opaque
-                                ? RecordKind::opaque
-                                : RecordKind::original,
-                    .handle = token.origin});
-        continue;
-      }
-      std::uint32_t slot = 0;
-      if (repeated_[entry.code]) {
-        if (slot_of[entry.code] != 0) {
-          writer.add(
-              {.kind = RecordKind::repeat, .handle = slot_of[entry.code]});
-          if (entry.end != 0) i = entry.end;
-          continue;
-        }
-        slot = slot_of[entry.code] = ++slots;
-      }
-      write_made(writer, entry.id, token, slot);
-    }
-    return writer.finish();
+    std::string message = writer_.finish();
+    mark_last_uses(message, buffer_.token_count());
+    return message;
   }
 
  private:
-  // Appends without std::vector's growth check and call on every entry.
-  void add_entry(Entry entry) {
-    if (entry_count_ == entries_.size()) {
-      if (entry_count_ == UINT32_MAX) internal_error("output too large");
-      entries_.resize(entries_.size() * 2 + 64);
+  // Whether a tree of `code` was written before; makes room for the code.
+  bool known(std::uint32_t code) {
+    if (code >= first_of_.size()) {
+      first_of_.resize(code + 1, none);
+      slot_of_.resize(code + 1, 0);
     }
-    entries_[entry_count_++] = entry;
+    return first_of_[code] != none;
   }
 
-  void write_made(WireWriter& writer, TokenId id, const Token& token,
-                  std::uint32_t slot) const {
+  void repeat(std::uint32_t code) {
+    std::uint32_t& slot = slot_of_[code];
+    if (slot == 0) {
+      slot = ++slots_;
+      writer_.set_handle(first_of_[code], slot);
+    }
+    writer_.add({.kind = RecordKind::repeat, .handle = slot});
+  }
+
+  void write_leaf(TokenId id, const Token& token) {
     switch (token.kind) {
       case TokenKind::ident:
-        writer.add({.kind = RecordKind::ident,
-                    .sub = static_cast<std::uint8_t>(token.raw ? 1 : 0),
-                    .handle = slot,
-                    .span = token.span},
-                   buffer_.text(id));
+        writer_.add({.kind = RecordKind::ident,
+                     .sub = static_cast<std::uint8_t>(token.raw ? 1 : 0),
+                     .span = token.span},
+                    buffer_.text(id));
         break;
       case TokenKind::punct:
-        writer.add({.kind = RecordKind::punct,
-                    .sub = token.sub,
-                    .ch = static_cast<std::uint8_t>(buffer_.text(id)[0]),
-                    .handle = slot,
-                    .span = token.span});
+        writer_.add({.kind = RecordKind::punct,
+                     .sub = token.sub,
+                     .ch = static_cast<std::uint8_t>(buffer_.text(id)[0]),
+                     .span = token.span});
         break;
       case TokenKind::literal:
-        writer.add({.kind = RecordKind::literal,
-                    .sub = token.sub,
-                    .handle = slot,
-                    .span = token.span},
-                   buffer_.text(id));
+        writer_.add(
+            {.kind = RecordKind::literal, .sub = token.sub, .span = token.span},
+            buffer_.text(id));
         break;
       case TokenKind::group:
-        writer.add({.kind = RecordKind::group_begin,
-                    .sub = token.sub,
-                    .handle = slot,
-                    .span = token.span});
-        break;
       case TokenKind::opaque:
         break;
     }
   }
 
   const TokenBuffer& buffer_;
-  // Sized ahead during the walk; the first entry_count_ are in use.
-  std::vector<Entry> entries_;
-  std::uint32_t entry_count_ = 0;
-  // Code + 1 of each made leaf numbered so far, by token id.
-  std::vector<std::uint32_t> leaf_codes_;
+  WireWriter writer_;
   ShapeTable shapes_;
-  std::vector<bool> repeated_;
+  // Code + 1 of every made token written so far, by id (0: not yet).
+  std::vector<std::uint32_t> code_of_;
+  // By code: the record of the first tree written, and its slot once a
+  // repeat named it.
+  std::vector<std::uint32_t> first_of_;
+  std::vector<std::uint32_t> slot_of_;
+  std::uint32_t slots_ = 0;
 };
 
 }  // namespace
@@ -250,6 +212,11 @@ void WireWriter::reserve(std::size_t records) {
   std::size_t wanted =
       header_size + (std::size_t{count_} + records) * record_size;
   if (wanted > bytes_.size()) bytes_.resize(wanted);
+}
+
+void WireWriter::truncate(std::uint32_t records, std::size_t text) {
+  count_ = records;
+  text_.resize(text);
 }
 
 void WireWriter::grow() {
@@ -282,12 +249,7 @@ std::string WireWriter::finish() {
 
 std::string encode_output(const TokenBuffer& buffer,
                           std::span<const TokenId> stream) {
-  OutputPlan plan(buffer);
-  plan.walk(stream);
-  plan.find_repeats();
-  std::string message = plan.write();
-  mark_last_uses(message, buffer.token_count());
-  return message;
+  return Encoder(buffer).encode(stream);
 }
 
 }  // namespace lunvek::wire

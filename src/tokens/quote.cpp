@@ -29,7 +29,7 @@ Delimiter delimiter_of(char open) {
   }
 }
 
-constexpr std::uint32_t no_template_ident = UINT32_MAX;
+constexpr std::uint32_t not_shared = UINT32_MAX;
 
 // A template read into steps, so that the text is scanned once per thread
 // rather than once per use: the rewrites quote the same few templates for
@@ -38,12 +38,14 @@ struct Step {
   enum Kind : std::uint8_t { ident, punct, open, close, piece } kind;
   char c = 0;  // punctuation or opening delimiter
   Spacing spacing = Spacing::alone;
-  // ident: where its text starts in the template, and its length; its
-  // number among the cached identifiers (TokenBuffer::template_ident).
-  // piece: the piece's index.
+  // ident: where its text starts in the template, and its length.
+  // open: the index of the matching close step. piece: the piece's index.
   std::uint32_t at = 0;
   std::uint32_t size = 0;
-  std::uint32_t ident_slot = no_template_ident;
+  // An identifier, or a group without pieces, comes out the same every
+  // time: its number among the tokens a buffer shares
+  // (TokenBuffer::shared_template_token).
+  std::uint32_t shared = not_shared;
 };
 
 struct Program {
@@ -51,9 +53,15 @@ struct Program {
   std::vector<Step> steps;
 };
 
-Program read_template(std::string_view tmpl, std::uint32_t& next_ident_slot,
+Program read_template(std::string_view tmpl, std::uint32_t& next_shared,
                       bool numbered) {
   Program program{std::string(tmpl), {}};
+  // The open steps not closed yet, and whether a piece stands inside them.
+  struct Opened {
+    std::size_t step;
+    bool has_piece;
+  };
+  Opened opened[32];
   std::size_t depth = 0;
   std::size_t i = 0;
   while (i < tmpl.size()) {
@@ -72,20 +80,28 @@ Program read_template(std::string_view tmpl, std::uint32_t& next_ident_slot,
       }
       step.kind = Step::piece;
       step.at = static_cast<std::uint32_t>(index);
+      for (std::size_t d = 0; d < depth; ++d) opened[d].has_piece = true;
     } else if (is_ident_start(c)) {
       std::size_t start = i;
       while (i < tmpl.size() && is_ident_continue(tmpl[i])) ++i;
       step.kind = Step::ident;
       step.at = static_cast<std::uint32_t>(start);
       step.size = static_cast<std::uint32_t>(i - start);
-      if (numbered) step.ident_slot = next_ident_slot++;
+      if (numbered) step.shared = next_shared++;
     } else if (c == '(' || c == '[' || c == '{') {
-      if (++depth > 32) internal_error("template nests too deeply");
+      if (depth == std::size(opened)) {
+        internal_error("template nests too deeply");
+      }
+      opened[depth++] = {program.steps.size(), false};
       step.kind = Step::open;
       step.c = c;
       ++i;
     } else if (c == ')' || c == ']' || c == '}') {
-      if (depth-- == 0) internal_error("unbalanced template");
+      if (depth == 0) internal_error("unbalanced template");
+      Opened group = opened[--depth];
+      Step& open_step = program.steps[group.step];
+      open_step.at = static_cast<std::uint32_t>(program.steps.size());
+      if (numbered && !group.has_piece) open_step.shared = next_shared++;
       step.kind = Step::close;
       ++i;
     } else {
@@ -110,7 +126,7 @@ struct ProgramCache {
   static constexpr std::size_t capacity = 32;
   Program programs[capacity];
   std::size_t size = 0;
-  std::uint32_t ident_slots = 0;
+  std::uint32_t shared_tokens = 0;
 
   const Program* find(std::string_view tmpl) const {
     for (std::size_t i = 0; i < size; ++i) {
@@ -129,10 +145,13 @@ void run(TokenBuffer& buffer, TokenStream& out, const Program& program,
   struct Open {
     Delimiter delimiter;
     std::size_t first;
+    std::uint32_t shared;
   };
   Open open[32];
   std::size_t depth = 0;
-  for (const Step& step : program.steps) {
+  const std::vector<Step>& steps = program.steps;
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    const Step& step = steps[i];
     switch (step.kind) {
       case Step::piece: {
         if (step.at >= pieces.size()) internal_error("template piece missing");
@@ -141,22 +160,33 @@ void run(TokenBuffer& buffer, TokenStream& out, const Program& program,
         break;
       }
       case Step::ident: {
-        std::string_view text =
-            std::string_view(program.text).substr(step.at, step.size);
-        out.push_back(step.ident_slot == no_template_ident
-                          ? buffer.add_ident(text, false, call_site_span)
-                          : buffer.template_ident(step.ident_slot, text));
+        TokenId id = buffer.shared_template_token(step.shared);
+        if (id == no_token) {
+          id = buffer.add_ident(
+              std::string_view(program.text).substr(step.at, step.size), false,
+              call_site_span);
+          buffer.share_template_token(step.shared, id);
+        }
+        out.push_back(id);
         break;
       }
-      case Step::open:
-        open[depth++] = {delimiter_of(step.c), out.size()};
+      case Step::open: {
+        TokenId id = buffer.shared_template_token(step.shared);
+        if (id != no_token) {
+          out.push_back(id);
+          i = step.at;  // past the close
+          break;
+        }
+        open[depth++] = {delimiter_of(step.c), out.size(), step.shared};
         break;
+      }
       case Step::close: {
         Open group = open[--depth];
         TokenId id =
             make_group(buffer, group.delimiter,
                        {out.data() + group.first, out.size() - group.first},
                        call_site_span);
+        buffer.share_template_token(group.shared, id);
         out.resize(group.first);
         out.push_back(id);
         break;
@@ -182,7 +212,7 @@ void quote(TokenBuffer& buffer, TokenStream& out, std::string_view tmpl,
     return;
   }
   Program& program = cache.programs[cache.size];
-  program = read_template(tmpl, cache.ident_slots, true);
+  program = read_template(tmpl, cache.shared_tokens, true);
   ++cache.size;
   run(buffer, out, program, pieces);
 }

@@ -10,11 +10,12 @@ void internal_error(const char* what) {
 
 void TokenBuffer::full() { internal_error("token buffer is full"); }
 
-TokenId TokenBuffer::template_ident(std::uint32_t slot, std::string_view text) {
-  if (slot >= template_idents_.size()) template_idents_.resize(slot + 1, 0);
-  std::uint32_t& id = template_idents_[slot];
-  if (id == 0) id = add_ident(text, false, call_site_span) + 1;
-  return id - 1;
+void TokenBuffer::share_template_token(std::uint32_t slot, TokenId id) {
+  if (slot == UINT32_MAX) return;
+  if (slot >= template_tokens_.size()) {
+    template_tokens_.resize(slot + 1, no_token);
+  }
+  template_tokens_[slot] = id;
 }
 
 TokenId TokenBuffer::add_ident(std::string_view text, bool raw, SpanId span,

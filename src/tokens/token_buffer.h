@@ -62,8 +62,7 @@ class TokenBuffer {
 
   // Call-site tokens the rewrites emit over and over, made once per buffer
   // and then shared: a token may stand at any number of places, since
-  // tokens never change. `slot` numbers a template's identifier (quote.h);
-  // `text` is its text.
+  // tokens never change.
   TokenId call_site_punct(char c, Spacing spacing) {
     auto index = static_cast<unsigned char>(c);
     if (index >= 128) return add_punct(c, spacing, call_site_span);
@@ -71,7 +70,13 @@ class TokenBuffer {
     if (id == 0) id = add_punct(c, spacing, call_site_span) + 1;
     return id - 1;
   }
-  TokenId template_ident(std::uint32_t slot, std::string_view text);
+  // A template's token that comes out the same every time, by its number
+  // (quote.cpp); no_token until shared. Sharing under UINT32_MAX does
+  // nothing.
+  [[nodiscard]] TokenId shared_template_token(std::uint32_t slot) const {
+    return slot < template_tokens_.size() ? template_tokens_[slot] : no_token;
+  }
+  void share_template_token(std::uint32_t slot, TokenId id);
 
   // Appends `ids` to the children list and returns where they stand.
   TokenRange add_list(std::span<const TokenId> ids);
@@ -120,7 +125,7 @@ class TokenBuffer {
   GroupLoader* loader_;
   // Id + 1 of each shared token, 0 until made.
   std::uint32_t shared_puncts_[128][2] = {};
-  std::vector<std::uint32_t> template_idents_;
+  std::vector<TokenId> template_tokens_;
 };
 
 // Appends every id of `range` to `out`.

@@ -246,7 +246,7 @@ TEST(Wire, EncodesKeptTokensByHandleAndSpellsOutMadeOnes) {
                                    }));
 }
 
-TEST(Wire, SpellsOutARepeatedMadeTreeOnceAndNamesItsSlotAfter) {
+TEST(Wire, SpellsOutARepeatedMadeTreeOnceAndSlotsItAtItsFirstRepeat) {
   TokenBuffer buffer;
   auto attribute = [&] {
     TokenId always = buffer.add_ident("always", false, 0);
@@ -262,21 +262,45 @@ TEST(Wire, SpellsOutARepeatedMadeTreeOnceAndNamesItsSlotAfter) {
                               attribute(), buffer.add_ident("fn", false, 0),
                               kept};
 
+  // A token standing twice is repeated without being walked again.
+  stream.push_back(stream[0]);
+
+  // The second attribute is walked (each of its parts turns out to be a
+  // repeat, which slots the first's parts) and then taken back as one
+  // repeat.
   std::string message = wire::encode_output(buffer, stream);
   EXPECT_EQ(describe_all(message), (std::vector<std::string>{
-                                       "7 1 0 1 0 0 0",
-                                       "1 0 0 0 0 inline",
-                                       "7 0 0 0 0 0 0",
-                                       "1 0 0 0 0 always",
+                                       "7 1 0 4 0 0 0",
+                                       "1 0 0 1 0 inline",
+                                       "7 0 0 3 0 0 0",
+                                       "1 0 0 2 0 always",
                                        "8 0 0 0 0 0 0",
                                        "8 0 0 0 0 0 0",
-                                       "1 0 0 2 0 fn",
+                                       "1 0 0 5 0 fn",
                                        "6 0 0 40 0 0 0",
                                        "1 0 0 0 5 fn",
-                                       "9 0 0 1 0 0 0",
-                                       "9 0 0 2 0 0 0",
+                                       "9 0 0 4 0 0 0",
+                                       "9 0 0 5 0 0 0",
                                        "6 0 0 40 0 0 0",
+                                       "9 0 0 4 0 0 0",
                                    }));
+}
+
+TEST(Wire, MarksTheLastRecordNamingEachHostTree) {
+  TokenBuffer buffer;
+  TokenId a = buffer.add_ident("a", false, 1, 0);
+  TokenId b = buffer.add_ident("b", false, 2, 1);
+  TokenId group = make_group(buffer, Delimiter::parenthesis, std::vector{a});
+  std::vector<TokenId> stream{a, b, group, a};
+  EXPECT_EQ(describe_all(wire::encode_output(buffer, stream)),
+            (std::vector<std::string>{
+                "6 0 0 0 0 0 0",
+                "6 1 0 1 0 0 0",
+                "7 0 0 0 0 0 0",
+                "6 0 0 0 0 0 0",
+                "8 0 0 0 0 0 0",
+                "6 1 0 0 0 0 0",
+            }));
 }
 
 TEST(Wire, EncodesDeeplyNestedMadeGroupsWithoutRecursion) {
