@@ -11,7 +11,7 @@ void join(TokenBuffer& buffer, const std::vector<TokenStream>& entries,
           TokenStream& out) {
   for (std::size_t i = 0; i < entries.size(); ++i) {
     if (i > 0) out.push_back(buffer.call_site_punct(',', Spacing::alone));
-    out.insert(out.end(), entries[i].begin(), entries[i].end());
+    append_ids(out, entries[i]);
   }
 }
 

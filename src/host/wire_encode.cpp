@@ -148,8 +148,8 @@ class Encoder {
   // Whether a tree of `code` was written before; makes room for the code.
   bool known(std::uint32_t code) {
     if (code >= first_of_.size()) {
-      first_of_.resize(code + 1, none);
-      slot_of_.resize(code + 1, 0);
+      first_of_.resize(std::size_t{code} * 2 + 64, none);
+      slot_of_.resize(first_of_.size(), 0);
     }
     return first_of_[code] != none;
   }

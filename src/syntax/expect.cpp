@@ -49,12 +49,12 @@ bool is_string_literal(const TokenBuffer& buffer, TokenId token) {
 }
 
 bool Lookahead::keyword(std::string_view text) {
-  add(in_backticks(text));
+  add({text, true, false});
   return cursor_.is_ident(text);
 }
 
 bool Lookahead::punct(std::string_view chars) {
-  add(in_backticks(chars), true);
+  add({chars, true, true});
   return cursor_.is_punct(chars);
 }
 
@@ -74,36 +74,53 @@ bool Lookahead::string_literal() {
 }
 
 bool Lookahead::group(Delimiter delimiter) {
-  add(std::string(delimiter_name(delimiter)));
+  add(delimiter_name(delimiter));
   return cursor_.is_group(delimiter);
 }
 
-void Lookahead::add(std::string written, bool punctuation) {
-  for (const Expected& seen : tried_) {
-    if (seen.written == written) return;
+void Lookahead::add(std::string_view written, bool punctuation) {
+  add({written, false, punctuation});
+}
+
+void Lookahead::add(Expected expected) {
+  for (std::size_t i = 0; i < count_; ++i) {
+    const Expected& seen = tried(i);
+    bool same = seen.backticks == expected.backticks
+                    ? seen.text == expected.text
+                    : seen.written() == expected.written();
+    if (same) return;
   }
-  tried_.push_back({std::move(written), punctuation});
+  if (count_ < std::size(first_)) {
+    first_[count_] = expected;
+  } else {
+    more_.push_back(expected);
+  }
+  ++count_;
+}
+
+std::string Lookahead::Expected::written() const {
+  return backticks ? in_backticks(text) : std::string(text);
 }
 
 ErrorValue Lookahead::error() const {
   const TokenBuffer& buffer = cursor_.buffer();
   bool at_end = cursor_.at_end();
-  if (tried_.empty()) {
+  if (count_ == 0) {
     if (at_end)
       return ErrorValue::at(cursor_.scope_end(), "unexpected end of input");
     return ErrorValue::at(unexpected_span(buffer, cursor_.peek()),
                           "unexpected token");
   }
   std::string list;
-  if (tried_.size() == 1) {
-    list = tried_[0].written;
-  } else if (tried_.size() == 2) {
-    list = tried_[0].written + " or " + tried_[1].written;
+  if (count_ == 1) {
+    list = tried(0).written();
+  } else if (count_ == 2) {
+    list = tried(0).written() + " or " + tried(1).written();
   } else {
     list = "one of: ";
-    for (std::size_t i = 0; i < tried_.size(); ++i) {
+    for (std::size_t i = 0; i < count_; ++i) {
       if (i > 0) list += ", ";
-      list += tried_[i].written;
+      list += tried(i).written();
     }
   }
   if (!at_end) {
@@ -112,17 +129,19 @@ ErrorValue Lookahead::error() const {
   }
   // Missing punctuation reads the same whether or not the input ended.
   bool all_punctuation = true;
-  for (const Expected& seen : tried_) all_punctuation &= seen.punctuation;
+  for (std::size_t i = 0; i < count_; ++i) {
+    all_punctuation &= tried(i).punctuation;
+  }
   return ErrorValue::at(
       cursor_.scope_end(),
       (all_punctuation ? "expected " : "unexpected end of input, expected ") +
           list);
 }
 
-ErrorValue expected_here(const Cursor& cursor, std::string written,
+ErrorValue expected_here(const Cursor& cursor, std::string_view written,
                          bool punctuation) {
   Lookahead lookahead(cursor);
-  lookahead.add(std::move(written), punctuation);
+  lookahead.add(written, punctuation);
   return lookahead.error();
 }
 

@@ -57,17 +57,30 @@ class Lookahead {
   bool string_literal();
   bool group(Delimiter delimiter);
   // An expectation checked by the caller, such as "item" or "type".
-  void add(std::string written, bool punctuation = false);
+  void add(std::string_view written, bool punctuation = false);
 
   [[nodiscard]] ErrorValue error() const;
 
  private:
+  // The texts are only looked at for an error, so they are kept as given:
+  // every caller passes text that outlives the lookahead (literals, or the
+  // caller's own string).
   struct Expected {
-    std::string written;
-    bool punctuation;
+    std::string_view text;
+    bool backticks = false;
+    bool punctuation = false;
+    [[nodiscard]] std::string written() const;
   };
+  void add(Expected expected);
+  [[nodiscard]] const Expected& tried(std::size_t i) const {
+    return i < std::size(first_) ? first_[i] : more_[i - std::size(first_)];
+  }
   Cursor cursor_;
-  std::vector<Expected> tried_;
+  // The alternatives tried, in order: a parse tries a few at each point,
+  // kept here without an allocation; any further ones in `more_`.
+  Expected first_[8];
+  std::size_t count_ = 0;
+  std::vector<Expected> more_;
 };
 
 // Each consumes what it names and returns its (first) token, or fails with
@@ -79,7 +92,7 @@ Result<TokenId> expect_group(Cursor& cursor, Delimiter delimiter);
 Result<TokenId> expect_string_literal(Cursor& cursor);
 
 // "expected WRITTEN" at the cursor, by the rules above.
-ErrorValue expected_here(const Cursor& cursor, std::string written,
+ErrorValue expected_here(const Cursor& cursor, std::string_view written,
                          bool punctuation = false);
 
 // After a whole stream: "unexpected token" at the first left-over token.

@@ -156,7 +156,7 @@ void run(TokenBuffer& buffer, TokenStream& out, const Program& program,
       case Step::piece: {
         if (step.at >= pieces.size()) internal_error("template piece missing");
         const Piece& piece = pieces.begin()[step.at];
-        out.insert(out.end(), piece.data, piece.data + piece.size);
+        append_ids(out, {piece.data, piece.size});
         break;
       }
       case Step::ident: {

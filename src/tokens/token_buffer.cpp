@@ -88,7 +88,7 @@ TokenId TokenBuffer::add_opaque(Origin origin) {
 
 TokenRange TokenBuffer::add_list(std::span<const TokenId> ids) {
   auto begin = static_cast<std::uint32_t>(children_.size());
-  children_.insert(children_.end(), ids.begin(), ids.end());
+  append_ids(children_, ids);
   return {begin, static_cast<std::uint32_t>(children_.size())};
 }
 
@@ -122,11 +122,6 @@ TokenRange TokenBuffer::leading_contents(TokenId group) {
   ensure_loaded(group, GroupLoad::prefix);
   const Token& token = tokens_[group];
   return {token.first_child, token.first_child + token.child_count};
-}
-
-void append(TokenStream& out, const TokenBuffer& buffer, TokenRange range) {
-  auto ids = buffer.ids(range);
-  out.insert(out.end(), ids.begin(), ids.end());
 }
 
 }  // namespace lunvek

@@ -128,7 +128,22 @@ class TokenBuffer {
   std::vector<TokenId> template_tokens_;
 };
 
+// Appends `ids` to `out`. Most runs are a few ids, for which the inline
+// loop beats vector::insert's out-of-line range path; the loop only runs
+// when `out` need not grow, so `ids` may also lie inside `out`.
+inline void append_ids(std::vector<TokenId>& out,
+                       std::span<const TokenId> ids) {
+  if (ids.size() > 16 || out.capacity() - out.size() < ids.size()) {
+    out.insert(out.end(), ids.begin(), ids.end());
+    return;
+  }
+  for (TokenId id : ids) out.push_back(id);
+}
+
 // Appends every id of `range` to `out`.
-void append(TokenStream& out, const TokenBuffer& buffer, TokenRange range);
+inline void append(TokenStream& out, const TokenBuffer& buffer,
+                   TokenRange range) {
+  append_ids(out, buffer.ids(range));
+}
 
 }  // namespace lunvek
