@@ -65,9 +65,13 @@ class Encoder {
     std::vector<std::uint32_t> pending;
     std::vector<Level> open;
     open.push_back({stream});
-    writer_.reserve(stream.size() + buffer_.token_count() / 2);
+    // Asked once: the walk checks every id against it.
+    const std::size_t token_count = buffer_.token_count();
+    writer_.reserve(stream.size() + token_count / 2);
+    // Groups open below the stream itself.
+    std::size_t depth = 0;
     auto add_child = [&](ChildTag tag, std::uint32_t value) {
-      if (open.size() > 1) {
+      if (depth > 0) {
         pending.push_back(tag);
         pending.push_back(value);
       }
@@ -75,7 +79,7 @@ class Encoder {
     while (true) {
       Level& level = open.back();
       if (level.next == level.ids.size()) {
-        if (open.size() == 1) break;
+        if (depth == 0) break;
         std::uint32_t code = shapes_.group(
             level.group, std::span(pending).subspan(level.children_start));
         code_of_[level.group] = code + 1;
@@ -88,11 +92,12 @@ class Encoder {
           writer_.add({.kind = RecordKind::group_end});
         }
         open.pop_back();
+        --depth;
         add_child(made_child, code);
         continue;
       }
       TokenId id = level.ids[level.next++];
-      if (id >= buffer_.token_count()) {
+      if (id >= token_count) {
         internal_error("output names a token that does not exist");
       }
       const Token& token = buffer_[id];
@@ -127,6 +132,7 @@ class Encoder {
         // `level` dangles once `open` grows.
         open.push_back(
             {buffer_.ids(children), 0, id, first, text_mark, pending.size()});
+        ++depth;
         continue;
       }
       std::uint32_t code = shapes_.leaf(id);

@@ -2,32 +2,9 @@
 
 namespace lunvek {
 
-bool Cursor::is_ident(std::string_view text, std::uint32_t ahead) const {
-  TokenId id = peek(ahead);
-  if (id == no_token) return false;
-  const Token& token = (*buffer_)[id];
-  return token.kind == TokenKind::ident && !token.raw &&
-         buffer_->text(id) == text;
-}
-
 bool Cursor::is_any_ident(std::uint32_t ahead) const {
   TokenId id = peek(ahead);
   return id != no_token && (*buffer_)[id].kind == TokenKind::ident;
-}
-
-bool Cursor::is_punct(std::string_view chars, std::uint32_t ahead) const {
-  for (std::size_t i = 0; i < chars.size(); ++i) {
-    TokenId id = peek(ahead + static_cast<std::uint32_t>(i));
-    if (id == no_token) return false;
-    const Token& token = (*buffer_)[id];
-    if (token.kind != TokenKind::punct || buffer_->text(id)[0] != chars[i]) {
-      return false;
-    }
-    if (i + 1 < chars.size() && token.spacing() != Spacing::joint) {
-      return false;
-    }
-  }
-  return !chars.empty();
 }
 
 bool Cursor::is_group(Delimiter delimiter, std::uint32_t ahead) const {

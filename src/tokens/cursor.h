@@ -48,14 +48,34 @@ class Cursor {
   }
   [[nodiscard]] TokenRange rest() const { return {pos_, end_}; }
 
+  // Defined here, as is is_punct: the parser asks these at every step.
   [[nodiscard]] bool is_ident(std::string_view text,
-                              std::uint32_t ahead = 0) const;
+                              std::uint32_t ahead = 0) const {
+    TokenId id = peek(ahead);
+    if (id == no_token) return false;
+    const Token& token = (*buffer_)[id];
+    return token.kind == TokenKind::ident && !token.raw &&
+           buffer_->text(id) == text;
+  }
   // Any identifier, raw or not; keywords included.
   [[nodiscard]] bool is_any_ident(std::uint32_t ahead = 0) const;
   // `chars` is one or more punctuation characters that must be joined
   // (every one but the last has joint spacing), as "::" or "->".
   [[nodiscard]] bool is_punct(std::string_view chars,
-                              std::uint32_t ahead = 0) const;
+                              std::uint32_t ahead = 0) const {
+    for (std::size_t i = 0; i < chars.size(); ++i) {
+      TokenId id = peek(ahead + static_cast<std::uint32_t>(i));
+      if (id == no_token) return false;
+      const Token& token = (*buffer_)[id];
+      if (token.kind != TokenKind::punct || buffer_->text(id)[0] != chars[i]) {
+        return false;
+      }
+      if (i + 1 < chars.size() && token.spacing() != Spacing::joint) {
+        return false;
+      }
+    }
+    return !chars.empty();
+  }
   [[nodiscard]] bool is_group(Delimiter delimiter,
                               std::uint32_t ahead = 0) const;
   [[nodiscard]] bool is_literal(std::uint32_t ahead = 0) const;
