@@ -1,7 +1,8 @@
 //! Core-to-host messages: the core's output stream, read back into
-//! proc_macro tokens. Tokens the core kept come back by handle as clones of
-//! the originals; only the tokens it made are built here, each once: a made
-//! tree the core repeats comes back as a copy of the first.
+//! proc_macro tokens. Tokens the core kept come back by handle, as the
+//! originals themselves at their last use and as clones before it; only the
+//! tokens it made are built here, each once: a made tree the core repeats
+//! comes back as a copy of the first.
 
 use super::wire::{self, Reader, Record, CH, HANDLE, SPAN, SUB, XY};
 use super::{Kept, Session};
@@ -34,7 +35,7 @@ impl Session {
         // keeps that off the call stack.
         let mut open: Vec<OpenGroup> = Vec::new();
         // The trees read so far: the whole stream's, then each open group's.
-        let mut stack: Vec<TokenTree> = Vec::with_capacity(records.len());
+        let mut stack: Vec<TokenTree> = Vec::with_capacity(records.len().min(1 << 16));
         // The made trees the core will name again, by slot - 1; like kept
         // trees, left for the compiler to free when the call ends.
         let mut slots: Vec<Option<ManuallyDrop<TokenTree>>> = Vec::new();

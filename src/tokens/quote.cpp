@@ -35,7 +35,7 @@ constexpr std::uint32_t not_shared = UINT32_MAX;
 // rather than once per use: the rewrites quote the same few templates for
 // every function.
 struct Step {
-  enum Kind : std::uint8_t { ident, punct, open, close, piece } kind;
+  enum Kind : std::uint8_t { ident, punct, open, close, piece } kind = ident;
   char c = 0;  // punctuation or opening delimiter
   Spacing spacing = Spacing::alone;
   // ident: where its text starts in the template, and its length.

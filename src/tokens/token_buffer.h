@@ -123,8 +123,10 @@ class TokenBuffer {
   std::vector<TokenId> children_;
   std::string text_;
   GroupLoader* loader_;
-  // Id + 1 of each shared token, 0 until made.
+  // Id + 1 of each shared punctuation token (by character and spacing), 0
+  // until made.
   std::uint32_t shared_puncts_[128][2] = {};
+  // By template number; no_token until made.
   std::vector<TokenId> template_tokens_;
 };
 
