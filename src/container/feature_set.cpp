@@ -1,13 +1,12 @@
 #include "container/feature_set.h"
 
+#include "tokens/text_hash.h"
+
 namespace lunvek {
 namespace {
 
 std::size_t hash_of(std::string_view text) {
-  std::uint64_t hash = 14695981039346656037ull;
-  for (char c : text) {
-    hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-  }
+  std::uint64_t hash = text_hash(text);
   return static_cast<std::size_t>(hash ^ (hash >> 32));
 }
 

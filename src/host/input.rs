@@ -17,22 +17,18 @@ pub enum Load {
 impl Session {
     /// `stream` as a message of its own.
     pub fn encode(&mut self, stream: TokenStream, load: Load) -> Vec<u8> {
-        let mut writer = std::mem::take(&mut self.writer);
-        self.write_trees(&mut writer, stream, load);
         let mut message = Vec::new();
-        writer.finish_into(&mut message);
-        self.writer = writer;
+        self.encode_into(stream, load, &mut message);
         message
     }
 
-    /// `stream` as the loader's answer, in the one buffer every answer
-    /// reuses (the core reads each answer before it asks again).
-    pub fn encode_answer(&mut self, stream: TokenStream, load: Load) -> &[u8] {
+    /// `stream` as a message in `out` (replacing what it held), written
+    /// with the session's one writer.
+    pub fn encode_into(&mut self, stream: TokenStream, load: Load, out: &mut Vec<u8>) {
         let mut writer = std::mem::take(&mut self.writer);
         self.write_trees(&mut writer, stream, load);
-        writer.finish_into(&mut self.answer);
+        writer.finish_into(out);
         self.writer = writer;
-        &self.answer
     }
 
     fn write_trees(&mut self, writer: &mut Writer, stream: TokenStream, load: Load) {

@@ -149,6 +149,11 @@ impl Session {
             },
             _ => return None,
         };
-        Some(self.encode_answer(stream, load))
+        // Every answer reuses one buffer: the core reads each answer before
+        // it asks again.
+        let mut answer = std::mem::take(&mut self.answer);
+        self.encode_into(stream, load, &mut answer);
+        self.answer = answer;
+        Some(&self.answer)
     }
 }

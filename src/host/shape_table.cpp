@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "tokens/call_aborted.h"
+#include "tokens/text_hash.h"
 
 namespace lunvek::wire {
 namespace {
@@ -24,10 +25,7 @@ inline std::uint64_t fields_of(const Token& token) {
 std::uint32_t ShapeTable::leaf(TokenId id) {
   std::uint64_t fields = fields_of(buffer_[id]);
   std::string_view text = buffer_.text(id);
-  std::uint64_t hash = mix(fields, text.size());
-  for (char c : text) {
-    hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001b3ull;
-  }
+  std::uint64_t hash = text_hash(text, mix(fields, text.size()));
   return find_or_add(hash, fields, id, {});
 }
 

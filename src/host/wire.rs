@@ -85,8 +85,8 @@ impl Writer {
     }
 
     /// Writes `value`'s text and returns a record whose x and y point at
-    /// it. Offsets are not checked here: `finish` checks that the whole
-    /// text fits.
+    /// it. Offsets are not checked here: `finish_into` checks that the
+    /// whole text fits.
     pub fn add_display(&mut self, value: &dyn fmt::Display) -> Record {
         let start = self.text.len();
         // Writing into memory cannot fail.
