@@ -46,6 +46,8 @@ fn main() {
         println!("cargo:rerun-if-env-changed={}", var);
     }
 
+    declare_compiler_features();
+
     let mut sources = Vec::new();
     for dir in CORE_DIRS {
         let dir = root.join(dir);
@@ -103,6 +105,34 @@ fn main() {
     let stdlib = cxx_stdlib(&compiler, &cxxflags);
     if !stdlib.is_empty() {
         println!("cargo:rustc-link-lib=dylib={}", stdlib);
+    }
+}
+
+/// Lets the adapter use `Span::source_text` (Rust 1.66) where the compiler
+/// has it; the oldest compilers we support do not.
+fn declare_compiler_features() {
+    let rustc = env::var("RUSTC").unwrap_or_else(|_| "rustc".to_string());
+    let version = Command::new(rustc)
+        .arg("--version")
+        .stderr(Stdio::null())
+        .output()
+        .ok()
+        .and_then(|out| String::from_utf8(out.stdout).ok());
+    // "rustc 1.66.0 (69f9c33d7 2022-12-12)"
+    let minor = version.as_deref().and_then(|text| {
+        let number = text.split_whitespace().nth(1)?;
+        let mut parts = number.split('.');
+        let major: u32 = parts.next()?.parse().ok()?;
+        let minor: u32 = parts.next()?.parse().ok()?;
+        Some(if major > 1 { u32::MAX } else { minor })
+    });
+    let minor = minor.unwrap_or(0);
+    // Older cargo warns of the declaration it does not know.
+    if minor >= 80 {
+        println!("cargo:rustc-check-cfg=cfg(lunvek_source_text)");
+    }
+    if minor >= 66 {
+        println!("cargo:rustc-cfg=lunvek_source_text");
     }
 }
 

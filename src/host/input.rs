@@ -3,7 +3,7 @@
 
 use super::wire::{self, Record, Writer};
 use super::{Kept, Session};
-use proc_macro::{Delimiter, Spacing, Span, TokenStream, TokenTree};
+use proc_macro::{Delimiter, Group, Spacing, Span, TokenStream, TokenTree};
 use std::mem::ManuallyDrop;
 
 /// How much of a group the core asked for.
@@ -27,6 +27,20 @@ impl Session {
     pub fn encode_into(&mut self, stream: TokenStream, load: Load, out: &mut Vec<u8>) {
         let mut writer = std::mem::take(&mut self.writer);
         self.write_trees(&mut writer, stream, load);
+        writer.finish_into(out);
+        self.writer = writer;
+    }
+
+    /// A message of one opaque run standing for all of `stream`, which
+    /// stays unread until the core hands the run back.
+    pub fn encode_unread_into(&mut self, stream: TokenStream, out: &mut Vec<u8>) {
+        let mut writer = std::mem::take(&mut self.writer);
+        let handle = self.keep(Kept::Contents(ManuallyDrop::new(stream)));
+        writer.add(Record {
+            kind: wire::OPAQUE,
+            handle,
+            ..Record::default()
+        });
         writer.finish_into(out);
         self.writer = writer;
     }
@@ -162,5 +176,91 @@ fn is_inner_attribute(trees: &[TokenTree]) -> bool {
             hash.as_char() == '#' && bang.as_char() == '!' && body.delimiter() == Delimiter::Bracket
         }
         _ => false,
+    }
+}
+
+/// What a block's source text shows of how its contents open.
+pub enum Opening {
+    /// Nothing inside the braces.
+    Empty,
+    /// Something that cannot begin an inner attribute.
+    Statement,
+    /// No text, or text that may begin an inner attribute (`#`, a comment,
+    /// which may be an inner doc comment, or a macro variable whose value
+    /// the text does not show): only the trees tell.
+    Unknown,
+}
+
+/// Reads how `block` opens from its source text. The text is only trusted
+/// for a group whose braces carry spans of their own: the lexer gives
+/// those, while a group a macro built (or re-spanned) has one span for both
+/// braces and its text need not be its tokens'.
+#[cfg(lunvek_source_text)]
+pub fn block_opening(block: &Group) -> Opening {
+    if block.delimiter() != Delimiter::Brace {
+        return Opening::Unknown;
+    }
+    match block.span_open().source_text() {
+        Some(open) if open == "{" => {}
+        _ => return Opening::Unknown,
+    }
+    match block.span().source_text() {
+        Some(text) => opening_of_block_text(text.as_bytes()),
+        None => Opening::Unknown,
+    }
+}
+
+#[cfg(not(lunvek_source_text))]
+pub fn block_opening(_block: &Group) -> Opening {
+    Opening::Unknown
+}
+
+/// How the block spelled `text` (braces included) opens.
+#[cfg_attr(not(lunvek_source_text), allow(dead_code))]
+fn opening_of_block_text(text: &[u8]) -> Opening {
+    if text.len() < 2 || text[0] != b'{' || text[text.len() - 1] != b'}' {
+        return Opening::Unknown;
+    }
+    let inside = &text[1..text.len() - 1];
+    match inside
+        .iter()
+        .find(|c| !matches!(c, b' ' | b'\t' | b'\n' | b'\r' | 0x0b | 0x0c))
+    {
+        None => Opening::Empty,
+        Some(b'#' | b'/' | b'$') => Opening::Unknown,
+        Some(c) if !c.is_ascii() => Opening::Unknown,
+        Some(_) => Opening::Statement,
+    }
+}
+
+#[cfg(test)]
+mod tests {
+    use super::{opening_of_block_text, Opening};
+
+    #[test]
+    fn block_text_openings() {
+        let cases: &[(&str, &str)] = &[
+            ("{}", "empty"),
+            ("{ \n\t }", "empty"),
+            ("{ let x = 1; x }", "statement"),
+            ("{\n    r#\"#\"#.len()\n}", "statement"),
+            ("{ #![allow(unused)] }", "unknown"),
+            ("{ // note\n x }", "unknown"),
+            ("{ /*! doc */ x }", "unknown"),
+            ("{ $($body)* }", "unknown"),
+            ("{\u{2028}x }", "unknown"),
+            // One span for both braces reads as the whole group or less.
+            ("{", "unknown"),
+            ("", "unknown"),
+            ("(x)", "unknown"),
+        ];
+        for &(text, expected) in cases {
+            let actual = match opening_of_block_text(text.as_bytes()) {
+                Opening::Empty => "empty",
+                Opening::Statement => "statement",
+                Opening::Unknown => "unknown",
+            };
+            assert_eq!(actual, expected, "{:?}", text);
+        }
     }
 }

@@ -8,7 +8,7 @@ mod input;
 mod output;
 mod wire;
 
-use input::Load;
+use input::{block_opening, Load, Opening};
 use proc_macro::{Span, TokenStream, TokenTree};
 use std::any::Any;
 use std::ffi::c_void;
@@ -24,10 +24,11 @@ pub enum MacroId {
     UnsafeTargetFeatureSpecialize = 1,
 }
 
-/// What a handle stands for: one input tree, or the rest of a block past its
+/// What a handle stands for: one input tree; the rest of a block past its
 /// leading inner attributes: the trees read ahead, then the ones not read
-/// yet (read when the core first hands the run back); `Taken` once the core
-/// has used it for the last time.
+/// yet (read when the core first hands the run back); the whole contents of
+/// a block seen to open with no inner attribute, not read at all; `Taken`
+/// once the core has used it for the last time.
 ///
 /// A kept tree is never dropped here: dropping a group costs a round trip to
 /// the compiler, which frees every handle of the call when the call ends
@@ -36,6 +37,7 @@ enum Kept {
     Tree(ManuallyDrop<TokenTree>),
     /// Boxed: rare, and it would triple the size of every other handle.
     Run(Box<(Vec<TokenTree>, proc_macro::token_stream::IntoIter)>),
+    Contents(ManuallyDrop<TokenStream>),
     Taken,
 }
 
@@ -142,17 +144,31 @@ impl Session {
             ffi::LUNVEK_LOAD_FULL => Load::Full,
             _ => return None,
         };
-        let stream = match self.kept.get(handle as usize) {
+        let group = match self.kept.get(handle as usize) {
             Some(Kept::Tree(tree)) => match &**tree {
-                TokenTree::Group(group) => group.stream(),
+                TokenTree::Group(group) => group,
                 _ => return None,
             },
             _ => return None,
         };
+        // Reading a body's trees from the compiler costs far more than
+        // reading its text, which usually shows it needs none of them.
+        let opening = match load {
+            Load::Prefix => block_opening(group),
+            Load::Full => Opening::Unknown,
+        };
+        let stream = match opening {
+            Opening::Empty => TokenStream::new(),
+            _ => group.stream(),
+        };
         // Every answer reuses one buffer: the core reads each answer before
         // it asks again.
         let mut answer = std::mem::take(&mut self.answer);
-        self.encode_into(stream, load, &mut answer);
+        match opening {
+            Opening::Unknown => self.encode_into(stream, load, &mut answer),
+            Opening::Empty => self.encode_into(stream, Load::Full, &mut answer),
+            Opening::Statement => self.encode_unread_into(stream, &mut answer),
+        }
         self.answer = answer;
         Some(&self.answer)
     }

@@ -117,6 +117,7 @@ impl Session {
                                 ahead.extend(rest.by_ref());
                                 stack.extend(ahead.iter().cloned());
                             }
+                            Kept::Contents(stream) => stack.extend(TokenStream::clone(stream)),
                             _ => return Err(fault("handle names no run", at)),
                         }
                     } else {
@@ -125,6 +126,9 @@ impl Session {
                                 let (ahead, rest) = *run;
                                 stack.extend(ahead);
                                 stack.extend(rest);
+                            }
+                            Kept::Contents(stream) => {
+                                stack.extend(ManuallyDrop::into_inner(stream))
                             }
                             _ => return Err(fault("handle names no run", at)),
                         }

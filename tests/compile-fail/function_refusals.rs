@@ -56,4 +56,25 @@ fn inner_refused() {
     #![inline(never)]
 }
 
+// The refusal must not depend on how the body's text opens: a comment, an
+// inner doc comment or a macro variable may come before the attribute.
+#[unsafe_target_feature("avx2")]
+fn inner_after_comments() {
+    // A comment is no token.
+    /* Nor is this one. */
+    //! An inner doc comment is an inner attribute.
+    #![inline(never)]
+}
+
+macro_rules! with_body {
+    ($($body:tt)*) => {
+        #[unsafe_target_feature("avx2")]
+        fn inner_from_macro() {
+            $($body)*
+        }
+    };
+}
+
+with_body!(#![inline(never)]);
+
 fn main() {}
