@@ -81,7 +81,7 @@ std::string MockHost::encode(std::span<const TokenId> trees, bool prefix) {
     kept_.push_back({no_token, {trees.begin() + count, trees.end()}});
     writer.add(record);
   }
-  return writer.finish();
+  return writer.finish().str();
 }
 
 int MockHost::load(void* context, std::uint32_t handle, std::uint32_t mode,

@@ -65,9 +65,11 @@ int call(std::uint32_t macro_id, std::span<const std::uint8_t> args,
   MacroResult result =
       run_macro(static_cast<MacroId>(macro_id), buffer, arg_range, item_range);
   if (!result.ok) return fail(out, result.message);
-  std::string bytes = wire::encode_output(buffer, result.output);
-  fill(out, bytes);
-  if (out->len != bytes.size()) throw std::bad_alloc();
+  wire::Message message = wire::encode_output(buffer, result.output);
+  // Handed over as it is: the message is already in memory lunvek_free
+  // releases.
+  out->len = message.size();
+  out->data = message.release();
   return LUNVEK_OK;
 }
 

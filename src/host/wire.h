@@ -73,10 +73,12 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "host/wire_bytes.h"
 #include "syntax/error_value.h"
@@ -111,20 +113,56 @@ struct Record {
   std::uint32_t y = 0;
 };
 
+// A finished message in memory from malloc, so that the C ABI can hand it
+// to the adapter as it is (lunvek_free releases it).
+class Message {
+ public:
+  Message() = default;
+  Message(unsigned char* data, std::size_t size) : data_(data), size_(size) {}
+  Message(Message&& other) noexcept
+      : data_(std::exchange(other.data_, nullptr)),
+        size_(std::exchange(other.size_, 0)) {}
+  Message& operator=(Message&& other) noexcept {
+    std::swap(data_, other.data_);
+    std::swap(size_, other.size_);
+    return *this;
+  }
+  ~Message() { std::free(data_); }
+
+  [[nodiscard]] unsigned char* data() { return data_; }
+  [[nodiscard]] std::size_t size() const { return size_; }
+  [[nodiscard]] std::string str() const {
+    return {reinterpret_cast<const char*>(data_), size_};
+  }
+  // Gives up the bytes, which the caller then frees.
+  [[nodiscard]] unsigned char* release() {
+    size_ = 0;
+    return std::exchange(data_, nullptr);
+  }
+
+ private:
+  unsigned char* data_ = nullptr;
+  std::size_t size_ = 0;
+};
+
 // Builds a message record by record, straight into the message's bytes: the
-// output of a large module runs to millions of records. `add` with text
-// stores the text and points x/y at it.
+// output of a large module runs to millions of records, so the bytes grow by
+// realloc and are never zero-filled first. `add` with text stores the text
+// and points x/y at it.
 class WireWriter {
  public:
-  WireWriter();
+  WireWriter() = default;
+  WireWriter(const WireWriter&) = delete;
+  WireWriter& operator=(const WireWriter&) = delete;
+  ~WireWriter() { std::free(bytes_); }
   // Room for `records` more records, so that a large message is not copied
   // as it grows.
   void reserve(std::size_t records);
   // Inline: the encoder writes every output record through it.
   void add(Record record) {
     std::size_t at = header_size + std::size_t{count_} * record_size;
-    if (at + record_size > bytes_.size()) grow();
-    auto* out = reinterpret_cast<unsigned char*>(bytes_.data()) + at;
+    if (at + record_size > capacity_) grow();
+    unsigned char* out = bytes_ + at;
     out[0] = static_cast<unsigned char>(record.kind);
     out[1] = record.sub;
     out[2] = record.ch;
@@ -143,19 +181,21 @@ class WireWriter {
   void truncate(std::uint32_t records, std::size_t text);
   // Sets the handle field of a record already written.
   void set_handle(std::uint32_t record, std::uint32_t handle) {
-    put_u32(reinterpret_cast<unsigned char*>(bytes_.data()) + header_size +
-                std::size_t{record} * record_size + 4,
+    put_u32(bytes_ + header_size + std::size_t{record} * record_size + 4,
             handle);
   }
   // The finished message; the writer is left empty.
-  [[nodiscard]] std::string finish();
+  [[nodiscard]] Message finish();
 
  private:
   // Makes room for more records; fails at the record limit.
   void grow();
+  // Resizes the bytes to `size`; throws std::bad_alloc when it cannot.
+  void reallocate(std::size_t size);
 
-  // The header, then room for records (the first count_ written).
-  std::string bytes_;
+  // Room for the header, then records (the first count_ written).
+  unsigned char* bytes_ = nullptr;
+  std::size_t capacity_ = 0;
   std::string text_;
   std::uint32_t count_ = 0;
 };
@@ -202,7 +242,7 @@ Result<TokenStream> decode_input(TokenBuffer& buffer,
 // Writes `stream` as a core-to-host message. A broken token (an opaque token
 // or unopened group the host never gave us) ends the call as an internal
 // error.
-std::string encode_output(const TokenBuffer& buffer,
-                          std::span<const TokenId> stream);
+Message encode_output(const TokenBuffer& buffer,
+                      std::span<const TokenId> stream);
 
 }  // namespace lunvek::wire

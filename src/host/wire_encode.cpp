@@ -2,7 +2,9 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/shape_table.h"
@@ -16,8 +18,8 @@ namespace {
 // trees, so that the host can move its token out there instead of copying
 // it. Handles at or past `handle_bound` are left unmarked (always correct,
 // only slower); the hosts number theirs from 0, one per token given.
-void mark_last_uses(std::string& message, std::size_t handle_bound) {
-  auto* at = reinterpret_cast<unsigned char*>(message.data());
+void mark_last_uses(Message& message, std::size_t handle_bound) {
+  unsigned char* at = message.data();
   std::uint32_t count = get_u32(at);
   std::vector<bool> seen(handle_bound, false);
   for (std::size_t i = count; i-- > 0;) {
@@ -61,7 +63,7 @@ class Encoder {
   explicit Encoder(const TokenBuffer& buffer)
       : buffer_(buffer), shapes_(buffer), code_of_(buffer.token_count(), 0) {}
 
-  std::string encode(std::span<const TokenId> stream) {
+  Message encode(std::span<const TokenId> stream) {
     std::vector<std::uint32_t> pending;
     std::vector<Level> open;
     open.push_back({stream});
@@ -145,7 +147,7 @@ class Encoder {
       }
       add_child(made_child, code);
     }
-    std::string message = writer_.finish();
+    Message message = writer_.finish();
     mark_last_uses(message, buffer_.token_count());
     return message;
   }
@@ -208,7 +210,12 @@ class Encoder {
 
 }  // namespace
 
-WireWriter::WireWriter() : bytes_(header_size, '\0') {}
+void WireWriter::reallocate(std::size_t size) {
+  void* bytes = std::realloc(bytes_, size);
+  if (bytes == nullptr) throw std::bad_alloc();
+  bytes_ = static_cast<unsigned char*>(bytes);
+  capacity_ = size;
+}
 
 void WireWriter::reserve(std::size_t records) {
   // Never room for more records than a message can count, so that `grow`
@@ -217,7 +224,7 @@ void WireWriter::reserve(std::size_t records) {
   if (records > room) records = room;
   std::size_t wanted =
       header_size + (std::size_t{count_} + records) * record_size;
-  if (wanted > bytes_.size()) bytes_.resize(wanted);
+  if (wanted > capacity_) reallocate(wanted);
 }
 
 void WireWriter::truncate(std::uint32_t records, std::size_t text) {
@@ -227,7 +234,7 @@ void WireWriter::truncate(std::uint32_t records, std::size_t text) {
 
 void WireWriter::grow() {
   if (count_ == UINT32_MAX) internal_error("message has too many records");
-  bytes_.resize(header_size + (std::size_t{count_} * 2 + 16) * record_size);
+  reallocate(header_size + (std::size_t{count_} * 2 + 16) * record_size);
 }
 
 void WireWriter::add(Record record, std::string_view text) {
@@ -240,21 +247,21 @@ void WireWriter::add(Record record, std::string_view text) {
   add(record);
 }
 
-std::string WireWriter::finish() {
-  bytes_.resize(header_size + std::size_t{count_} * record_size);
-  auto* header = reinterpret_cast<unsigned char*>(bytes_.data());
-  put_u32(header, count_);
-  put_u32(header + 4, static_cast<std::uint32_t>(text_.size()));
-  bytes_ += text_;
-  std::string out = std::move(bytes_);
-  bytes_.assign(header_size, '\0');
+Message WireWriter::finish() {
+  std::size_t records = header_size + std::size_t{count_} * record_size;
+  if (records + text_.size() > capacity_) reallocate(records + text_.size());
+  put_u32(bytes_, count_);
+  put_u32(bytes_ + 4, static_cast<std::uint32_t>(text_.size()));
+  std::memcpy(bytes_ + records, text_.data(), text_.size());
+  Message out(std::exchange(bytes_, nullptr), records + text_.size());
+  capacity_ = 0;
   text_.clear();
   count_ = 0;
   return out;
 }
 
-std::string encode_output(const TokenBuffer& buffer,
-                          std::span<const TokenId> stream) {
+Message encode_output(const TokenBuffer& buffer,
+                      std::span<const TokenId> stream) {
   return Encoder(buffer).encode(stream);
 }
 

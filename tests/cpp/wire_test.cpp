@@ -84,7 +84,7 @@ TEST(Wire, WriterAndReaderAgreeOnEveryField) {
   writer.add({.kind = RecordKind::literal, .sub = 0, .handle = 6, .span = 2},
              "r#\"x\"#");
   writer.add({.kind = RecordKind::ident, .handle = 8}, "");
-  std::string message = writer.finish();
+  std::string message = writer.finish().str();
   ASSERT_EQ(message.size(), wire::header_size + 4 * wire::record_size + 11);
   EXPECT_EQ(describe_all(message),
             (std::vector<std::string>{"1 1 0 4294967294 7 caf\xc3\xa9",
@@ -99,7 +99,7 @@ TEST(Wire, DecodesHostTokensWithTheirOriginsAndSpans) {
   writer.add(host_punct(':', Spacing::alone, 2));
   writer.add(host_token(RecordKind::literal, 3, 0, 4), "1.5e3f64");
   writer.add(host_group(Delimiter::brace, 4));
-  std::string message = writer.finish();
+  std::string message = writer.finish().str();
 
   TokenBuffer buffer;
   auto ids = wire::decode_input(buffer, bytes_of(message), false);
@@ -128,11 +128,11 @@ TEST(Wire, OpaqueRunOnlyEndsAPrefixAnswer) {
   wire::WireWriter tail;
   tail.add(host_punct('#', Spacing::alone, 0));
   tail.add(host_token(RecordKind::opaque, 1));
-  std::string at_end = tail.finish();
+  std::string at_end = tail.finish().str();
   wire::WireWriter middle;
   middle.add(host_token(RecordKind::opaque, 1));
   middle.add(host_punct('#', Spacing::alone, 0));
-  std::string in_middle = middle.finish();
+  std::string in_middle = middle.finish().str();
 
   TokenBuffer buffer;
   auto prefix = wire::decode_input(buffer, bytes_of(at_end), true);
@@ -148,7 +148,7 @@ std::string edited(Record record, std::string_view text,
                    void (*edit)(std::string&)) {
   wire::WireWriter writer;
   writer.add(record, text);
-  std::string message = writer.finish();
+  std::string message = writer.finish().str();
   edit(message);
   return message;
 }
@@ -231,7 +231,7 @@ TEST(Wire, EncodesKeptTokensByHandleAndSpellsOutMadeOnes) {
   buffer.set_children(outer, std::vector<TokenId>{inner, arrow});
   std::vector<TokenId> stream{kept_group, name, raw, outer};
 
-  std::string message = wire::encode_output(buffer, stream);
+  std::string message = wire::encode_output(buffer, stream).str();
   EXPECT_EQ(describe_all(message), (std::vector<std::string>{
                                        "6 0 0 40 0 0 0",
                                        "1 0 0 0 5 x",
@@ -268,7 +268,7 @@ TEST(Wire, SpellsOutARepeatedMadeTreeOnceAndSlotsItAtItsFirstRepeat) {
   // The second attribute is walked (each of its parts turns out to be a
   // repeat, which slots the first's parts) and then taken back as one
   // repeat.
-  std::string message = wire::encode_output(buffer, stream);
+  std::string message = wire::encode_output(buffer, stream).str();
   EXPECT_EQ(describe_all(message), (std::vector<std::string>{
                                        "7 1 0 4 0 0 0",
                                        "1 0 0 1 0 inline",
@@ -292,7 +292,7 @@ TEST(Wire, MarksTheLastRecordNamingEachHostTree) {
   TokenId b = buffer.add_ident("b", false, 2, 1);
   TokenId group = make_group(buffer, Delimiter::parenthesis, std::vector{a});
   std::vector<TokenId> stream{a, b, group, a};
-  EXPECT_EQ(describe_all(wire::encode_output(buffer, stream)),
+  EXPECT_EQ(describe_all(wire::encode_output(buffer, stream).str()),
             (std::vector<std::string>{
                 "6 0 0 0 0 0 0",
                 "6 1 0 1 0 0 0",
@@ -310,7 +310,7 @@ TEST(Wire, EncodesDeeplyNestedMadeGroupsWithoutRecursion) {
   for (int i = 0; i < depth; ++i) {
     group = make_group(buffer, Delimiter::parenthesis, std::vector{group});
   }
-  std::string message = wire::encode_output(buffer, std::vector{group});
+  std::string message = wire::encode_output(buffer, std::vector{group}).str();
   auto reader = wire::WireReader::open(bytes_of(message));
   ASSERT_TRUE(reader.ok());
   EXPECT_EQ(reader->size(), 2u * depth + 1);
@@ -394,14 +394,14 @@ std::string inner_attribute_then_rest() {
   writer.add(host_punct('!', Spacing::alone, 11));
   writer.add(host_group(Delimiter::bracket, 12));
   writer.add(host_token(RecordKind::opaque, 13));
-  return writer.finish();
+  return writer.finish().str();
 }
 
 std::string two_idents() {
   wire::WireWriter writer;
   writer.add(host_token(RecordKind::ident, 20), "a");
   writer.add(host_token(RecordKind::ident, 21), "b");
-  return writer.finish();
+  return writer.finish().str();
 }
 
 TEST(HostLoader, LoadsAPrefixThenTheWholeGroup) {
@@ -469,7 +469,7 @@ std::string call_message(std::uint32_t macro_id, const std::string& args,
 }
 
 TEST(CAbi, ReportsBadCallsAsFailuresWithAMessage) {
-  std::string empty = wire::WireWriter().finish();
+  std::string empty = wire::WireWriter().finish().str();
   int status = LUNVEK_OK;
   EXPECT_EQ(call_message(2, empty, empty, &status),
             "lunvek internal error: unknown macro");
