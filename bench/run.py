@@ -419,6 +419,8 @@ def summary(values: List[float]) -> Dict[str, float]:
         "min": min(values),
         "max": max(values),
         "runs": len(values),
+        # In run order, for reading how a noisy spell hit the figures.
+        "samples": [round(v, 4) for v in values],
     }
 
 
