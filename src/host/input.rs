@@ -12,6 +12,9 @@ pub enum Load {
     /// The leading inner attributes, then one opaque run for the rest.
     Prefix,
     Full,
+    /// One opaque run for all of it, nothing read: what a block seen to open
+    /// with no inner attribute answers a prefix load with.
+    Unread,
 }
 
 impl Session {
@@ -31,21 +34,17 @@ impl Session {
         self.writer = writer;
     }
 
-    /// A message of one opaque run standing for all of `stream`, which
-    /// stays unread until the core hands the run back.
-    pub fn encode_unread_into(&mut self, stream: TokenStream, out: &mut Vec<u8>) {
-        let mut writer = std::mem::take(&mut self.writer);
-        let handle = self.keep(Kept::Contents(ManuallyDrop::new(stream)));
-        writer.add(Record {
-            kind: wire::OPAQUE,
-            handle,
-            ..Record::default()
-        });
-        writer.finish_into(out);
-        self.writer = writer;
-    }
-
     fn write_trees(&mut self, writer: &mut Writer, stream: TokenStream, load: Load) {
+        if let Load::Unread = load {
+            // Read only if the core hands the run back.
+            let handle = self.keep(Kept::Contents(ManuallyDrop::new(stream)));
+            writer.add(Record {
+                kind: wire::OPAQUE,
+                handle,
+                ..Record::default()
+            });
+            return;
+        }
         let mut trees = stream.into_iter();
         if let Load::Prefix = load {
             // The trees past the inner attributes stay here, unread, as one

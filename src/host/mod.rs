@@ -153,22 +153,18 @@ impl Session {
         };
         // Reading a body's trees from the compiler costs far more than
         // reading its text, which usually shows it needs none of them.
-        let opening = match load {
-            Load::Prefix => block_opening(group),
-            Load::Full => Opening::Unknown,
-        };
-        let stream = match opening {
-            Opening::Empty => TokenStream::new(),
-            _ => group.stream(),
+        let (stream, load) = match load {
+            Load::Prefix => match block_opening(group) {
+                Opening::Empty => (TokenStream::new(), Load::Full),
+                Opening::Statement => (group.stream(), Load::Unread),
+                Opening::Unknown => (group.stream(), Load::Prefix),
+            },
+            _ => (group.stream(), load),
         };
         // Every answer reuses one buffer: the core reads each answer before
         // it asks again.
         let mut answer = std::mem::take(&mut self.answer);
-        match opening {
-            Opening::Unknown => self.encode_into(stream, load, &mut answer),
-            Opening::Empty => self.encode_into(stream, Load::Full, &mut answer),
-            Opening::Statement => self.encode_unread_into(stream, &mut answer),
-        }
+        self.encode_into(stream, load, &mut answer);
         self.answer = answer;
         Some(&self.answer)
     }
