@@ -173,9 +173,10 @@ fn collect_files(dir: &Path, files: &mut Vec<PathBuf>) {
 /// (`cargo build -j 1` checks that).
 const MAX_UNITS: usize = 8;
 
-/// The sources, in order, cut into one run per job of about as many files
-/// each: measured, the files cost about the same once a unit has parsed the
-/// standard headers, whatever their length.
+/// The sources, in order, cut into one run per job of about as many bytes
+/// each: once a unit has parsed the standard headers, a file costs about as
+/// much as its length, and the job that gets the heavier run sets the wall
+/// time of the build.
 fn unity_chunks(sources: &[PathBuf]) -> Vec<Vec<PathBuf>> {
     let units = env::var("NUM_JOBS")
         .ok()
@@ -183,13 +184,22 @@ fn unity_chunks(sources: &[PathBuf]) -> Vec<Vec<PathBuf>> {
         .unwrap_or(1)
         .clamp(1, MAX_UNITS)
         .min(sources.len().max(1));
-    (0..units)
-        .map(|unit| {
-            let start = sources.len() * unit / units;
-            let end = sources.len() * (unit + 1) / units;
-            sources[start..end].to_vec()
-        })
-        .collect()
+    let sizes: Vec<u64> = sources
+        .iter()
+        .map(|file| fs::metadata(file).map_or(1, |meta| meta.len().max(1)))
+        .collect();
+    let total: u64 = sizes.iter().sum();
+    let mut chunks: Vec<Vec<PathBuf>> = vec![Vec::new(); units];
+    let mut before = 0u64;
+    for (file, size) in sources.iter().zip(&sizes) {
+        // The unit whose share of the bytes holds this file's middle.
+        let middle = before + size / 2;
+        let unit = ((middle * units as u64) / total.max(1)) as usize;
+        chunks[unit.min(units - 1)].push(file.clone());
+        before += size;
+    }
+    chunks.retain(|chunk| !chunk.is_empty());
+    chunks
 }
 
 fn unity_source(chunk: &[PathBuf]) -> String {

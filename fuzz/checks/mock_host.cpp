@@ -160,7 +160,7 @@ bool MockHost::decode(std::span<const std::uint8_t> bytes, TokenStream& out,
           return false;
         }
         if (is_run) {
-          trees.insert(trees.end(), kept.run.begin(), kept.run.end());
+          trees.append(kept.run.begin(), kept.run.end());
         } else {
           trees.push_back(kept.tree);
         }

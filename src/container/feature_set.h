@@ -5,7 +5,8 @@
 
 #include <cstdint>
 #include <string_view>
-#include <vector>
+
+#include "tokens/vec.h"
 
 namespace lunvek {
 
@@ -18,9 +19,9 @@ class FeatureSet {
  private:
   void grow();
 
-  std::vector<std::string_view> features_;
+  Vec<std::string_view> features_;
   // Open addressing: index + 1 into features_, 0 for empty.
-  std::vector<std::uint32_t> slots_;
+  Vec<std::uint32_t> slots_;
 };
 
 }  // namespace lunvek

@@ -4,14 +4,14 @@
 
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "syntax/items.h"
+#include "tokens/vec.h"
 
 namespace lunvek {
 
 // The feature names one module copy is specialised for.
-using SelectionList = std::vector<std::string>;
+using SelectionList = Vec<std::string>;
 
 void process_mod(TokenBuffer& buffer, TokenId feature, ModItem mod,
                  std::optional<SelectionList> selection, TokenStream& out);

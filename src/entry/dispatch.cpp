@@ -28,7 +28,7 @@ void process_item(TokenBuffer& buffer, TokenId feature, Item item,
   if (top_level) {
     render_unsupported(buffer, span_of(buffer, printed), out);
   } else {
-    out.insert(out.end(), printed.begin(), printed.end());
+    out.append(printed.begin(), printed.end());
   }
 }
 

@@ -3,7 +3,8 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
-#include <vector>
+
+#include "tokens/vec.h"
 
 namespace lunvek {
 namespace {
@@ -186,13 +187,13 @@ bool Checker::run(std::span<const TokenId> output) {
   // Made groups are walked with an explicit stack; a group met again while
   // it is open contains itself, which no host could ever print.
   enum : std::uint8_t { unseen, open, done };
-  std::vector<std::uint8_t> state(buffer_.token_count(), unseen);
+  Vec<std::uint8_t> state(buffer_.token_count(), unseen);
   struct Frame {
     TokenId group;  // no_token for the output itself
     std::span<const TokenId> ids;
     std::size_t next = 0;
   };
-  std::vector<Frame> stack;
+  Vec<Frame> stack;
   stack.push_back({no_token, output});
   while (!stack.empty()) {
     Frame& top = stack.back();
@@ -237,7 +238,7 @@ std::string output_fingerprint(const TokenBuffer& buffer,
     std::span<const TokenId> ids;
     std::size_t next = 0;
   };
-  std::vector<Frame> stack;
+  Vec<Frame> stack;
   stack.push_back({output});
   while (!stack.empty()) {
     Frame& top = stack.back();

@@ -7,7 +7,7 @@
 namespace lunvek {
 namespace {
 
-void join(TokenBuffer& buffer, const std::vector<TokenStream>& entries,
+void join(TokenBuffer& buffer, const Vec<TokenStream>& entries,
           TokenStream& out) {
   for (std::size_t i = 0; i < entries.size(); ++i) {
     if (i > 0) out.push_back(buffer.call_site_punct(',', Spacing::alone));
@@ -15,8 +15,7 @@ void join(TokenBuffer& buffer, const std::vector<TokenStream>& entries,
   }
 }
 
-void join(TokenBuffer& buffer, const std::vector<TokenId>& entries,
-          TokenStream& out) {
+void join(TokenBuffer& buffer, const Vec<TokenId>& entries, TokenStream& out) {
   for (std::size_t i = 0; i < entries.size(); ++i) {
     if (i > 0) out.push_back(buffer.call_site_punct(',', Spacing::alone));
     out.push_back(entries[i]);
@@ -35,8 +34,8 @@ TokenId body_block(TokenBuffer& buffer, const FnItem& fn) {
   const Token original = buffer[fn.body];
   TokenId group = buffer.add_group(Delimiter::brace, original.span,
                                    original.open_span, original.close_span);
-  std::vector<TokenId> rest(buffer.ids(fn.body_rest).begin(),
-                            buffer.ids(fn.body_rest).end());
+  Vec<TokenId> rest(buffer.ids(fn.body_rest).begin(),
+                    buffer.ids(fn.body_rest).end());
   buffer.set_children(group, rest);
   return group;
 }
@@ -110,7 +109,7 @@ void emit_method_form(TokenBuffer& buffer, TokenId feature, const FnItem& fn,
                trait_generics);
   TokenStream trait_where;
   replace_self(buffer, head.where, impl_context.self_type, trait_where);
-  std::vector<TokenStream> trait_params;
+  Vec<TokenStream> trait_params;
   for (std::size_t i = 0; i < fn.sig.params.size(); ++i) {
     const FnParam& param = fn.sig.params[i];
     if (param.is_receiver) {

@@ -9,9 +9,9 @@ namespace lunvek {
 
 // The three parameter lists, same length and order as the input.
 struct ParameterLists {
-  std::vector<TokenStream> declared;    // as written, patterns included
-  std::vector<TokenStream> forwarding;  // `x: TYPE`, receivers as written
-  std::vector<TokenId> call_args;       // `x`, `__arg_I__`, `self`
+  Vec<TokenStream> declared;    // as written, patterns included
+  Vec<TokenStream> forwarding;  // `x: TYPE`, receivers as written
+  Vec<TokenId> call_args;       // `x`, `__arg_I__`, `self`
 };
 
 // Refusals in the order the rewrite checks them: receiver attributes, typed

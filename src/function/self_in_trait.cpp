@@ -1,10 +1,9 @@
 #include "function/self_in_trait.h"
 
-#include <vector>
-
 #include "tokens/call_aborted.h"
 #include "tokens/cursor.h"
 #include "tokens/quote.h"
+#include "tokens/vec.h"
 
 namespace lunvek {
 namespace {
@@ -27,7 +26,7 @@ bool is_colon_pair(const TokenBuffer& buffer, std::span<const TokenId> tokens,
 // Whether a group (at any depth) holds a `Self` worth replacing, so that
 // groups without one go out untouched.
 bool mentions_self(TokenBuffer& buffer, TokenId group) {
-  std::vector<TokenId> pending{group};
+  Vec<TokenId> pending{group};
   while (!pending.empty()) {
     TokenId current = pending.back();
     pending.pop_back();
@@ -54,8 +53,7 @@ void replace_nested(TokenBuffer& buffer, std::span<const TokenId> tokens,
     } else if (buffer[id].kind == TokenKind::group &&
                mentions_self(buffer, id)) {
       TokenRange range = buffer.contents(id);
-      std::vector<TokenId> inner(buffer.ids(range).begin(),
-                                 buffer.ids(range).end());
+      Vec<TokenId> inner(buffer.ids(range).begin(), buffer.ids(range).end());
       TokenStream replaced;
       replace_nested(buffer, inner, self_type, replaced, depth + 1);
       TokenId group =
@@ -87,7 +85,7 @@ void declaration_type(TokenBuffer& buffer, TokenRange type,
     append(out, buffer, type);
     return;
   }
-  std::vector<TokenId> tokens(buffer.ids(type).begin(), buffer.ids(type).end());
+  Vec<TokenId> tokens(buffer.ids(type).begin(), buffer.ids(type).end());
   replace_self(buffer, tokens, self_type, out);
 }
 

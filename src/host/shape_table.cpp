@@ -65,7 +65,7 @@ std::uint32_t ShapeTable::find_or_add(std::uint64_t hash, std::uint64_t fields,
       shapes_.push_back({hash, fields, id,
                          static_cast<std::uint32_t>(arena_.size()),
                          static_cast<std::uint32_t>(children.size())});
-      arena_.insert(arena_.end(), children.begin(), children.end());
+      arena_.append(children.begin(), children.end());
       slots_[at] = static_cast<std::uint32_t>(shapes_.size());
       return slots_[at] - 1;
     }

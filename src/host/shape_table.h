@@ -7,9 +7,9 @@
 
 #include <cstdint>
 #include <span>
-#include <vector>
 
 #include "tokens/token_buffer.h"
+#include "tokens/vec.h"
 
 namespace lunvek::wire {
 
@@ -42,11 +42,11 @@ class ShapeTable {
   void grow();
 
   const TokenBuffer& buffer_;
-  std::vector<Shape> shapes_;
+  Vec<Shape> shapes_;
   // Open addressing: code + 1 of the shape in each slot, 0 for empty.
-  std::vector<std::uint32_t> slots_;
+  Vec<std::uint32_t> slots_;
   // The children's tags of every group shape, one after another.
-  std::vector<std::uint32_t> arena_;
+  Vec<std::uint32_t> arena_;
 };
 
 }  // namespace lunvek::wire

@@ -5,11 +5,11 @@
 #include <new>
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "host/shape_table.h"
 #include "host/wire.h"
 #include "tokens/call_aborted.h"
+#include "tokens/vec.h"
 
 namespace lunvek::wire {
 namespace {
@@ -21,7 +21,7 @@ namespace {
 void mark_last_uses(Message& message, std::size_t handle_bound) {
   unsigned char* at = message.data();
   std::uint32_t count = get_u32(at);
-  std::vector<bool> seen(handle_bound, false);
+  Vec<bool> seen(handle_bound, false);
   for (std::size_t i = count; i-- > 0;) {
     unsigned char* record = at + header_size + i * record_size;
     auto kind = static_cast<RecordKind>(record[0]);
@@ -64,8 +64,8 @@ class Encoder {
       : buffer_(buffer), shapes_(buffer), code_of_(buffer.token_count(), 0) {}
 
   Message encode(std::span<const TokenId> stream) {
-    std::vector<std::uint32_t> pending;
-    std::vector<Level> open;
+    Vec<std::uint32_t> pending;
+    Vec<Level> open;
     open.push_back({stream});
     // Asked once: the walk checks every id against it.
     const std::size_t token_count = buffer_.token_count();
@@ -200,11 +200,11 @@ class Encoder {
   WireWriter writer_;
   ShapeTable shapes_;
   // Code + 1 of every made token written so far, by id (0: not yet).
-  std::vector<std::uint32_t> code_of_;
+  Vec<std::uint32_t> code_of_;
   // By code: the record of the first tree written, and its slot once a
   // repeat named it.
-  std::vector<std::uint32_t> first_of_;
-  std::vector<std::uint32_t> slot_of_;
+  Vec<std::uint32_t> first_of_;
+  Vec<std::uint32_t> slot_of_;
   std::uint32_t slots_ = 0;
 };
 

@@ -39,8 +39,8 @@ std::string specialised_name(const TokenBuffer& buffer, TokenId name,
 // `#[cfg(condition)]`, with `cfg` on the feature literal's span.
 Attribute cfg_attribute(TokenBuffer& buffer, TokenId lit,
                         TokenRange condition) {
-  std::vector<TokenId> condition_ids(buffer.ids(condition).begin(),
-                                     buffer.ids(condition).end());
+  Vec<TokenId> condition_ids(buffer.ids(condition).begin(),
+                             buffer.ids(condition).end());
   TokenId pound = buffer.add_punct('#', Spacing::alone, call_site_span);
   TokenId cfg = buffer.add_ident("cfg", false, buffer[lit].span);
   TokenId parens = make_group(buffer, Delimiter::parenthesis, condition_ids);
@@ -94,7 +94,7 @@ void unsafe_target_feature_specialize(TokenBuffer& buffer, TokenRange args,
     process_mod(buffer, entry.lit(), std::move(copy), std::move(selection),
                 copies);
   }
-  out.insert(out.end(), copies.begin(), copies.end());
+  out.append(copies.begin(), copies.end());
 }
 
 }  // namespace lunvek

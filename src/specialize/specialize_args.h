@@ -2,10 +2,9 @@
 //   "sse2", "avx2", conditional("avx512ifma", nightly)
 #pragma once
 
-#include <vector>
-
 #include "syntax/error_value.h"
 #include "tokens/cursor.h"
+#include "tokens/vec.h"
 
 namespace lunvek {
 
@@ -53,7 +52,7 @@ class SpecializeArg {
 // The entries in source order; the separating commas carry nothing later
 // stages need.
 struct SpecializeArgs {
-  std::vector<SpecializeArg> entries;
+  Vec<SpecializeArg> entries;
 };
 
 // The whole argument stream; always consumes every token or fails.

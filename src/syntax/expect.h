@@ -18,10 +18,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "syntax/error_value.h"
 #include "tokens/cursor.h"
+#include "tokens/vec.h"
 
 namespace lunvek {
 
@@ -80,7 +80,7 @@ class Lookahead {
   // kept here without an allocation; any further ones in `more_`.
   Expected first_[8];
   std::size_t count_ = 0;
-  std::vector<Expected> more_;
+  Vec<Expected> more_;
 };
 
 // Each consumes what it names and returns its (first) token, or fails with

@@ -7,10 +7,9 @@
 // then its position is meaningless.
 #pragma once
 
-#include <vector>
-
 #include "syntax/box.h"
 #include "tokens/token_buffer.h"
+#include "tokens/vec.h"
 
 namespace lunvek {
 
@@ -19,7 +18,7 @@ struct Path {
   TokenRange range;
   bool leading_colons = false;
   // The identifier of each segment, in order.
-  std::vector<TokenId> segments;
+  Vec<TokenId> segments;
   // Whether any segment carries generic arguments (`a::<T>`, `a<T>`).
   bool has_generic_args = false;
 };
@@ -39,7 +38,7 @@ struct Attribute {
   TokenRange value;               // name-value form: the tokens after `=`
 };
 
-using Attributes = std::vector<Attribute>;
+using Attributes = Vec<Attribute>;
 
 enum class GenericParamKind : std::uint8_t { lifetime, type, constant };
 
@@ -62,7 +61,7 @@ struct WhereClause {
 
 struct Generics {
   TokenRange range;  // `<` ... `>`, empty when there is no parameter list
-  std::vector<GenericParam> params;
+  Vec<GenericParam> params;
   WhereClause where;
 };
 
@@ -106,10 +105,10 @@ struct Signature {
   TokenId name = no_token;
   Generics generics;
   TokenId params_group = no_token;
-  std::vector<FnParam> params;
-  std::vector<TokenId> param_commas;  // the commas between and after them
-  Variadic variadic;                  // range empty when absent
-  TokenRange ret;                     // `->` and the type, or empty
+  Vec<FnParam> params;
+  Vec<TokenId> param_commas;  // the commas between and after them
+  Variadic variadic;          // range empty when absent
+  TokenRange ret;             // `->` and the type, or empty
 };
 
 // A function with a body. `attrs` holds the outer attributes in source order
@@ -186,7 +185,7 @@ struct ImplBlock {
   TokenId body = no_token;
   Attributes inner_attrs;
   TokenRange inner_attr_range;
-  std::vector<ImplItem> items;
+  Vec<ImplItem> items;
 };
 
 struct ModItem {
@@ -200,7 +199,7 @@ struct ModItem {
   TokenId body = no_token;  // `mod m { ... }`
   Attributes inner_attrs;
   TokenRange inner_attr_range;
-  std::vector<Item> items;
+  Vec<Item> items;
 };
 
 }  // namespace lunvek

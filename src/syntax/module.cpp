@@ -3,13 +3,13 @@
 // deep nesting costs heap, not native stack.
 #include <string>
 #include <utility>
-#include <vector>
 
 #include "syntax/item_parts.h"
 #include "syntax/parse.h"
 #include "syntax/print.h"
 #include "syntax/print_group.h"
 #include "syntax/visibility.h"
+#include "tokens/vec.h"
 
 namespace lunvek {
 namespace {
@@ -69,7 +69,7 @@ ParseStatus parse_module_items(TokenBuffer& buffer, ModItem& root) {
     ModItem* mod;  // owned by its parent's item list (or the caller)
     Cursor items;
   };
-  std::vector<Open> open;
+  Vec<Open> open;
   open.push_back({&root, items_cursor(buffer, root)});
   while (!open.empty()) {
     Open& top = open.back();
@@ -144,7 +144,7 @@ void print_module(TokenBuffer& buffer, const ModItem& mod, TokenStream& out) {
     std::size_t next_item;
     TokenStream contents;
   };
-  std::vector<Open> open;
+  Vec<Open> open;
   open.push_back({&mod, 0, {}});
   print_attributes(buffer, mod.inner_attrs, open.back().contents);
   while (!open.empty()) {

@@ -1,9 +1,9 @@
 #include "tokens/quote.h"
 
 #include <string>
-#include <vector>
 
 #include "tokens/call_aborted.h"
+#include "tokens/vec.h"
 
 namespace lunvek {
 namespace {
@@ -50,7 +50,7 @@ struct Step {
 
 struct Program {
   std::string text;
-  std::vector<Step> steps;
+  Vec<Step> steps;
 };
 
 Program read_template(std::string_view tmpl, std::uint32_t& next_shared,
@@ -149,7 +149,7 @@ void run(TokenBuffer& buffer, TokenStream& out, const Program& program,
   };
   Open open[32];
   std::size_t depth = 0;
-  const std::vector<Step>& steps = program.steps;
+  const Vec<Step>& steps = program.steps;
   for (std::size_t i = 0; i < steps.size(); ++i) {
     const Step& step = steps[i];
     switch (step.kind) {

@@ -4,9 +4,9 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "tokens/token.h"
+#include "tokens/vec.h"
 
 namespace lunvek {
 
@@ -23,7 +23,7 @@ struct TokenRange {
 // An output token stream under construction: ids of tokens in one buffer.
 // Input tokens appear in it by their own ids, so copying a syntax element into
 // an output is copying its ids.
-using TokenStream = std::vector<TokenId>;
+using TokenStream = Vec<TokenId>;
 
 class TokenBuffer;
 
@@ -119,27 +119,20 @@ class TokenBuffer {
   [[noreturn]] static void full();
   void ensure_loaded(TokenId group, GroupLoad want);
 
-  std::vector<Token> tokens_;
-  std::vector<TokenId> children_;
+  Vec<Token> tokens_;
+  Vec<TokenId> children_;
   std::string text_;
   GroupLoader* loader_;
   // Id + 1 of each shared punctuation token (by character and spacing), 0
   // until made.
   std::uint32_t shared_puncts_[128][2] = {};
   // By template number; no_token until made.
-  std::vector<TokenId> template_tokens_;
+  Vec<TokenId> template_tokens_;
 };
 
-// Appends `ids` to `out`. Most runs are a few ids, for which the inline
-// loop beats vector::insert's out-of-line range path; the loop only runs
-// when `out` need not grow, so `ids` may also lie inside `out`.
-inline void append_ids(std::vector<TokenId>& out,
-                       std::span<const TokenId> ids) {
-  if (ids.size() > 16 || out.capacity() - out.size() < ids.size()) {
-    out.insert(out.end(), ids.begin(), ids.end());
-    return;
-  }
-  for (TokenId id : ids) out.push_back(id);
+// Appends `ids` to `out`; `ids` may lie inside `out`.
+inline void append_ids(Vec<TokenId>& out, std::span<const TokenId> ids) {
+  out.append(ids.begin(), ids.end());
 }
 
 // Appends every id of `range` to `out`.

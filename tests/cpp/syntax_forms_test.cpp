@@ -46,7 +46,7 @@ TEST(Receivers, EveryForm) {
     Snippet snippet(std::string("fn f(") + c.param + ", x: u8) {}");
     Item item = snippet.item();
     ASSERT_TRUE(item.fn);
-    const std::vector<FnParam>& params = item.fn->sig.params;
+    const Vec<FnParam>& params = item.fn->sig.params;
     ASSERT_EQ(params.size(), 2u);
     const FnParam& receiver = params[0];
     EXPECT_TRUE(receiver.is_receiver);
@@ -65,7 +65,7 @@ TEST(Receivers, AttributesAndLookalikes) {
   Snippet snippet("fn f(#[a] &self, self_: u8, &x: &u8) {}");
   Item item = snippet.item();
   ASSERT_TRUE(item.fn);
-  const std::vector<FnParam>& params = item.fn->sig.params;
+  const Vec<FnParam>& params = item.fn->sig.params;
   ASSERT_EQ(params.size(), 3u);
   EXPECT_TRUE(params[0].is_receiver);
   ASSERT_EQ(params[0].attrs.size(), 1u);
@@ -233,7 +233,7 @@ TEST(GenericParams, KindsNamesAndDefaults) {
       "impl<'a: 'b, #[x] T: A<B = C> = D, const N: u8 = { 3 }> S {}");
   Item item = snippet.item();
   ASSERT_TRUE(item.impl);
-  const std::vector<GenericParam>& params = item.impl->generics.params;
+  const Vec<GenericParam>& params = item.impl->generics.params;
   ASSERT_EQ(params.size(), 3u);
   EXPECT_EQ(params[0].kind, GenericParamKind::lifetime);
   EXPECT_EQ(params[1].kind, GenericParamKind::type);

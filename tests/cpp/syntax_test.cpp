@@ -248,12 +248,12 @@ TEST(Fragments, InvisibleGroupsStandForOneElement) {
   ASSERT_TRUE(item.ok()) << item.error().message;
   const FnItem& fn = *item->fn;
   ASSERT_EQ(fn.attrs.size(), 2u);  // the block keeps its own `#![a]`
-  EXPECT_EQ(buffer.text(fn.attrs[1].path.segments.at(0)), "inline");
+  EXPECT_EQ(buffer.text(fn.attrs[1].path.segments[0]), "inline");
   EXPECT_EQ(fn.vis.size(), 1u);
   EXPECT_EQ(fn.sig.abi.size(), 2u);
   ASSERT_EQ(fn.sig.generics.params.size(), 1u);
   EXPECT_EQ(fn.sig.generics.params[0].kind, GenericParamKind::lifetime);
-  const std::vector<FnParam>& params = fn.sig.params;
+  const Vec<FnParam>& params = fn.sig.params;
   ASSERT_EQ(params.size(), 3u);
   EXPECT_TRUE(params[0].is_receiver);
   EXPECT_EQ(params[0].lifetime.size(), 1u);
@@ -500,7 +500,8 @@ TEST(Nesting, AThousandModulesParseAndPrint) {
   ASSERT_TRUE(item.ok()) << item.error().message;
   int depth = 0;
   for (const ModItem* mod = item->mod.get(); mod != nullptr; ++depth) {
-    const Item& inner = mod->items.at(0);
+    ASSERT_FALSE(mod->items.empty());
+    const Item& inner = mod->items[0];
     mod = inner.kind == ItemKind::module ? inner.mod.get() : nullptr;
   }
   EXPECT_EQ(depth, 1000);
