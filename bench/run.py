@@ -347,9 +347,21 @@ def timed_compile(cargo: Cargo, client: Client, profile: str,
     fail(f"{client.label}: dependencies keep being rebuilt")
 
 
-def clean_build(cargo: Cargo, folder: str, jobs: int) -> float:
+# The stacks of a clean build: name, client folder, and whether cargo may
+# compile the path crates incrementally. Cargo does so only for path
+# dependencies, never for crates from a registry; lunvek's snapshot and the
+# anchor crate are path dependencies here, while syn and its kin come from a
+# directory source. So the stacks are compared as a user gets them from a
+# registry, without incremental compilation, and lunvek is also built as a
+# path dependency, for context.
+CLEAN_STACKS = (("lunvek", "lunvek", False), ("syn-stack", "syn-stack", False),
+                ("lunvek-path", "lunvek", True))
+
+
+def clean_build(cargo: Cargo, folder: str, jobs: int, incremental: bool) -> float:
     shutil.rmtree(os.path.join(folder, "target"), ignore_errors=True)
-    elapsed, _ = cargo.run(folder, ["check", "-j", str(jobs)])
+    extra_env = None if incremental else {"CARGO_INCREMENTAL": "0"}
+    elapsed, _ = cargo.run(folder, ["check", "-j", str(jobs)], extra_env=extra_env)
     return elapsed
 
 
@@ -497,8 +509,12 @@ def compute_ratios(results: Dict) -> List[Dict]:
         for jobs in results["meta"]["clean_jobs"]:
             a = results["clean"].get(f"lunvek/-j{jobs}")
             b = results["clean"].get(f"syn-stack/-j{jobs}")
+            c = results["clean"].get(f"lunvek-path/-j{jobs}")
             out.append((f"clean build: lunvek / syn stack, -j{jobs}",
                         div(a[stat] if a else None, b[stat] if b else None), 1.0))
+            out.append((f"(context) clean build: lunvek as a path dependency, built "
+                        f"incrementally / syn stack, -j{jobs}",
+                        div(c[stat] if c else None, b[stat] if b else None), None))
         return out
 
     for (name, value, target), (_, low, _) in zip(ratios("median"), ratios("min")):
@@ -538,11 +554,13 @@ def render(results: Dict) -> str:
             out.append(f"| {variant} | {profile} | " + " | ".join(cells) + " |")
     if results["clean"]:
         out += ["", "Clean build of the macro stack (`cargo check` of a one-function client, "
-                "fresh target folder, dev profile):", "",
+                "fresh target folder, dev profile, no incremental compilation unless said):", "",
                 "| stack | " + " | ".join(f"-j{j}" for j in meta["clean_jobs"]) + " |",
                 "|---|" + "---:|" * len(meta["clean_jobs"])]
         for name, label in (("lunvek", "lunvek (build script, C++ core, adapter)"),
-                            ("syn-stack", "syn stack (proc-macro2, quote, syn full, unicode-ident)")):
+                            ("syn-stack", "syn stack (proc-macro2, quote, syn full, unicode-ident)"),
+                            ("lunvek-path", "(context) lunvek as a path dependency, "
+                                            "built incrementally")):
             cells = [format_cell(results["clean"].get(f"{name}/-j{j}")) for j in meta["clean_jobs"]]
             out.append(f"| {label} | " + " | ".join(cells) + " |")
     out += ["", "| ratio | of medians | of minima | target | holds |", "|---|---:|---:|---:|---|"]
@@ -594,7 +612,7 @@ def parse_args(argv):
     parser.add_argument("--sizes", help="small,middle,large function counts "
                         "(default 1000,20000,100000; the targets are read at the middle one)")
     parser.add_argument("--runs", type=int,
-                        help="timed expansions per figure at the middle size (default 5, quick 2)")
+                        help="timed expansions per figure at the middle size (default 7, quick 2)")
     parser.add_argument("--small-runs", type=int,
                         help="timed expansions per figure at the small size (default 9, quick 2)")
     parser.add_argument("--large-runs", type=int,
@@ -603,7 +621,7 @@ def parse_args(argv):
                         help="timed cargo checks of lunvek and hand (default 3, quick 2)")
     parser.add_argument("--context-check-runs", type=int,
                         help="timed cargo checks of the anchors (default 1)")
-    parser.add_argument("--clean-runs", type=int, help="runs per clean build (default 3, quick 1)")
+    parser.add_argument("--clean-runs", type=int, help="runs per clean build (default 5, quick 1)")
     parser.add_argument("--check-large", action="store_true",
                         help="also time one whole cargo check of lunvek and hand at the large "
                         "size, dev profile (minutes at 100,000)")
@@ -638,7 +656,7 @@ def main(argv=None) -> int:
         if len(sizes) != 3 or len(set(sizes)) != 3:
             fail("--sizes takes three different numbers: small,middle,large")
     counts = {
-        "runs": args.runs or (2 if args.quick else 5),
+        "runs": args.runs or (2 if args.quick else 7),
         # Cheap, and the small size's noise weighs most in the linearity.
         "small_runs": args.small_runs or (2 if args.quick else 9),
         "large_runs": args.large_runs or (2 if args.quick else 3),
@@ -646,7 +664,7 @@ def main(argv=None) -> int:
         "context_check_runs": args.context_check_runs or 1,
         "large_check_runs": 1,
     }
-    clean_runs = args.clean_runs or (1 if args.quick else 3)
+    clean_runs = args.clean_runs or (1 if args.quick else 5)
     profiles = [p for p in args.profiles.split(",") if p]
     variants = list(VARIANTS) if not args.variants else args.variants.split(",")
     for p in profiles:
@@ -730,9 +748,9 @@ def main(argv=None) -> int:
         for run in range(clean_runs):
             progress(f"clean builds, round {run + 1} of {clean_runs}")
             for jobs in clean_jobs:
-                for name, folder in folders.items():
+                for name, client, incremental in CLEAN_STACKS:
                     clean_samples.setdefault(f"{name}/-j{jobs}", []).append(
-                        clean_build(cargo, folder, jobs))
+                        clean_build(cargo, folders[client], jobs, incremental))
         results["clean"] = {key: summary(v) for key, v in clean_samples.items()}
 
     results["meta"] = {
