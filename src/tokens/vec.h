@@ -25,6 +25,8 @@ namespace lunvek {
 template <typename T>
 class Vec {
   static_assert(std::is_nothrow_move_constructible_v<T>);
+  // malloc's alignment.
+  static_assert(alignof(T) <= alignof(std::max_align_t));
   static constexpr bool trivial = std::is_trivially_copyable_v<T>;
 
  public:
@@ -142,8 +144,10 @@ class Vec {
   void reserve(std::size_t count) {
     if (count > capacity_) reallocate(count);
   }
+  // The value is taken by copy, so that it may be one of the array's own
+  // elements.
   void resize(std::size_t count) { resize(count, T()); }
-  void resize(std::size_t count, const T& value) {
+  void resize(std::size_t count, T value) {
     if (count <= size_) {
       destroy_from(count);
       return;
@@ -154,9 +158,9 @@ class Vec {
       ++size_;
     }
   }
-  void assign(std::size_t count, const T& value) {
+  void assign(std::size_t count, T value) {
     clear();
-    resize(count, value);
+    resize(count, std::move(value));
   }
   void clear() { destroy_from(0); }
 

@@ -48,6 +48,8 @@ TEST(Vec, ErasesResizesAndAssigns) {
   EXPECT_EQ(strings, (Vec<std::string>{text(3), text(4), text(5)}));
   strings.resize(5, "new");
   EXPECT_EQ(strings[4], "new");
+  strings.resize(40, strings[0]);  // an element of its own, while it grows
+  EXPECT_EQ(strings[39], text(3));
   strings.resize(1);
   EXPECT_EQ(strings, Vec<std::string>{text(3)});
   Vec<unsigned> slots;
