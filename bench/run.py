@@ -347,15 +347,18 @@ def timed_compile(cargo: Cargo, client: Client, profile: str,
     fail(f"{client.label}: dependencies keep being rebuilt")
 
 
-# The stacks of a clean build: name, client folder, and whether cargo may
-# compile the path crates incrementally. Cargo does so only for path
-# dependencies, never for crates from a registry; lunvek's snapshot and the
-# anchor crate are path dependencies here, while syn and its kin come from a
-# directory source. So the stacks are compared as a user gets them from a
-# registry, without incremental compilation, and lunvek is also built as a
-# path dependency, for context.
-CLEAN_STACKS = (("lunvek", "lunvek", False), ("syn-stack", "syn-stack", False),
-                ("lunvek-path", "lunvek", True))
+# The stacks of a clean build: name, client folder, whether cargo may
+# compile the path crates incrementally, and the table's label. Cargo does
+# so only for path dependencies, never for crates from a registry; lunvek's
+# snapshot and the anchor crate are path dependencies here, while syn and
+# its kin come from a directory source. So the stacks are compared as a user
+# gets them from a registry, without incremental compilation, and lunvek is
+# also built as a path dependency, for context.
+CLEAN_STACKS = (
+    ("lunvek", "lunvek", False, "lunvek (build script, C++ core, adapter)"),
+    ("syn-stack", "syn-stack", False, "syn stack (proc-macro2, quote, syn full, unicode-ident)"),
+    ("lunvek-path", "lunvek", True, "(context) lunvek as a path dependency, built incrementally"),
+)
 
 
 def clean_build(cargo: Cargo, folder: str, jobs: int, incremental: bool) -> float:
@@ -557,10 +560,7 @@ def render(results: Dict) -> str:
                 "fresh target folder, dev profile, no incremental compilation unless said):", "",
                 "| stack | " + " | ".join(f"-j{j}" for j in meta["clean_jobs"]) + " |",
                 "|---|" + "---:|" * len(meta["clean_jobs"])]
-        for name, label in (("lunvek", "lunvek (build script, C++ core, adapter)"),
-                            ("syn-stack", "syn stack (proc-macro2, quote, syn full, unicode-ident)"),
-                            ("lunvek-path", "(context) lunvek as a path dependency, "
-                                            "built incrementally")):
+        for name, _, _, label in CLEAN_STACKS:
             cells = [format_cell(results["clean"].get(f"{name}/-j{j}")) for j in meta["clean_jobs"]]
             out.append(f"| {label} | " + " | ".join(cells) + " |")
     out += ["", "| ratio | of medians | of minima | target | holds |", "|---|---:|---:|---:|---|"]
@@ -748,7 +748,7 @@ def main(argv=None) -> int:
         for run in range(clean_runs):
             progress(f"clean builds, round {run + 1} of {clean_runs}")
             for jobs in clean_jobs:
-                for name, client, incremental in CLEAN_STACKS:
+                for name, client, incremental, _ in CLEAN_STACKS:
                     clean_samples.setdefault(f"{name}/-j{jobs}", []).append(
                         clean_build(cargo, folders[client], jobs, incremental))
         results["clean"] = {key: summary(v) for key, v in clean_samples.items()}
