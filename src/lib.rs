@@ -126,8 +126,8 @@
 //! # Building
 //!
 //! The macros are implemented by a C++20 core that `build.rs` compiles with
-//! the system's C++ compiler (`CXX`, `CXXFLAGS`; GCC 10 or Clang 12 and
-//! later); this crate is their registration table and the adapter that
+//! the system's C++ compiler (`CXX`, `CXXFLAGS`; tested with GCC 12 and
+//! Clang 14); this crate is their registration table and the adapter that
 //! carries tokens to the core. It has no dependencies.
 
 extern crate proc_macro;

@@ -23,6 +23,7 @@
 //! from the current sources. `LUNVEK_MACRO=PATH` names another. The compiler
 //! is `$RUSTC`, or `rustc`, which must be the one cargo used.
 
+use serde_json::Value;
 use std::collections::BTreeMap;
 use std::env;
 use std::fs;
@@ -165,37 +166,31 @@ fn rustc(case: &Case, crate_type: &str) -> Command {
 fn error_lines(stderr: &str) -> Result<Vec<String>, String> {
     let mut lines = Vec::new();
     for line in stderr.lines().filter(|line| line.starts_with('{')) {
-        let diagnostic = Json::parse(line)?;
-        let message = diagnostic
-            .get("message")
-            .and_then(Json::as_str)
-            .unwrap_or("");
-        if diagnostic.get("level").and_then(Json::as_str) != Some("error")
-            || message.starts_with("aborting due to")
-        {
+        let diagnostic: Value = serde_json::from_str(line)
+            .map_err(|err| format!("bad diagnostic from the compiler ({}): {}", err, line))?;
+        let message = diagnostic["message"].as_str().unwrap_or("");
+        if diagnostic["level"] != "error" || message.starts_with("aborting due to") {
             continue;
         }
-        let spans = diagnostic.get("spans").map(Json::items).unwrap_or(&[]);
-        let position = spans
+        let position = items(&diagnostic["spans"])
             .iter()
-            .find(|span| span.get("is_primary") == Some(&Json::Bool(true)))
-            .map(|span| {
-                let number = |key| span.get(key).and_then(Json::as_number).unwrap_or(0.0);
-                format!("{}:{}", number("line_start"), number("column_start"))
-            })
+            .find(|span| span["is_primary"] == true)
+            .map(|span| format!("{}:{}", span["line_start"], span["column_start"]))
             .unwrap_or_else(|| "0:0".to_string());
         lines.push(format!("{}: {}", position, message));
-        for child in diagnostic.get("children").map(Json::items).unwrap_or(&[]) {
-            let spanless = child
-                .get("spans")
-                .map_or(true, |spans| spans.items().is_empty());
-            if child.get("level").and_then(Json::as_str) == Some("help") && spanless {
-                let text = child.get("message").and_then(Json::as_str).unwrap_or("");
+        for child in items(&diagnostic["children"]) {
+            if child["level"] == "help" && items(&child["spans"]).is_empty() {
+                let text = child["message"].as_str().unwrap_or("");
                 lines.push(format!("    help: {}", text));
             }
         }
     }
     Ok(lines)
+}
+
+/// The elements of a JSON array; none for anything else.
+fn items(value: &Value) -> &[Value] {
+    value.as_array().map_or(&[], Vec::as_slice)
 }
 
 /// A line diff of `expected` against `actual`, from their longest common
@@ -412,200 +407,5 @@ fn macro_path() -> PathBuf {
             "no built lunvek proc-macro in {}; set LUNVEK_MACRO to its path",
             deps.display()
         ),
-    }
-}
-
-/// Just enough JSON to read the compiler's diagnostics.
-#[derive(Debug, PartialEq)]
-enum Json {
-    Null,
-    Bool(bool),
-    Number(f64),
-    String(String),
-    Array(Vec<Json>),
-    Object(Vec<(String, Json)>),
-}
-
-impl Json {
-    fn parse(text: &str) -> Result<Json, String> {
-        let mut parser = JsonParser {
-            chars: text.chars().collect(),
-            pos: 0,
-        };
-        let value = parser.value()?;
-        parser.skip_space();
-        if parser.pos == parser.chars.len() {
-            Ok(value)
-        } else {
-            Err(format!("trailing text in JSON: {}", text))
-        }
-    }
-
-    fn get(&self, key: &str) -> Option<&Json> {
-        match self {
-            Json::Object(fields) => fields.iter().find(|(k, _)| k == key).map(|(_, v)| v),
-            _ => None,
-        }
-    }
-
-    fn as_str(&self) -> Option<&str> {
-        match self {
-            Json::String(text) => Some(text),
-            _ => None,
-        }
-    }
-
-    fn as_number(&self) -> Option<f64> {
-        match self {
-            Json::Number(number) => Some(*number),
-            _ => None,
-        }
-    }
-
-    fn items(&self) -> &[Json] {
-        match self {
-            Json::Array(items) => items,
-            _ => &[],
-        }
-    }
-}
-
-struct JsonParser {
-    chars: Vec<char>,
-    pos: usize,
-}
-
-impl JsonParser {
-    fn skip_space(&mut self) {
-        while self
-            .chars
-            .get(self.pos)
-            .map_or(false, |c| c.is_whitespace())
-        {
-            self.pos += 1;
-        }
-    }
-
-    fn next(&mut self) -> Result<char, String> {
-        let c = *self.chars.get(self.pos).ok_or("unexpected end of JSON")?;
-        self.pos += 1;
-        Ok(c)
-    }
-
-    fn expect(&mut self, word: &str) -> Result<(), String> {
-        for expected in word.chars() {
-            if self.next()? != expected {
-                return Err(format!("expected `{}` in JSON", word));
-            }
-        }
-        Ok(())
-    }
-
-    fn value(&mut self) -> Result<Json, String> {
-        self.skip_space();
-        match self
-            .chars
-            .get(self.pos)
-            .copied()
-            .ok_or("unexpected end of JSON")?
-        {
-            'n' => self.expect("null").map(|_| Json::Null),
-            't' => self.expect("true").map(|_| Json::Bool(true)),
-            'f' => self.expect("false").map(|_| Json::Bool(false)),
-            '"' => self.string().map(Json::String),
-            '[' => {
-                self.pos += 1;
-                let mut items = Vec::new();
-                self.skip_space();
-                if self.chars.get(self.pos) == Some(&']') {
-                    self.pos += 1;
-                    return Ok(Json::Array(items));
-                }
-                loop {
-                    items.push(self.value()?);
-                    self.skip_space();
-                    match self.next()? {
-                        ',' => continue,
-                        ']' => return Ok(Json::Array(items)),
-                        c => return Err(format!("unexpected `{}` in JSON array", c)),
-                    }
-                }
-            }
-            '{' => {
-                self.pos += 1;
-                let mut fields = Vec::new();
-                self.skip_space();
-                if self.chars.get(self.pos) == Some(&'}') {
-                    self.pos += 1;
-                    return Ok(Json::Object(fields));
-                }
-                loop {
-                    self.skip_space();
-                    let key = self.string()?;
-                    self.skip_space();
-                    self.expect(":")?;
-                    fields.push((key, self.value()?));
-                    self.skip_space();
-                    match self.next()? {
-                        ',' => continue,
-                        '}' => return Ok(Json::Object(fields)),
-                        c => return Err(format!("unexpected `{}` in JSON object", c)),
-                    }
-                }
-            }
-            _ => {
-                let start = self.pos;
-                while self
-                    .chars
-                    .get(self.pos)
-                    .map_or(false, |c| c.is_ascii_digit() || "+-.eE".contains(*c))
-                {
-                    self.pos += 1;
-                }
-                let text: String = self.chars[start..self.pos].iter().collect();
-                text.parse()
-                    .map(Json::Number)
-                    .map_err(|_| format!("bad JSON number `{}`", text))
-            }
-        }
-    }
-
-    fn string(&mut self) -> Result<String, String> {
-        self.expect("\"")?;
-        let mut out = String::new();
-        loop {
-            match self.next()? {
-                '"' => return Ok(out),
-                '\\' => match self.next()? {
-                    'n' => out.push('\n'),
-                    't' => out.push('\t'),
-                    'r' => out.push('\r'),
-                    'b' => out.push('\u{8}'),
-                    'f' => out.push('\u{c}'),
-                    'u' => {
-                        let mut code = self.hex4()?;
-                        if (0xd800..0xdc00).contains(&code) {
-                            self.expect("\\u")?;
-                            let low = self.hex4()?;
-                            code = 0x10000
-                                + ((code - 0xd800) << 10)
-                                + (low.wrapping_sub(0xdc00) & 0x3ff);
-                        }
-                        out.push(std::char::from_u32(code).unwrap_or('\u{fffd}'));
-                    }
-                    c => out.push(c),
-                },
-                c => out.push(c),
-            }
-        }
-    }
-
-    fn hex4(&mut self) -> Result<u32, String> {
-        let mut code = 0;
-        for _ in 0..4 {
-            let digit = self.next()?.to_digit(16).ok_or("bad JSON escape")?;
-            code = code * 16 + digit;
-        }
-        Ok(code)
     }
 }

@@ -1,9 +1,12 @@
 //! Checks in the object code that the target feature really takes effect:
 //! the rewritten method's inner function uses AVX2 (ymm) registers, and the
-//! safe wrapper is inlined into its caller. Skipped, with a note, where the
-//! target is not x86_64 or `objdump` is missing.
+//! safe wrapper is inlined into its caller. Where the target is not x86_64
+//! or `objdump` is missing the check cannot run: it then says SKIPPED in the
+//! test output, and fails instead under CI (`CI=true`), whose machine is
+//! set up to have both.
 
 use std::env;
+use std::io::{self, Write};
 use std::path::PathBuf;
 use std::process::Command;
 
@@ -45,15 +48,24 @@ fn functions(disassembly: &str) -> Vec<(String, String)> {
     out
 }
 
+/// Says loudly that the check did not run; under CI that is a failure.
+fn skip(why: &str) {
+    let line = format!("SKIPPED avx2_takes_effect_in_a_method: {}", why);
+    if env::var_os("CI").map_or(false, |ci| ci == "true") {
+        panic!("{} (CI must run it)", line);
+    }
+    // Straight to the process's stderr: the test harness captures what
+    // `eprintln!` prints and shows it only for a failing test.
+    let _ = writeln!(io::stderr(), "\n{}\n", line);
+}
+
 #[test]
 fn avx2_takes_effect_in_a_method() {
     if !cfg!(target_arch = "x86_64") {
-        eprintln!("skipped: the object-code check needs an x86_64 target");
-        return;
+        return skip("the object-code check needs an x86_64 target");
     }
     if Command::new("objdump").arg("--version").output().is_err() {
-        eprintln!("skipped: objdump is not installed");
-        return;
+        return skip("objdump is not installed (it comes with binutils)");
     }
     let source = PathBuf::from(env!("CARGO_MANIFEST_DIR")).join("tests/object-code/avx2_method.rs");
     let out_dir = PathBuf::from(env!("CARGO_TARGET_TMPDIR")).join("object-code");
