@@ -3,13 +3,14 @@
 //! - `tests/run-pass/*.rs` are compiled as programs with warnings denied
 //!   (`-D warnings`: an accepted input must expand to code without warnings),
 //!   then run; they must exit with status 0.
-//! - `tests/compile-fail/*.rs` are compiled with JSON diagnostics; their
-//!   errors must be exactly the lines of the sibling `.expected` file, one
-//!   `LINE:COLUMN: MESSAGE` line per error at its primary span, followed by a
-//!   `    help: MESSAGE` line for each of its spanless help notes (where the
-//!   compiler puts the message of a macro that panicked). Run with
-//!   `LUNVEK_BLESS=1` to rewrite the `.expected` files from what the compiler
-//!   says, then review the diff.
+//! - `tests/golden/**/fail_*.rs` are compiled with JSON diagnostics; their
+//!   errors must be exactly the ones that the cases' `//~` comments expect,
+//!   each at the line and column of its primary span and with its spanless
+//!   help notes (where the compiler puts the message of a macro that
+//!   panicked). The comments are described in `tests/cpp/annotations.h`; the
+//!   C++ golden test checks the same comments against the core's own
+//!   diagnostics, so one set of inputs serves both. The compiler shows
+//!   identical errors once, so repeated expectations count once here.
 //! - A case whose first line starts with `// pending:` is known to fail until
 //!   the behaviour it names lands: its failure is listed but does not fail the
 //!   test, and the test fails once it passes, so the marker gets removed.
@@ -38,12 +39,12 @@ const RUN_TIMEOUT: Duration = Duration::from_secs(60);
 
 #[test]
 fn run_pass() {
-    run_suite("run-pass", run_pass_case);
+    run_suite("run-pass", "", run_pass_case);
 }
 
 #[test]
 fn compile_fail() {
-    run_suite("compile-fail", compile_fail_case);
+    run_suite("golden", "fail_", compile_fail_case);
 }
 
 #[test]
@@ -113,32 +114,101 @@ fn compile_fail_case(case: &Case) -> Outcome {
     let output = rustc
         .output()
         .map_err(|err| format!("cannot run rustc: {}", err))?;
-    let actual = error_lines(&String::from_utf8_lossy(&output.stderr))?;
-    let expected_path = case.path.with_extension("expected");
-    if env::var_os("LUNVEK_BLESS").is_some() {
-        let mut text = actual.join("\n");
-        text.push('\n');
-        fs::write(&expected_path, text).map_err(|err| err.to_string())?;
-        return Ok(());
-    }
-    let expected = fs::read_to_string(&expected_path)
-        .map_err(|err| format!("cannot read {}: {}", expected_path.display(), err))?;
-    let expected: Vec<String> = expected
-        .lines()
-        .filter(|line| !line.trim().is_empty())
-        .map(String::from)
-        .collect();
+    let actual = compiler_errors(&String::from_utf8_lossy(&output.stderr))?;
+    let source = fs::read_to_string(&case.path).map_err(|err| err.to_string())?;
+    let mut expected = expected_errors(&source)?;
     if expected.is_empty() {
-        return Err(format!("{} lists no error", expected_path.display()));
+        return Err("expects no error: a compile-fail case needs `//~` comments".to_string());
     }
+    expected.dedup();
     if expected == actual {
         Ok(())
     } else {
         Err(format!(
-            "diagnostics differ (- expected, + actual):\n{}",
-            diff(&expected, &actual)
+            "errors differ (- expected by `//~` comments, + from the compiler):\n{}",
+            diff(&lines(&expected), &lines(&actual))
         ))
     }
+}
+
+/// One error as both golden harnesses compare it: where, what, and its help
+/// notes. Ordered by position, then message.
+#[derive(Debug, Clone, PartialEq, Eq, PartialOrd, Ord)]
+struct ErrorLine {
+    line: u64,
+    column: u64,
+    message: String,
+    help: Vec<String>,
+}
+
+impl ErrorLine {
+    fn render(&self) -> String {
+        let mut out = format!("{}:{}: {}", self.line, self.column, self.message);
+        for note in &self.help {
+            out += &format!("\n    help: {}", note);
+        }
+        out
+    }
+}
+
+fn lines(errors: &[ErrorLine]) -> Vec<String> {
+    errors
+        .iter()
+        .flat_map(|error| error.render().lines().map(String::from).collect::<Vec<_>>())
+        .collect()
+}
+
+/// The errors that the `//~` comments of `source` expect, sorted.
+fn expected_errors(source: &str) -> Result<Vec<ErrorLine>, String> {
+    let mut errors: Vec<ErrorLine> = Vec::new();
+    let mut previous_target = 0;
+    for (index, text) in source.lines().enumerate() {
+        let line = index as u64 + 1;
+        let rest = match text.find("//~") {
+            Some(at) => &text[at + 3..],
+            None => continue,
+        };
+        let problem = |why: &str| format!("line {}: {}: {}", line, why, text);
+        let (target, rest) = if let Some(rest) = rest.strip_prefix('|') {
+            if previous_target == 0 {
+                return Err(problem("`//~|` with no annotation before it"));
+            }
+            (previous_target, rest)
+        } else {
+            let carets = rest.len() - rest.trim_start_matches('^').len();
+            (line.saturating_sub(carets as u64), &rest[carets..])
+        };
+        if target == 0 {
+            return Err(problem("points above the first line"));
+        }
+        previous_target = target;
+        let rest = rest.trim();
+        if let Some(note) = rest.strip_prefix("HELP ") {
+            let error = errors
+                .last_mut()
+                .ok_or_else(|| problem("HELP with no error before it"))?;
+            error.help.push(note.trim().to_string());
+            continue;
+        }
+        let rest = rest
+            .strip_prefix("ERROR(rustc) ")
+            .or_else(|| rest.strip_prefix("ERROR "))
+            .ok_or_else(|| problem("expected ERROR, ERROR(rustc) or HELP"))?
+            .trim_start();
+        let (column, message) = rest
+            .split_once(": ")
+            .and_then(|(column, message)| Some((column.parse().ok()?, message)))
+            .filter(|(column, _)| *column > 0)
+            .ok_or_else(|| problem("expected `COLUMN: MESSAGE` after the kind"))?;
+        errors.push(ErrorLine {
+            line: target,
+            column,
+            message: message.trim().to_string(),
+            help: Vec::new(),
+        });
+    }
+    errors.sort();
+    Ok(errors)
 }
 
 /// The compiler, set up to build `case` against the macro.
@@ -161,10 +231,10 @@ fn rustc(case: &Case, crate_type: &str) -> Command {
     command
 }
 
-/// The errors in the compiler's JSON diagnostics, one line per error at its
-/// primary span plus its spanless help notes, in the compiler's order.
-fn error_lines(stderr: &str) -> Result<Vec<String>, String> {
-    let mut lines = Vec::new();
+/// The errors in the compiler's JSON diagnostics, each at its primary span
+/// with its spanless help notes, sorted.
+fn compiler_errors(stderr: &str) -> Result<Vec<ErrorLine>, String> {
+    let mut errors = Vec::new();
     for line in stderr.lines().filter(|line| line.starts_with('{')) {
         let diagnostic: Value = serde_json::from_str(line)
             .map_err(|err| format!("bad diagnostic from the compiler ({}): {}", err, line))?;
@@ -172,20 +242,24 @@ fn error_lines(stderr: &str) -> Result<Vec<String>, String> {
         if diagnostic["level"] != "error" || message.starts_with("aborting due to") {
             continue;
         }
-        let position = items(&diagnostic["spans"])
+        let primary = items(&diagnostic["spans"])
             .iter()
-            .find(|span| span["is_primary"] == true)
-            .map(|span| format!("{}:{}", span["line_start"], span["column_start"]))
-            .unwrap_or_else(|| "0:0".to_string());
-        lines.push(format!("{}: {}", position, message));
-        for child in items(&diagnostic["children"]) {
-            if child["level"] == "help" && items(&child["spans"]).is_empty() {
-                let text = child["message"].as_str().unwrap_or("");
-                lines.push(format!("    help: {}", text));
-            }
-        }
+            .find(|span| span["is_primary"] == true);
+        let number = |key: &str| primary.and_then(|span| span[key].as_u64()).unwrap_or(0);
+        let help = items(&diagnostic["children"])
+            .iter()
+            .filter(|child| child["level"] == "help" && items(&child["spans"]).is_empty())
+            .map(|child| child["message"].as_str().unwrap_or("").to_string())
+            .collect();
+        errors.push(ErrorLine {
+            line: number("line_start"),
+            column: number("column_start"),
+            message: message.to_string(),
+            help,
+        });
     }
-    Ok(lines)
+    errors.sort();
+    Ok(errors)
 }
 
 /// The elements of a JSON array; none for anything else.
@@ -233,10 +307,12 @@ struct Case {
     pending: Option<String>,
 }
 
-/// Runs every case of `tests/<suite>` in parallel and fails with a report of
-/// every case that failed.
-fn run_suite(suite: &str, check: fn(&Case) -> Outcome) {
-    let cases = Arc::new(load_cases(&source_dir().join("tests").join(suite)));
+/// Runs every case of `tests/<suite>` (at any depth, file name starting
+/// with `prefix`) in parallel and fails with a report of every case that
+/// failed.
+fn run_suite(suite: &str, prefix: &str, check: fn(&Case) -> Outcome) {
+    let root = source_dir().join("tests").join(suite);
+    let cases = Arc::new(load_cases(&root, prefix));
     assert!(!cases.is_empty(), "tests/{} holds no case", suite);
     let outcomes = Arc::new(Mutex::new(BTreeMap::new()));
     let next = Arc::new(AtomicUsize::new(0));
@@ -269,7 +345,7 @@ fn run_suite(suite: &str, check: fn(&Case) -> Outcome) {
         let title = format!(
             "{}/{}",
             suite,
-            case.path.file_name().unwrap().to_string_lossy()
+            case.path.strip_prefix(&root).unwrap().display()
         );
         match (outcome, &case.pending) {
             (Ok(()), None) => {}
@@ -306,18 +382,30 @@ fn run_suite(suite: &str, check: fn(&Case) -> Outcome) {
     );
 }
 
-fn load_cases(dir: &Path) -> Vec<Case> {
-    let mut paths: Vec<PathBuf> = fs::read_dir(dir)
-        .unwrap_or_else(|err| panic!("cannot read {}: {}", dir.display(), err))
-        .map(|entry| entry.unwrap().path())
-        .filter(|path| path.extension().map_or(false, |ext| ext == "rs"))
-        .collect();
+fn load_cases(root: &Path, prefix: &str) -> Vec<Case> {
+    let mut paths = Vec::new();
+    let mut dirs = vec![root.to_path_buf()];
+    while let Some(dir) = dirs.pop() {
+        let entries = fs::read_dir(&dir)
+            .unwrap_or_else(|err| panic!("cannot read {}: {}", dir.display(), err));
+        for path in entries.map(|entry| entry.unwrap().path()) {
+            let name = path.file_name().unwrap().to_string_lossy().into_owned();
+            if path.is_dir() {
+                dirs.push(path);
+            } else if name.starts_with(prefix) && name.ends_with(".rs") {
+                paths.push(path);
+            }
+        }
+    }
     paths.sort();
     paths
         .into_iter()
         .map(|path| {
-            let stem = path.file_stem().unwrap().to_string_lossy();
-            let name = stem
+            // Named after the path below the suite, so that cases of the
+            // same name in different folders stay apart.
+            let relative = path.strip_prefix(root).unwrap().with_extension("");
+            let name = relative
+                .to_string_lossy()
                 .chars()
                 .map(|c| if c.is_ascii_alphanumeric() { c } else { '_' })
                 .collect();

@@ -1,22 +1,32 @@
 // Golden expansion tests: every tests/golden/**/NAME.rs is expanded as
-// lunvek-expand does and compared with NAME.expanded, which holds the
-// printed output followed by one `LINE:COLUMN: error: MESSAGE` line per
-// diagnostic. Run with LUNVEK_UPDATE_GOLDEN=1 to rewrite the expectations,
-// then review the diff.
+// lunvek-expand does. The printed output, laid out one item or statement per
+// line, must equal NAME.expanded; the diagnostics must be the errors that the
+// input's `//~` comments expect (see annotations.h; the `fail_*` inputs are
+// also compile-fail cases of tests/compiler.rs, checked against the same
+// comments). Run with LUNVEK_BLESS=1 to rewrite the .expanded files, then
+// review the diff.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "annotations.h"
 #include "expander.h"
+#include "golden_layout.h"
 #include "lex/print_text.h"
 
 namespace lunvek {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::Annotations;
+using testing::ExpectedError;
+using testing::lay_out;
+using testing::read_annotations;
+using testing::render_error;
 
 std::string read(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -25,21 +35,69 @@ std::string read(const fs::path& path) {
   return text.str();
 }
 
-std::string expand_to_text(const std::string& source) {
+// The tokens of `text`, printed: equal for two texts that differ only in
+// layout.
+std::string reprinted(const std::string& text) {
+  TokenBuffer buffer;
+  SourceMap map(text);
+  LexResult lexed = lex(text, buffer, map);
+  if (!lexed.ok) return "lex error: " + lexed.error.message;
+  return print_tokens(buffer, buffer.ids(lexed.tokens));
+}
+
+// In order of position, then message.
+void sort_errors(std::vector<std::string>& errors) {
+  auto position = [](const std::string& error) {
+    char* end = nullptr;
+    unsigned long line = std::strtoul(error.c_str(), &end, 10);
+    unsigned long column = std::strtoul(end + 1, nullptr, 10);
+    return std::pair(line, column);
+  };
+  std::sort(errors.begin(), errors.end(),
+            [&](const std::string& a, const std::string& b) {
+              return std::pair(position(a), std::string_view(a)) <
+                     std::pair(position(b), std::string_view(b));
+            });
+}
+
+struct Expanded {
+  std::string printed;
+  std::vector<std::string> errors;  // rendered, sorted
+};
+
+Expanded expand(const std::string& source) {
   TokenBuffer buffer;
   SourceMap map(source);
   LexResult lexed = lex(source, buffer, map);
-  if (!lexed.ok) return "lex error: " + lexed.error.message + "\n";
+  if (!lexed.ok) return {"lex error: " + lexed.error.message + "\n", {}};
   Expansion expansion = expand_source(buffer, map, lexed.tokens);
-  std::string text = print_tokens(buffer, expansion.output);
-  if (!text.empty() && text.back() != '\n') text += '\n';
+  Expanded out{print_tokens(buffer, expansion.output), {}};
   for (const ExpandDiagnostic& diagnostic : expansion.diagnostics) {
     SourceMap::Location at = map.location(diagnostic.begin);
-    text += std::to_string(at.line) + ":" + std::to_string(at.column) +
-            ": error: " + diagnostic.message + "\n";
-    if (!diagnostic.help.empty()) text += "  = help: " + diagnostic.help + "\n";
+    std::vector<std::string> help;
+    if (!diagnostic.help.empty()) help.push_back(diagnostic.help);
+    out.errors.push_back(
+        render_error(at.line, at.column, diagnostic.message, help));
   }
-  return text;
+  sort_errors(out.errors);
+  return out;
+}
+
+std::vector<std::string> expected_errors(const Annotations& annotations) {
+  std::vector<std::string> out;
+  for (const ExpectedError& error : annotations.errors) {
+    if (error.rustc_only) continue;
+    out.push_back(
+        render_error(error.line, error.column, error.message, error.help));
+  }
+  sort_errors(out);
+  return out;
+}
+
+std::string lines(const std::vector<std::string>& items) {
+  std::string out;
+  for (const std::string& item : items) out += item + "\n";
+  return out;
 }
 
 std::vector<fs::path> golden_inputs() {
@@ -53,16 +111,34 @@ std::vector<fs::path> golden_inputs() {
 }
 
 TEST(Golden, ExpansionsMatchTheirExpectations) {
-  bool update = std::getenv("LUNVEK_UPDATE_GOLDEN") != nullptr;
-  for (const fs::path& input : golden_inputs()) {
-    std::string actual = expand_to_text(read(input));
+  bool bless = std::getenv("LUNVEK_BLESS") != nullptr;
+  std::vector<fs::path> inputs = golden_inputs();
+  ASSERT_FALSE(inputs.empty());
+  for (const fs::path& input : inputs) {
+    SCOPED_TRACE(input.string());
+    std::string source = read(input);
+    Expanded actual = expand(source);
+    std::string laid_out = lay_out(actual.printed);
+    ASSERT_EQ(reprinted(actual.printed), reprinted(laid_out))
+        << "the layout changed the tokens";
+
     fs::path expected_path = input;
     expected_path.replace_extension(".expanded");
-    if (update) {
-      std::ofstream(expected_path, std::ios::binary) << actual;
-      continue;
+    if (bless) {
+      std::ofstream(expected_path, std::ios::binary) << laid_out;
+    } else {
+      EXPECT_EQ(read(expected_path), laid_out)
+          << "expansion differs from " << expected_path.string();
     }
-    EXPECT_EQ(read(expected_path), actual) << "golden file " << input;
+
+    Annotations annotations = read_annotations(source);
+    EXPECT_EQ(lines(annotations.problems), "") << "malformed `//~` comments";
+    EXPECT_EQ(lines(expected_errors(annotations)), lines(actual.errors))
+        << "the errors differ from the `//~` comments (expected, then actual)";
+    if (input.filename().string().rfind("fail_", 0) == 0) {
+      EXPECT_FALSE(annotations.errors.empty())
+          << "a compile-fail input expects no error";
+    }
   }
 }
 

@@ -25,8 +25,11 @@ mod declared;
 #[unsafe_target_feature("avx2")]
 mod refusals {
     const fn a() {}
+    //~^ ERROR 5: unsupported by #[unsafe_target_feature(...)]
     fn ok() {}
     #[for_target_feature("avx2")]
+    //~^ ERROR 5: unsupported by #[unsafe_target_feature(...)]
     fn marked() {}
     async fn b() {}
+    //~^ ERROR 5: unsupported by #[unsafe_target_feature(...)]
 }
