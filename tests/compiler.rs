@@ -11,6 +11,9 @@
 //!   C++ golden test checks the same comments against the core's own
 //!   diagnostics, so one set of inputs serves both. The compiler shows
 //!   identical errors once, so repeated expectations count once here.
+//!   With `LUNVEK_BLESS=1` the `ERROR(rustc)` comments are rewritten from
+//!   what the compiler reports beyond the macro's own errors
+//!   (`scripts/bless` runs this after the C++ side).
 //! - A case whose first line starts with `// pending:` is known to fail until
 //!   the behaviour it names lands: its failure is listed but does not fail the
 //!   test, and the test fails once it passes, so the marker gets removed.
@@ -116,7 +119,27 @@ fn compile_fail_case(case: &Case) -> Outcome {
         .map_err(|err| format!("cannot run rustc: {}", err))?;
     let actual = compiler_errors(&String::from_utf8_lossy(&output.stderr))?;
     let source = fs::read_to_string(&case.path).map_err(|err| err.to_string())?;
-    let mut expected = expected_errors(&source)?;
+    let expectations = expected_errors(&source)?;
+    if env::var_os("LUNVEK_BLESS").is_some() {
+        // The macro's own errors are the C++ golden test's to rewrite; what
+        // the compiler says beyond them is only the compiler's.
+        let of_macro: Vec<&ErrorLine> = expectations
+            .iter()
+            .filter(|expected| !expected.rustc_only)
+            .map(|expected| &expected.error)
+            .collect();
+        let rustc_only = actual
+            .iter()
+            .filter(|error| !of_macro.contains(error))
+            .map(|error| Expectation {
+                error: error.clone(),
+                rustc_only: true,
+            });
+        let kept = expectations.iter().filter(|e| !e.rustc_only).cloned();
+        let annotated = with_annotations(&source, kept.chain(rustc_only).collect());
+        return fs::write(&case.path, annotated).map_err(|err| err.to_string());
+    }
+    let mut expected: Vec<ErrorLine> = expectations.into_iter().map(|e| e.error).collect();
     if expected.is_empty() {
         return Err("expects no error: a compile-fail case needs `//~` comments".to_string());
     }
@@ -158,9 +181,17 @@ fn lines(errors: &[ErrorLine]) -> Vec<String> {
         .collect()
 }
 
+/// An error a `//~` comment expects.
+#[derive(Clone)]
+struct Expectation {
+    error: ErrorLine,
+    /// `ERROR(rustc)`: the core's golden test does not see it.
+    rustc_only: bool,
+}
+
 /// The errors that the `//~` comments of `source` expect, sorted.
-fn expected_errors(source: &str) -> Result<Vec<ErrorLine>, String> {
-    let mut errors: Vec<ErrorLine> = Vec::new();
+fn expected_errors(source: &str) -> Result<Vec<Expectation>, String> {
+    let mut errors: Vec<Expectation> = Vec::new();
     let mut previous_target = 0;
     for (index, text) in source.lines().enumerate() {
         let line = index as u64 + 1;
@@ -187,28 +218,77 @@ fn expected_errors(source: &str) -> Result<Vec<ErrorLine>, String> {
             let error = errors
                 .last_mut()
                 .ok_or_else(|| problem("HELP with no error before it"))?;
-            error.help.push(note.trim().to_string());
+            error.error.help.push(note.trim().to_string());
             continue;
         }
-        let rest = rest
-            .strip_prefix("ERROR(rustc) ")
-            .or_else(|| rest.strip_prefix("ERROR "))
-            .ok_or_else(|| problem("expected ERROR, ERROR(rustc) or HELP"))?
-            .trim_start();
+        let (rustc_only, rest) = if let Some(rest) = rest.strip_prefix("ERROR(rustc) ") {
+            (true, rest)
+        } else if let Some(rest) = rest.strip_prefix("ERROR ") {
+            (false, rest)
+        } else {
+            return Err(problem("expected ERROR, ERROR(rustc) or HELP"));
+        };
+        let rest = rest.trim_start();
         let (column, message) = rest
             .split_once(": ")
             .and_then(|(column, message)| Some((column.parse().ok()?, message)))
             .filter(|(column, _)| *column > 0)
             .ok_or_else(|| problem("expected `COLUMN: MESSAGE` after the kind"))?;
-        errors.push(ErrorLine {
-            line: target,
-            column,
-            message: message.trim().to_string(),
-            help: Vec::new(),
+        errors.push(Expectation {
+            error: ErrorLine {
+                line: target,
+                column,
+                message: message.trim().to_string(),
+                help: Vec::new(),
+            },
+            rustc_only,
         });
     }
-    errors.sort();
+    errors.sort_by(|a, b| a.error.cmp(&b.error));
     Ok(errors)
+}
+
+/// `source` with its `//~` comments replaced by `expectations`, each below
+/// the line it points at, as the C++ golden test writes them.
+fn with_annotations(source: &str, mut expectations: Vec<Expectation>) -> String {
+    expectations.sort_by(|a, b| {
+        (a.error.line, a.error.column, &a.error.message).cmp(&(
+            b.error.line,
+            b.error.column,
+            &b.error.message,
+        ))
+    });
+    let mut out = String::new();
+    for (index, text) in source.lines().enumerate() {
+        let line = index as u64 + 1;
+        let code = match text.find("//~") {
+            Some(at) => text[..at].trim_end(),
+            None => text,
+        };
+        if code.trim().is_empty() && text.contains("//~") {
+            continue; // a line of annotations only
+        }
+        out += code;
+        out.push('\n');
+        let indent = &code[..code.len() - code.trim_start().len()];
+        let here = expectations.iter().filter(|e| e.error.line == line);
+        for (position, expected) in here.enumerate() {
+            let kind = if expected.rustc_only {
+                "ERROR(rustc)"
+            } else {
+                "ERROR"
+            };
+            let mark = if position == 0 { '^' } else { '|' };
+            out += &format!(
+                "{}//~{} {} {}: {}\n",
+                indent, mark, kind, expected.error.column, expected.error.message
+            );
+            for note in &expected.error.help {
+                out += &format!("{}//~| HELP {}\n", indent, note);
+            }
+        }
+    }
+    out
 }
 
 /// The compiler, set up to build `case` against the macro.

@@ -1,5 +1,8 @@
 #include "annotations.h"
 
+#include <algorithm>
+#include <map>
+
 namespace lunvek::testing {
 namespace {
 
@@ -85,6 +88,60 @@ Annotations read_annotations(std::string_view source) {
     }
     error.message = std::string(trim(rest));
     out.errors.push_back(std::move(error));
+  }
+  return out;
+}
+
+std::string rewrite_annotations(std::string_view source, bool rustc_only,
+                                std::vector<ExpectedError> errors) {
+  Annotations annotations = read_annotations(source);
+  if (!annotations.problems.empty()) return std::string(source);
+  for (ExpectedError& error : errors) error.rustc_only = rustc_only;
+  for (ExpectedError& error : annotations.errors) {
+    if (error.rustc_only != rustc_only) errors.push_back(std::move(error));
+  }
+  std::map<std::uint32_t, std::vector<const ExpectedError*>> by_line;
+  for (const ExpectedError& error : errors) {
+    by_line[error.line].push_back(&error);
+  }
+
+  std::string out;
+  std::uint32_t line = 0;
+  while (!source.empty()) {
+    ++line;
+    std::size_t newline = source.find('\n');
+    std::string_view text = source.substr(0, newline);
+    source.remove_prefix(newline == std::string_view::npos ? source.size()
+                                                           : newline + 1);
+    if (std::size_t at = text.find("//~"); at != std::string_view::npos) {
+      text = text.substr(0, at);
+      while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
+        text.remove_suffix(1);
+      }
+      if (trim(text).empty()) continue;  // a line of annotations only
+    }
+    out.append(text);
+    out += '\n';
+    auto found = by_line.find(line);
+    if (found == by_line.end()) continue;
+    std::vector<const ExpectedError*>& here = found->second;
+    std::stable_sort(here.begin(), here.end(), [](auto* a, auto* b) {
+      return std::pair(a->column, a->message) <
+             std::pair(b->column, b->message);
+    });
+    std::string_view indent = text.substr(0, text.find_first_not_of(" \t"));
+    bool first = true;
+    for (const ExpectedError* error : here) {
+      out.append(indent);
+      out += first ? "//~^ " : "//~| ";
+      out += error->rustc_only ? "ERROR(rustc) " : "ERROR ";
+      out += std::to_string(error->column) + ": " + error->message + "\n";
+      for (const std::string& note : error->help) {
+        out.append(indent);
+        out += "//~| HELP " + note + "\n";
+      }
+      first = false;
+    }
   }
   return out;
 }

@@ -36,6 +36,13 @@ struct Annotations {
 
 Annotations read_annotations(std::string_view source);
 
+// `source` with its annotations written anew, each below the line it points
+// at: those of one kind (ERROR(rustc) when `rustc_only`, else ERROR, with
+// their HELP notes) replaced by `errors`, the others kept. A source whose
+// annotations do not read comes back as it is.
+std::string rewrite_annotations(std::string_view source, bool rustc_only,
+                                std::vector<ExpectedError> errors);
+
 // An error as both harnesses compare it: `LINE:COLUMN: MESSAGE`, then a
 // `    help: MESSAGE` line for each help note.
 std::string render_error(std::uint32_t line, std::uint32_t column,

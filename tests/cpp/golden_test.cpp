@@ -3,8 +3,8 @@
 // line, must equal NAME.expanded; the diagnostics must be the errors that the
 // input's `//~` comments expect (see annotations.h; the `fail_*` inputs are
 // also compile-fail cases of tests/compiler.rs, checked against the same
-// comments). Run with LUNVEK_BLESS=1 to rewrite the .expanded files, then
-// review the diff.
+// comments). With LUNVEK_BLESS=1 it rewrites the .expanded files and the
+// inputs' ERROR comments from what the core does instead (scripts/bless).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -27,6 +27,7 @@ using testing::ExpectedError;
 using testing::lay_out;
 using testing::read_annotations;
 using testing::render_error;
+using testing::rewrite_annotations;
 
 std::string read(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -62,7 +63,7 @@ void sort_errors(std::vector<std::string>& errors) {
 
 struct Expanded {
   std::string printed;
-  std::vector<std::string> errors;  // rendered, sorted
+  std::vector<ExpectedError> errors;  // the diagnostics, where they point
 };
 
 Expanded expand(const std::string& source) {
@@ -74,18 +75,18 @@ Expanded expand(const std::string& source) {
   Expanded out{print_tokens(buffer, expansion.output), {}};
   for (const ExpandDiagnostic& diagnostic : expansion.diagnostics) {
     SourceMap::Location at = map.location(diagnostic.begin);
-    std::vector<std::string> help;
-    if (!diagnostic.help.empty()) help.push_back(diagnostic.help);
-    out.errors.push_back(
-        render_error(at.line, at.column, diagnostic.message, help));
+    ExpectedError error{at.line, at.column, diagnostic.message, {}, false};
+    if (!diagnostic.help.empty()) error.help.push_back(diagnostic.help);
+    out.errors.push_back(std::move(error));
   }
-  sort_errors(out.errors);
   return out;
 }
 
-std::vector<std::string> expected_errors(const Annotations& annotations) {
+// Rendered and sorted, as the two sides compare them; ERROR(rustc) ones
+// left out.
+std::vector<std::string> rendered(const std::vector<ExpectedError>& errors) {
   std::vector<std::string> out;
-  for (const ExpectedError& error : annotations.errors) {
+  for (const ExpectedError& error : errors) {
     if (error.rustc_only) continue;
     out.push_back(
         render_error(error.line, error.column, error.message, error.help));
@@ -124,16 +125,19 @@ TEST(Golden, ExpansionsMatchTheirExpectations) {
 
     fs::path expected_path = input;
     expected_path.replace_extension(".expanded");
-    if (bless) {
-      std::ofstream(expected_path, std::ios::binary) << laid_out;
-    } else {
-      EXPECT_EQ(read(expected_path), laid_out)
-          << "expansion differs from " << expected_path.string();
-    }
-
     Annotations annotations = read_annotations(source);
     EXPECT_EQ(lines(annotations.problems), "") << "malformed `//~` comments";
-    EXPECT_EQ(lines(expected_errors(annotations)), lines(actual.errors))
+    if (bless) {
+      std::ofstream(expected_path, std::ios::binary) << laid_out;
+      std::string annotated = rewrite_annotations(source, false, actual.errors);
+      if (annotated != source)
+        std::ofstream(input, std::ios::binary) << annotated;
+      continue;
+    }
+    EXPECT_EQ(read(expected_path), laid_out)
+        << "expansion differs from " << expected_path.string();
+    EXPECT_EQ(lines(rendered(annotations.errors)),
+              lines(rendered(actual.errors)))
         << "the errors differ from the `//~` comments (expected, then actual)";
     if (input.filename().string().rfind("fail_", 0) == 0) {
       EXPECT_FALSE(annotations.errors.empty())
