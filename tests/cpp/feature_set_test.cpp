@@ -1,6 +1,6 @@
 // FeatureSet: membership by exact text, at the sizes a specialised module
 // reaches (the table grows several times).
-#include "container/feature_set.h"
+#include "specialize/feature_set.h"
 
 #include <gtest/gtest.h>
 

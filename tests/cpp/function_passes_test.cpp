@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "entry/diagnostics.h"
+#include "base/messages.h"
 #include "function/passes.h"
 #include "snippet.h"
 
@@ -13,31 +13,35 @@ namespace {
 
 using testing::Snippet;
 
-// Each stream's words (punctuation one character a word), streams apart
-// by ` | `.
-std::string joined(Snippet& snippet, const Vec<TokenStream>& streams) {
-  std::string out;
-  for (const TokenStream& stream : streams) {
-    if (!out.empty()) out += " | ";
-    out +=
-        snippet.words(std::span<const TokenId>(stream.data(), stream.size()));
-  }
-  return out;
+std::string words(Snippet& snippet, const TokenStream& stream) {
+  return snippet.words(std::span<const TokenId>(stream.data(), stream.size()));
 }
 
-// The refusal as `MESSAGE at TEXT`, or the three lists.
+// The refusal as `MESSAGE at TEXT`, or three lists, parameters apart by
+// ` | ` (punctuation one character a word): as declared, as the outer
+// function binds them, and the names it forwards.
 std::string parameters(const char* function, bool in_impl) {
   Snippet snippet(function);
   Item item = snippet.item();
   if (item.kind != ItemKind::function) return "not a function";
-  ParameterLists lists;
-  std::optional<ErrorValue> error =
-      parameter_pass(snippet.buffer(), item.fn->sig, in_impl, lists);
+  ForwardedParams params;
+  Status error =
+      parameter_pass(snippet.buffer(), item.fn->sig, in_impl, params);
   if (error) return error->message + " at " + snippet.at(error->start);
-  Vec<TokenStream> args;
-  for (TokenId id : lists.call_args) args.push_back(TokenStream{id});
-  return joined(snippet, lists.declared) + " / " +
-         joined(snippet, lists.forwarding) + " / " + joined(snippet, args);
+  std::string declared, bound, names;
+  for (const ForwardedParam& param : params) {
+    std::string separator = declared.empty() && bound.empty() ? "" : " | ";
+    declared += separator + words(snippet, param.declared);
+    bound += separator;
+    if (param.is_receiver()) {
+      bound += words(snippet, param.receiver);
+    } else {
+      bound += snippet.words(param.name) + " " + snippet.words(param.colon) +
+               " " + snippet.words(param.type);
+    }
+    names += separator + snippet.words(param.name);
+  }
+  return declared + " / " + bound + " / " + names;
 }
 
 TEST(ParameterPass, ListsAndRefusals) {
@@ -87,14 +91,11 @@ std::string attributes(const char* function) {
   Item item = snippet.item();
   if (item.kind != ItemKind::function) return "not a function";
   SortedAttributes sorted;
-  std::optional<ErrorValue> error =
-      attribute_pass(snippet.buffer(), item.fn->attrs, sorted);
+  Status error = attribute_pass(snippet.buffer(), item.attrs,
+                                item.fn->inner_attrs, sorted);
   if (error) return error->message + " at " + snippet.at(error->start);
-  std::string out =
-      "outer: " + snippet.words(std::span<const TokenId>(
-                      sorted.kept_outer.data(), sorted.kept_outer.size()));
-  out += "; inner: " + snippet.words(std::span<const TokenId>(
-                           sorted.kept_inner.data(), sorted.kept_inner.size()));
+  std::string out = "outer: " + words(snippet, sorted.kept_outer);
+  out += "; inner: " + words(snippet, sorted.kept_inner);
   if (sorted.inline_marker) out += "; inline";
   if (sorted.test_guard) out += "; test";
   return out;
@@ -139,10 +140,10 @@ TEST(AttributePass, RefusalPointsAtTheFirstRefusedAttribute) {
   Item item = snippet.item();
   ASSERT_EQ(item.kind, ItemKind::function);
   SortedAttributes sorted;
-  std::optional<ErrorValue> error =
-      attribute_pass(snippet.buffer(), item.fn->attrs, sorted);
+  Status error = attribute_pass(snippet.buffer(), item.attrs,
+                                item.fn->inner_attrs, sorted);
   ASSERT_TRUE(error.has_value());
-  EXPECT_EQ(error->start, snippet.buffer()[item.fn->attrs[1].pound].span);
+  EXPECT_EQ(error->start, snippet.buffer()[item.attrs[1].pound].span);
 }
 
 }  // namespace
