@@ -37,7 +37,7 @@ Result<Item> parse_impl(Cursor& cursor, ItemPrefix& prefix);
 Result<Item> parse_module_head(Cursor& cursor, ItemPrefix& prefix);
 // The items of `root`'s body and of every module nested in it, walked with
 // an explicit stack so nesting depth costs no native stack.
-ParseStatus parse_module_items(TokenBuffer& buffer, ModItem& root);
+Status parse_module_items(TokenBuffer& buffer, ModItem& root);
 // Every other kind, found by its boundary and kept as tokens.
 // `const`, `static`, `type`, `use`, `extern crate`: up to `;`. Without an
 // `=` a kind that `needs_value` is kept raw.

@@ -101,6 +101,15 @@ void TokenBuffer::set_children(TokenId group, std::span<const TokenId> ids,
   token.load = static_cast<std::uint8_t>(state);
 }
 
+TokenId TokenBuffer::regroup(TokenId original,
+                             std::span<const TokenId> children) {
+  const Token model = tokens_[original];
+  TokenId group = add_group(model.delimiter(), model.span, model.open_span,
+                            model.close_span);
+  set_children(group, children);
+  return group;
+}
+
 void TokenBuffer::ensure_loaded(TokenId group, GroupLoad want) {
   if (tokens_[group].kind != TokenKind::group) {
     internal_error("contents asked of a token that is not a group");

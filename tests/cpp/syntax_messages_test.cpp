@@ -163,7 +163,7 @@ TEST(WholeModule, Messages) {
   for (const MessageCase& c : cases) {
     SCOPED_TRACE(c.source);
     Snippet snippet(c.source);
-    Result<ModItem> mod = parse_whole_module(snippet.cursor());
+    Result<Item> mod = parse_whole_module(snippet.cursor());
     ASSERT_FALSE(mod.ok());
     expect_error(snippet, mod.error(), c);
   }
