@@ -5,8 +5,11 @@
 namespace lunvek {
 namespace {
 
-// Deeper chains of imports than this are taken for cycles.
+// Deeper chains of imports than this are taken for cycles, and a name that
+// takes more lookups than max_steps to find is taken for unbound.
 constexpr int max_depth = 32;
+constexpr int max_steps = 10000;
+constexpr int max_module_depth = 256;
 
 const char* const crate_name = "lunvek";
 
@@ -150,16 +153,18 @@ Resolved Scope::resolve_attribute(const TokenBuffer& buffer,
   if (path.has_generic_args || path.segments.empty()) return {};
   std::vector<std::string> segments;
   for (TokenId id : path.segments) segments.push_back(ident_text(buffer, id));
-  Resolved found = resolve_segments(segments, path.leading_colons, true, 0);
+  Walk walk;
+  Resolved found =
+      resolve_segments(segments, path.leading_colons, true, 0, walk);
   bool known = found.kind == NameKind::macro || found.kind == NameKind::other;
   return known ? found : Resolved{};
 }
 
-Resolved Scope::lookup(const std::string& name, bool want_macro,
-                       int depth) const {
+Resolved Scope::lookup(const std::string& name, bool want_macro, int depth,
+                       Walk& walk) const {
   for (const Scope* scope = this; scope != nullptr;
        scope = scope->is_module_ ? nullptr : scope->enclosing_) {
-    Resolved found = scope->lookup_here(name, want_macro, *this, depth);
+    Resolved found = scope->lookup_here(name, want_macro, *this, depth, walk);
     if (found.kind != NameKind::none) return found;
   }
   if (want_macro) {
@@ -172,15 +177,15 @@ Resolved Scope::lookup(const std::string& name, bool want_macro,
 }
 
 Resolved Scope::lookup_here(const std::string& name, bool want_macro,
-                            const Scope& from, int depth) const {
-  if (depth > max_depth) return {};
+                            const Scope& from, int depth, Walk& walk) const {
+  if (depth > max_depth || ++walk.steps > max_steps) return {};
   bool private_ok = from.inside(module());
   for (const Import& import : imports_) {
     if (import.glob || import.resolving || import.name != name) continue;
     if (!import.visible_outside && !private_ok) continue;
     import.resolving = true;
     Resolved found = resolve_segments(import.path, import.leading_colons,
-                                      want_macro, depth + 1);
+                                      want_macro, depth + 1, walk);
     import.resolving = false;
     if (found.kind != NameKind::none && fits(found, want_macro)) return found;
   }
@@ -196,15 +201,16 @@ Resolved Scope::lookup_here(const std::string& name, bool want_macro,
     if (!import.glob || import.resolving) continue;
     if (!import.visible_outside && !private_ok) continue;
     import.resolving = true;
-    Resolved target =
-        resolve_segments(import.path, import.leading_colons, false, depth + 1);
+    Resolved target = resolve_segments(import.path, import.leading_colons,
+                                       false, depth + 1, walk);
     Resolved found;
     if (target.kind == NameKind::crate && want_macro) {
       if (std::optional<MacroId> macro = macro_named(name)) {
         found = macro_result(*macro);
       }
     } else if (target.kind == NameKind::module) {
-      found = target.module->lookup_here(name, want_macro, *this, depth + 1);
+      found =
+          target.module->lookup_here(name, want_macro, *this, depth + 1, walk);
     }
     import.resolving = false;
     // A glob of another crate is not known to hold these names.
@@ -218,7 +224,7 @@ Resolved Scope::lookup_here(const std::string& name, bool want_macro,
 
 Resolved Scope::resolve_segments(const std::vector<std::string>& path,
                                  bool leading_colons, bool want_macro,
-                                 int depth) const {
+                                 int depth, Walk& walk) const {
   if (path.empty() || depth > max_depth) return {};
   Resolved current;
   std::size_t next = 1;
@@ -234,9 +240,9 @@ Resolved Scope::resolve_segments(const std::vector<std::string>& path,
     if (parent == nullptr) return {};
     current = module_result(parent);
   } else if (path.size() == 1) {
-    return lookup(first, want_macro, depth + 1);
+    return lookup(first, want_macro, depth + 1, walk);
   } else {
-    current = lookup(first, false, depth + 1);
+    current = lookup(first, false, depth + 1, walk);
     // Any other first segment names another crate.
     if (current.kind == NameKind::none) current = other_result();
   }
@@ -254,7 +260,7 @@ Resolved Scope::resolve_segments(const std::vector<std::string>& path,
         current = module_result(parent);
       } else {
         current = current.module->lookup_here(segment, last && want_macro,
-                                              *this, depth + 1);
+                                              *this, depth + 1, walk);
       }
     } else {
       return current;  // none, or another crate's name
@@ -270,7 +276,7 @@ Resolved Scope::resolve_segments(const std::vector<std::string>& path,
 Scope& ScopeTree::open(TokenBuffer& buffer, TokenRange contents,
                        const Scope* enclosing, bool is_module) {
   Scope& scope = scopes_.emplace_back(enclosing, is_module);
-  read_declarations(buffer, contents, scope);
+  read_declarations(buffer, contents, scope, 0);
   return scope;
 }
 
@@ -280,7 +286,7 @@ Scope* ScopeTree::module_for(TokenId group) {
 }
 
 void ScopeTree::read_declarations(TokenBuffer& buffer, TokenRange contents,
-                                  Scope& scope) {
+                                  Scope& scope, int depth) {
   Cursor cursor(buffer, contents, call_site_span);
   bool visible = false;
   bool macro_use = false;
@@ -313,9 +319,13 @@ void ScopeTree::read_declarations(TokenBuffer& buffer, TokenRange contents,
                cursor.is_group(Delimiter::brace, 2)) {
       std::string name = ident_text(buffer, cursor.peek(1));
       TokenId body = cursor.peek(2);
-      Scope& child = open(buffer, buffer.contents(body), &scope, true);
-      scope.modules_.emplace_back(std::move(name), &child);
-      module_bodies_[body] = &child;
+      // Modules nested deeper than the expander walks stay unread.
+      if (depth < max_module_depth) {
+        Scope& child = scopes_.emplace_back(&scope, true);
+        read_declarations(buffer, buffer.contents(body), child, depth + 1);
+        scope.modules_.emplace_back(std::move(name), &child);
+        module_bodies_[body] = &child;
+      }
       cursor.advance(3);
     } else {
       cursor.advance();

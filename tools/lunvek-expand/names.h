@@ -19,6 +19,12 @@ namespace lunvek {
 
 class Scope;
 
+// One resolution's count of lookups, which bounds the work that chains of
+// globs importing each other can make.
+struct Walk {
+  int steps = 0;
+};
+
 // `other`: bound to something that is not lunvek's (another crate's item),
 // which hides the same name further out.
 enum class NameKind : std::uint8_t { none, macro, crate, module, other };
@@ -63,14 +69,15 @@ class Scope {
   // A name seen from this scope: its own declarations, then the enclosing
   // blocks up to the module, then the preludes.
   [[nodiscard]] Resolved lookup(const std::string& name, bool want_macro,
-                                int depth) const;
+                                int depth, Walk& walk) const;
   // A name declared in this scope (never its enclosing ones), as seen
   // from `from`.
   [[nodiscard]] Resolved lookup_here(const std::string& name, bool want_macro,
-                                     const Scope& from, int depth) const;
+                                     const Scope& from, int depth,
+                                     Walk& walk) const;
   [[nodiscard]] Resolved resolve_segments(const std::vector<std::string>& path,
                                           bool leading_colons, bool want_macro,
-                                          int depth) const;
+                                          int depth, Walk& walk) const;
 
   const Scope* enclosing_;
   bool is_module_;
@@ -98,8 +105,8 @@ class ScopeTree {
   Scope* module_for(TokenId group);
 
  private:
-  void read_declarations(TokenBuffer& buffer, TokenRange contents,
-                         Scope& scope);
+  void read_declarations(TokenBuffer& buffer, TokenRange contents, Scope& scope,
+                         int depth);
 
   std::deque<Scope> scopes_;
   std::unordered_map<TokenId, Scope*> module_bodies_;
