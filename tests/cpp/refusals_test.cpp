@@ -14,16 +14,20 @@
 namespace lunvek {
 namespace {
 
+using testing::expect_error;
+using testing::MessageCase;
 using testing::Snippet;
 
-struct RefusalCase {
-  const char* source;
-  const char* message;
-  const char* at;  // the source text of the refusal's span
-};
+// A refusal comes back as a value, and nothing was written for it.
+void expect_refused(Snippet& snippet, const Status& refused,
+                    const TokenStream& out, const MessageCase& expected) {
+  ASSERT_TRUE(refused.has_value());
+  expect_error(snippet, *refused, expected);
+  EXPECT_TRUE(out.empty());
+}
 
 TEST(Refusals, FunctionRefusalsComeBackAsValues) {
-  const RefusalCase cases[] = {
+  const MessageCase cases[] = {
       {"const fn f() {}", unsupported_message, "const"},
       {"async fn f() {}", unsupported_message, "async"},
       {"extern \"C\" fn f() {}", unsupported_message, "extern"},
@@ -33,16 +37,13 @@ TEST(Refusals, FunctionRefusalsComeBackAsValues) {
       {"#[must_use] fn f() {}", unsupported_message, "#"},
       {"fn f() { #![no_mangle] }", unsupported_message, "#"},
   };
-  for (const RefusalCase& c : cases) {
+  for (const MessageCase& c : cases) {
     SCOPED_TRACE(c.source);
     Snippet snippet(c.source);
     TokenStream out;
     Status refused = process_function(snippet.buffer(), no_token,
                                       snippet.item(), nullptr, out);
-    ASSERT_TRUE(refused.has_value());
-    EXPECT_EQ(refused->message, c.message);
-    EXPECT_EQ(snippet.at(refused->start), c.at);
-    EXPECT_TRUE(out.empty());
+    expect_refused(snippet, refused, out, c);
   }
 }
 
@@ -56,36 +57,33 @@ TEST(Refusals, AMethodRefusalStaysInItsPlaceAndABlockRefusalIsReturned) {
   EXPECT_NE(printed.find("compile_error"), std::string::npos) << printed;
   EXPECT_NE(printed.find("_impl_c"), std::string::npos) << printed;
 
-  const RefusalCase cases[] = {
+  const MessageCase cases[] = {
       {"unsafe impl Send for S {}", unsupported_message, "unsafe"},
       {"default impl<T> Tr for T {}", unsupported_message, "default"},
       {"impl S { fn a() {} default fn b() {} }", unsupported_message,
        "default"},
   };
-  for (const RefusalCase& c : cases) {
+  for (const MessageCase& c : cases) {
     SCOPED_TRACE(c.source);
     Snippet snippet(c.source);
     TokenStream block;
     Status refused =
         process_impl(snippet.buffer(), feature, snippet.item(), block);
-    ASSERT_TRUE(refused.has_value());
-    EXPECT_EQ(refused->message, c.message);
-    EXPECT_EQ(snippet.at(refused->start), c.at);
-    EXPECT_TRUE(block.empty());
+    expect_refused(snippet, refused, block, c);
   }
 }
 
 TEST(Refusals, MarkerSelectionRefusesTheCopy) {
   FeatureSet features;
   features.insert("avx2");
-  const RefusalCase cases[] = {
+  const MessageCase cases[] = {
       // An item kept raw could hide a marker: the copy is refused at the
       // module's first token.
       {"pub mod m { fn f(); }", unsupported_message, "pub"},
       {"mod m { #[for_target_feature(1)] fn f() {} }",
        "expected string literal", "1"},
   };
-  for (const RefusalCase& c : cases) {
+  for (const MessageCase& c : cases) {
     SCOPED_TRACE(c.source);
     Snippet snippet(c.source);
     Result<Item> module = parse_whole_module(snippet.cursor());
@@ -95,10 +93,7 @@ TEST(Refusals, MarkerSelectionRefusesTheCopy) {
     TokenStream out;
     Status refused =
         process_mod(snippet.buffer(), no_token, module.take(), &markers, out);
-    ASSERT_TRUE(refused.has_value());
-    EXPECT_EQ(refused->message, c.message);
-    EXPECT_EQ(snippet.at(refused->start), c.at);
-    EXPECT_TRUE(out.empty());
+    expect_refused(snippet, refused, out, c);
   }
 }
 
