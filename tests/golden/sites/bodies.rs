@@ -55,9 +55,10 @@ pub mod a {
     }
 }
 
-// Another macro's input is expanded only once that macro has run.
+// Another macro's input is expanded only once that macro has run: this
+// one drops it.
 macro_rules! later {
-    () => {};
+    ($($input:tt)*) => {};
 }
 later! {
     #[unsafe_target_feature("avx2")]
