@@ -9,7 +9,7 @@ mod refusals {
     //~^ ERROR 5: unsupported by #[unsafe_target_feature(...)]
     fn marked() {}
     #[for_target_feature("avx2")]
-    //~^ ERROR(rustc) 7: cannot find attribute `for_target_feature` in this scope
+    //~^ ERROR 7: cannot find attribute `for_target_feature` in this scope
     const KEPT: u8 = 1;
     async fn b() {}
     //~^ ERROR 5: unsupported by #[unsafe_target_feature(...)]

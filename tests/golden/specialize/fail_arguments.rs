@@ -47,7 +47,6 @@ unsafe impl Send for S {}
 mod marker_error {
     #[for_target_feature(sse2)]
     //~^ ERROR 26: expected string literal
-    //~| ERROR 26: expected string literal
     const C: u8 = 1;
 }
 #[unsafe_target_feature_specialize("avx2")]
@@ -78,5 +77,4 @@ mod raw_item {
 mod refused_per_copy {
     const fn c() {}
     //~^ ERROR 5: unsupported by #[unsafe_target_feature(...)]
-    //~| ERROR 5: unsupported by #[unsafe_target_feature(...)]
 }
