@@ -4,6 +4,8 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "base/token_spelling.h"
+#include "tokens/quote.h"
 #include "tokens/vec.h"
 
 namespace lunvek {
@@ -12,36 +14,6 @@ namespace {
 bool is_host_token(const TokenBuffer& buffer, std::uint32_t host_token_count,
                    TokenId id) {
   return id < host_token_count || buffer[id].origin != no_origin;
-}
-
-bool is_ascii(std::string_view text) {
-  for (char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  }
-  return true;
-}
-
-bool is_ascii_ident(std::string_view text) {
-  auto start = [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-  };
-  auto rest = [&](char c) { return start(c) || (c >= '0' && c <= '9'); };
-  if (text.empty() || !start(text[0])) return false;
-  for (char c : text) {
-    if (!rest(c)) return false;
-  }
-  return true;
-}
-
-// Names a host refuses to build as `r#name`.
-bool may_be_raw(std::string_view text) {
-  return text != "_" && text != "crate" && text != "self" && text != "super" &&
-         text != "Self";
-}
-
-bool is_punct_char(char c) {
-  return c != 0 && std::string_view("=<>!~+-*/%^&|@.,;:#$?'").find(c) !=
-                       std::string_view::npos;
 }
 
 // The first character each literal kind must start with; the host parses
@@ -136,7 +108,7 @@ bool Checker::check_token(TokenId id) {
   switch (token.kind) {
     case TokenKind::ident:
       if (text.empty()) return fail(id, "an empty identifier");
-      if (is_ascii(text) && !is_ascii_ident(text)) {
+      if (!is_valid_ident_text(text)) {
         return fail(id, "identifier text `" + std::string(text) +
                             "` is not an identifier");
       }
