@@ -1,6 +1,8 @@
 #include "entry/entry_points.h"
 
 #include <new>
+#include <optional>
+#include <string>
 
 #include "base/diagnostics.h"
 #include "container/process_item.h"
@@ -50,9 +52,9 @@ MacroResult run_macro(MacroId macro, TokenBuffer& buffer, TokenRange args,
 #ifndef NDEBUG
     // Debug builds check what release builds trust: a broken output would
     // mislead the host rather than the core.
-    std::string why;
-    if (!check_output_invariants(buffer, host_tokens, result.output, why)) {
-      internal_error(why.c_str());
+    if (std::optional<std::string> broken =
+            check_output_invariants(buffer, host_tokens, result.output)) {
+      internal_error(broken->c_str());
     }
     // The input never changes, so a second run must give the same output.
     TokenStream again;

@@ -3,6 +3,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "base/token_spelling.h"
 #include "tokens/quote.h"
@@ -43,11 +44,12 @@ bool literal_starts_right(LiteralKind kind, std::string_view text) {
 
 class Checker {
  public:
-  Checker(const TokenBuffer& buffer, std::uint32_t host_token_count,
-          std::string& why)
-      : buffer_(buffer), host_count_(host_token_count), why_(why) {}
+  Checker(const TokenBuffer& buffer, std::uint32_t host_token_count)
+      : buffer_(buffer), host_count_(host_token_count) {}
 
   bool run(std::span<const TokenId> output);
+  // What broke, once run has failed.
+  std::string take_why() { return std::move(why_); }
 
  private:
   bool fail(TokenId id, const std::string& what) {
@@ -62,7 +64,7 @@ class Checker {
 
   const TokenBuffer& buffer_;
   std::uint32_t host_count_;
-  std::string& why_;
+  std::string why_;
   std::unordered_set<SpanId> host_spans_;
 };
 
@@ -192,11 +194,12 @@ bool Checker::run(std::span<const TokenId> output) {
 
 }  // namespace
 
-bool check_output_invariants(const TokenBuffer& buffer,
-                             std::uint32_t host_token_count,
-                             std::span<const TokenId> output,
-                             std::string& why) {
-  return Checker(buffer, host_token_count, why).run(output);
+std::optional<std::string> check_output_invariants(
+    const TokenBuffer& buffer, std::uint32_t host_token_count,
+    std::span<const TokenId> output) {
+  Checker checker(buffer, host_token_count);
+  if (checker.run(output)) return std::nullopt;
+  return checker.take_why();
 }
 
 std::string output_fingerprint(const TokenBuffer& buffer,
