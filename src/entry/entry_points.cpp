@@ -1,6 +1,5 @@
 #include "entry/entry_points.h"
 
-#include <new>
 #include <optional>
 #include <string>
 
@@ -54,7 +53,7 @@ MacroResult run_macro(MacroId macro, TokenBuffer& buffer, TokenRange args,
     // mislead the host rather than the core.
     if (std::optional<std::string> broken =
             check_output_invariants(buffer, host_tokens, result.output)) {
-      internal_error(broken->c_str());
+      internal_error(*broken);
     }
     // The input never changes, so a second run must give the same output.
     TokenStream again;
@@ -66,13 +65,8 @@ MacroResult run_macro(MacroId macro, TokenBuffer& buffer, TokenRange args,
 #else
     (void)host_tokens;
 #endif
-  } catch (const CallAborted& aborted) {
-    result = MacroResult{false, {}, aborted.message};
-  } catch (const std::bad_alloc&) {
-    result = MacroResult{false, {}, "lunvek: out of memory"};
   } catch (...) {
-    result =
-        MacroResult{false, {}, "lunvek internal error: unexpected exception"};
+    result = MacroResult{false, {}, std::string(failed_call_message())};
   }
   return result;
 }
