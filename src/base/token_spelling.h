@@ -1,7 +1,8 @@
 // What a host's token trees allow in a token's text beyond the identifier
 // characters (tokens/ident_chars.h): the characters of punctuation and the
 // names that cannot be raw. The lexer, the output checks and the wire
-// decoder read these tables.
+// decoder read these tables; the adapter's copy of the punctuation is
+// checked against this one by the crate's tests (host/core_tables.rs).
 #pragma once
 
 #include <string_view>
