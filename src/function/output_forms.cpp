@@ -83,6 +83,18 @@ Head build_head(TokenBuffer& buffer, const FnItem& fn,
 // unsafe code visible once per function: `unsafe_code` reports the inner
 // function from the attribute on, where it can be allowed. The call block
 // keeps the call site, so that it is not reported a second time.
+// A brace group around `children` with the spans of the user's body. A body
+// that came from a macro's `$body:block` is an invisible group with the
+// braces inside it, so the group is braced whatever the body's delimiter.
+TokenId in_body_braces(TokenBuffer& buffer, TokenId body,
+                       std::span<const TokenId> children) {
+  const Token model = buffer[body];
+  TokenId group = buffer.add_group(Delimiter::brace, model.span,
+                                   model.open_span, model.close_span);
+  buffer.set_children(group, children);
+  return group;
+}
+
 TokenId inner_unsafe(TokenBuffer& buffer, TokenId feature) {
   return buffer.add_ident("unsafe", false, buffer[feature].span);
 }
@@ -132,7 +144,7 @@ void emit_free_form(TokenBuffer& buffer, TokenId feature, const FnItem& fn,
          {"forwarding", head.forwarding_group},
          {"ret", head.ret},
          {"where", head.where},
-         {"body", buffer.regroup(fn.body, body)}});
+         {"body", in_body_braces(buffer, fn.body, body)}});
 }
 
 void emit_method_form(TokenBuffer& buffer, TokenId feature, const FnItem& fn,
@@ -218,7 +230,7 @@ void emit_method_form(TokenBuffer& buffer, TokenId feature, const FnItem& fn,
          // The local impl in the user's `impl` and body braces: `use_self`
          // reads a method's body against the innermost impl it stands in.
          {"impl", impl_context.impl_token},
-         {"impl_body", buffer.regroup(fn.body, impl_body)},
+         {"impl_body", in_body_braces(buffer, fn.body, impl_body)},
          {"call", call}});
   quote(buffer, out,
         "#[inline(always)] $attrs $vis $fn $name $generics"
@@ -231,7 +243,7 @@ void emit_method_form(TokenBuffer& buffer, TokenId feature, const FnItem& fn,
          {"forwarding", head.forwarding_group},
          {"ret", head.ret},
          {"where", head.where},
-         {"body", buffer.regroup(fn.body, body)}});
+         {"body", in_body_braces(buffer, fn.body, body)}});
 }
 
 }  // namespace lunvek
