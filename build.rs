@@ -77,11 +77,13 @@ fn main() {
         // then says only "can't find crate": fail at link time instead.
         println!("cargo:rustc-link-arg=-Wl,--no-undefined");
     }
-    // Archives the objects and tells cargo to link them and the C++ library
-    // the target needs.
+    // Now `cc` may speak: setting the compiler up again declares every
+    // variable it reads, and the archive step tells cargo to link the
+    // objects and the C++ library the target needs.
     let mut archive = build;
     archive.cargo_metadata(true);
-    if let Err(err) = archive.try_compile(ARCHIVE) {
+    let declared = archive.try_get_compiler();
+    if let Err(err) = declared.and_then(|_| archive.try_compile(ARCHIVE)) {
         die(&format!("archiving the C++ core failed: {}", err));
     }
 }
@@ -184,26 +186,35 @@ fn compile_core(
         Some((last, rest)) => format!("{} and {}", rest.join(", "), last),
         None => String::new(),
     };
+    let names = variable_names("CXX", target, host);
     die(&format!(
         "no C++ compiler found (tried {}); lunvek needs a C++20 compiler, such as \
          GCC 12, Clang 14 or MSVC 2019 16.11 or later: install one, or name it in \
-         CXX (CXX_{} or HOST_CXX name it for this target only)",
-        tried,
-        target.replace(['-', '.'], "_")
+         CXX (or in {} or {}, for this target only)",
+        tried, names[1], names[2]
     ))
 }
 
 /// Adds the flags whose spelling depends on the compiler's dialect.
 fn configure_for_compiler(mut build: cc::Build) -> (cc::Build, cc::Tool) {
-    if build.get_compiler().is_like_msvc() {
+    if compiler(&build).is_like_msvc() {
         // C++ exceptions (the standard containers throw), and sources read as
         // UTF-8 whatever the code page.
         build.flag("/std:c++20").flag("/EHsc").flag("/utf-8");
     } else {
         build.flag("-std=c++20").flag("-Wpedantic").flag("-Wshadow");
     }
-    let tool = build.get_compiler();
+    let tool = compiler(&build);
     (build, tool)
+}
+
+fn compiler(build: &cc::Build) -> cc::Tool {
+    build.try_get_compiler().unwrap_or_else(|err| {
+        die(&format!(
+            "cannot set up a C++ compiler for the core of lunvek: {}",
+            err
+        ))
+    })
 }
 
 /// The most translation units the core is compiled as. Each small C++ file
