@@ -1,8 +1,8 @@
 #include "expander.h"
 
 #include "entry/entry_points.h"
-#include "entry/path_match.h"
 #include "syntax/parse.h"
+#include "syntax/path_match.h"
 #include "syntax/print.h"
 #include "tokens/quote.h"
 #include "tokens/string_value.h"
@@ -41,19 +41,6 @@ std::optional<Found> find_attribute(const TokenBuffer& buffer,
   return std::nullopt;
 }
 
-Attributes& attributes_of(Item& item) {
-  switch (item.kind) {
-    case ItemKind::function:
-      return item.fn->attrs;
-    case ItemKind::impl:
-      return item.impl->attrs;
-    case ItemKind::module:
-      return item.mod->attrs;
-    default:
-      return item.attrs;
-  }
-}
-
 class Expander {
  public:
   Expander(TokenBuffer& buffer, SourceMap& map) : buffer_(buffer), map_(map) {}
@@ -69,7 +56,7 @@ class Expander {
   void call_macro(const Attribute& attr, MacroId macro,
                   const TokenStream& item_tokens, int round, TokenStream& out);
   void expand_raw_item(Item& item, int round, TokenStream& out);
-  void expand_module(ModItem& mod, int round, TokenStream& out);
+  void expand_module(Item& module, int round, TokenStream& out);
   void remap_call_site(std::size_t first_new, SpanId call_site);
   void report(SpanId span, std::string message, std::string help = {});
 
@@ -108,21 +95,16 @@ void Expander::expand_items(TokenRange range, SpanId scope_end, int round,
 void Expander::expand_item(Item& item, int round, TokenStream& out) {
   if (item.kind == ItemKind::raw) {
     expand_raw_item(item, round, out);
-  } else if (std::optional<Found> found =
-                 find_attribute(buffer_, attributes_of(item))) {
-    Attribute attr = attributes_of(item)[found->index];
+  } else if (std::optional<Found> found = find_attribute(buffer_, item.attrs)) {
+    Attribute attr = item.attrs[found->index];
     // The item without this attribute, as the compiler hands it over.
-    Attributes& list = attributes_of(item);
-    list.erase(list.begin() + static_cast<std::ptrdiff_t>(found->index));
-    if (&list != &item.attrs && found->index < item.attrs.size()) {
-      item.attrs.erase(item.attrs.begin() +
-                       static_cast<std::ptrdiff_t>(found->index));
-    }
+    item.attrs.erase(item.attrs.begin() +
+                     static_cast<std::ptrdiff_t>(found->index));
     TokenStream item_tokens;
     print_item(buffer_, item, item_tokens);
     call_macro(attr, found->macro, item_tokens, round, out);
   } else if (item.kind == ItemKind::module) {
-    expand_module(*item.mod, round, out);
+    expand_module(item, round, out);
   } else {
     print_item(buffer_, item, out);
   }
@@ -147,15 +129,16 @@ void Expander::expand_raw_item(Item& item, int round, TokenStream& out) {
   call_macro((*attrs)[found->index], found->macro, item_tokens, round, out);
 }
 
-void Expander::expand_module(ModItem& mod, int round, TokenStream& out) {
+void Expander::expand_module(Item& module, int round, TokenStream& out) {
+  const ModItem& mod = *module.mod;
   if (mod.body == no_token) {
-    print_module(buffer_, mod, out);
+    print_item(buffer_, module, out);
     return;
   }
   TokenStream contents;
   expand_items(buffer_.contents(mod.body), buffer_[mod.body].close_span, round,
                contents);
-  print_module_with_contents(buffer_, mod, contents, out);
+  print_module_with_contents(buffer_, module, contents, out);
 }
 
 void Expander::remap_call_site(std::size_t first_new, SpanId call_site) {
