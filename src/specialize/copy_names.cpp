@@ -53,39 +53,52 @@ TokenId declared_name(const TokenBuffer& buffer, const Vec<TokenId>& ids) {
 }
 
 // The names a `use` tree binds: each leaf, its `as` name, or for `self` in
-// braces the path before the braces; globs bind nothing nameable.
-void use_leaves(TokenBuffer& buffer, TokenRange range, TokenId parent,
+// braces the path before the braces; globs bind nothing nameable. Nested
+// braces are walked with an explicit stack: their depth is the input's.
+void use_leaves(TokenBuffer& buffer, TokenRange range,
                 Vec<std::string>& names) {
-  Vec<TokenId> ids = ids_of(buffer, range);
-  TokenId last = no_token;
-  auto flush = [&] {
-    if (is_ident(buffer, last, "self")) {
-      add(names, buffer, parent);
-    } else if (!is_ident(buffer, last, "super") &&
-               !is_ident(buffer, last, "crate") &&
-               !is_ident(buffer, last, "use")) {
-      add(names, buffer, last);
-    }
-    last = no_token;
+  struct Level {
+    Vec<TokenId> ids;
+    TokenId parent = no_token;  // the segment before the braces
+    std::size_t next = 0;
+    TokenId last = no_token;  // the segment read last
   };
-  for (std::size_t i = 0; i < ids.size(); ++i) {
-    TokenId id = ids[i];
-    const Token& token = buffer[id];
-    if (is_ident(buffer, id, "as") && i + 1 < ids.size()) {
-      last = ids[++i];
-      flush();
-    } else if (token.kind == TokenKind::ident) {
-      last = id;
-    } else if (token.kind == TokenKind::group) {
-      use_leaves(buffer, buffer.contents(id), last, names);
-      last = no_token;
+  auto flush = [&](Level& level) {
+    if (is_ident(buffer, level.last, "self")) {
+      add(names, buffer, level.parent);
+    } else if (!is_ident(buffer, level.last, "super") &&
+               !is_ident(buffer, level.last, "crate") &&
+               !is_ident(buffer, level.last, "use")) {
+      add(names, buffer, level.last);
+    }
+    level.last = no_token;
+  };
+  Vec<Level> stack;
+  stack.push_back(Level{ids_of(buffer, range)});
+  while (!stack.empty()) {
+    Level& level = stack.back();
+    if (level.next == level.ids.size()) {
+      flush(level);
+      stack.pop_back();
+      continue;
+    }
+    TokenId id = level.ids[level.next++];
+    if (is_ident(buffer, id, "as") && level.next < level.ids.size()) {
+      level.last = level.ids[level.next++];
+      flush(level);
+    } else if (buffer[id].kind == TokenKind::ident) {
+      level.last = id;
+    } else if (buffer[id].kind == TokenKind::group) {
+      TokenId parent = level.last;
+      level.last = no_token;
+      Level inner{ids_of(buffer, buffer.contents(id)), parent};
+      stack.push_back(std::move(inner));  // `level` is stale from here
     } else if (is_punct(buffer, id, ',') || is_punct(buffer, id, ';')) {
-      flush();
+      flush(level);
     } else if (is_punct(buffer, id, '*')) {
-      last = no_token;
+      level.last = no_token;
     }
   }
-  flush();
 }
 
 void names_of(TokenBuffer& buffer, const Item& item, Vec<std::string>& names) {
@@ -96,7 +109,7 @@ void names_of(TokenBuffer& buffer, const Item& item, Vec<std::string>& names) {
       return;
     case ItemKind::use:
       if (has_marker(buffer, item)) {
-        use_leaves(buffer, item.after_attrs, no_token, names);
+        use_leaves(buffer, item.after_attrs, names);
       }
       return;
     case ItemKind::macro:
@@ -165,32 +178,44 @@ TokenId CopyNames::named_in(TokenBuffer& buffer, const Signature& sig) const {
 
 // A path's first segment names an item of the module; a later segment, a
 // lifetime, or an associated type bound inside angle brackets (`Item = X`,
-// `Item: Copy`) does not.
+// `Item: Copy`) does not. Groups are walked with an explicit stack: their
+// depth is the input's.
 TokenId CopyNames::scan(TokenBuffer& buffer, TokenRange range,
                         const Vec<std::string>& generic_names) const {
-  Vec<TokenId> ids = ids_of(buffer, range);
-  std::uint32_t depth = 0;
-  for (std::size_t i = 0; i < ids.size(); ++i) {
+  struct Level {
+    Vec<TokenId> ids;
+    std::size_t next = 0;
+    std::uint32_t angle_depth = 0;
+  };
+  Vec<Level> stack;
+  stack.push_back(Level{ids_of(buffer, range)});
+  while (!stack.empty()) {
+    Level& level = stack.back();
+    if (level.next == level.ids.size()) {
+      stack.pop_back();
+      continue;
+    }
+    const Vec<TokenId>& ids = level.ids;
+    std::size_t i = level.next++;
     TokenId id = ids[i];
-    const Token& token = buffer[id];
     TokenId previous = i > 0 ? ids[i - 1] : no_token;
-    if (token.kind == TokenKind::group) {
-      TokenId found = scan(buffer, buffer.contents(id), generic_names);
-      if (found != no_token) return found;
+    if (buffer[id].kind == TokenKind::group) {
+      Level inner{ids_of(buffer, buffer.contents(id))};
+      stack.push_back(std::move(inner));  // `level` is stale from here
       continue;
     }
     if (is_punct(buffer, id, '<')) {
-      ++depth;
+      ++level.angle_depth;
       continue;
     }
     if (is_punct(buffer, id, '>')) {
       bool arrow =
           previous != no_token && is_joint(buffer, previous) &&
           (is_punct(buffer, previous, '-') || is_punct(buffer, previous, '='));
-      if (!arrow && depth > 0) --depth;
+      if (!arrow && level.angle_depth > 0) --level.angle_depth;
       continue;
     }
-    if (token.kind != TokenKind::ident) continue;
+    if (buffer[id].kind != TokenKind::ident) continue;
     if (is_punct(buffer, previous, '\'')) continue;
     if (i >= 2 && is_punct(buffer, previous, ':') &&
         is_punct(buffer, ids[i - 2], ':') && is_joint(buffer, ids[i - 2])) {
@@ -201,7 +226,8 @@ TokenId CopyNames::scan(TokenBuffer& buffer, TokenRange range,
     }
     TokenId next = i + 1 < ids.size() ? ids[i + 1] : no_token;
     if (is_punct(buffer, next, '=') && !is_joint(buffer, next)) continue;
-    if (depth > 0 && is_punct(buffer, next, ':') && !is_joint(buffer, next)) {
+    if (level.angle_depth > 0 && is_punct(buffer, next, ':') &&
+        !is_joint(buffer, next)) {
       continue;
     }
     std::string_view text = buffer.text(id);

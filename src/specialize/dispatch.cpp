@@ -234,18 +234,17 @@ void emit_helpers(TokenBuffer& buffer, const Item& module,
 
 // A function the dispatcher forwards to: visible outside its module, and
 // one the copies rewrite rather than refuse.
-bool is_visible(const TokenBuffer& buffer, const FnItem& fn) {
+bool is_visible(TokenBuffer& buffer, const FnItem& fn) {
   if (fn.vis.empty()) return false;
   // `pub(self)` is private.
   if (fn.vis.size() == 2) {
     TokenId group = buffer.child(fn.vis.begin + 1);
-    if (buffer[group].kind == TokenKind::group &&
-        buffer[group].child_count == 1) {
-      TokenId only = buffer.child(buffer[group].first_child);
-      if (buffer[only].kind == TokenKind::ident &&
-          buffer.text(only) == "self") {
-        return false;
-      }
+    if (buffer[group].kind != TokenKind::group) return true;
+    TokenRange inside = buffer.contents(group);
+    if (inside.size() == 1) {
+      TokenId only = buffer.child(inside.begin);
+      return buffer[only].kind != TokenKind::ident ||
+             buffer.text(only) != "self";
     }
   }
   return true;
