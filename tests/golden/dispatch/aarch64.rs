@@ -1,6 +1,7 @@
 // AArch64 entries: each feature is detected with the AArch64 macro under
-// that architecture (`aes` under x86 too, which knows it as well), and a feature no architecture detects on the stable compiler
-// (`ras`) counts only when the build enables it.
+// that architecture (`aes` under x86 too, which knows it as well), and a
+// feature no architecture detects on the stable compiler (`ras`) counts
+// only when the build enables it.
 #[cfg(target_arch = "aarch64")]
 #[unsafe_target_feature_specialize("neon", "neon,dotprod", "aes,sha2", conditional("sve2", target_os = "linux"), "ras", dispatch)]
 pub mod kernels {
