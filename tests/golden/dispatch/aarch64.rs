@@ -9,3 +9,5 @@ pub mod kernels {
         a.iter().zip(b).map(|(x, y)| x * y).sum()
     }
 }
+
+use lunvek::unsafe_target_feature_specialize;

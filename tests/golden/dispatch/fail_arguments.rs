@@ -26,3 +26,5 @@ mod i {
 mod j {
     pub fn f() {}
 }
+
+use lunvek::unsafe_target_feature_specialize;

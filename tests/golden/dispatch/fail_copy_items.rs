@@ -29,3 +29,5 @@ pub mod simd {
     pub fn associated<I: Iterator<Item = u32>>(i: I) -> u32 { i.sum() }
     pub fn shadowed<Acc: Copy>(x: Acc) -> Acc { x }
 }
+
+use lunvek::unsafe_target_feature_specialize;

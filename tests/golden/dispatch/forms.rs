@@ -47,3 +47,5 @@ pub(crate) mod kernels {
         pub fn not_forwarded() {}
     }
 }
+
+use lunvek::unsafe_target_feature_specialize;
