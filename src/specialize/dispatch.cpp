@@ -345,6 +345,9 @@ void emit_dispatcher(TokenBuffer& buffer, Item module,
                      const Vec<DispatchEntry>& entries, TokenStream& out) {
   ModItem& mod = *module.mod;
   if (mod.body == no_token) return;
+  for (const DispatchEntry& entry : entries) {
+    if (entry.refused) return;
+  }
   CopyNames names = CopyNames::of(buffer, mod);
   TokenStream contents;
   append(contents, buffer, mod.inner_attr_range);

@@ -19,10 +19,12 @@ struct DispatchEntry {
   const TokenRange* condition = nullptr;  // a conditional entry's predicate
   TokenId copy_name = no_token;           // the identifier of its copy
   Vec<std::string> features;              // its selection list
+  bool refused = false;  // its copy is a compile error in the copy's place
 };
 
-// `module` is a fresh parse of the annotated module; a module without body
-// yields nothing. A function it refuses stands as a compile error in its
+// `module` is a fresh parse of the annotated module; a module without body,
+// or one whose copies were refused (each refusal stands already), yields
+// nothing. A function it refuses stands as a compile error in its
 // place; a function the copies refuse is left to their errors.
 void emit_dispatcher(TokenBuffer& buffer, Item module,
                      const Vec<DispatchEntry>& entries, TokenStream& out);

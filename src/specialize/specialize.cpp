@@ -95,6 +95,7 @@ DispatchEntry emit_copy(TokenBuffer& buffer, const SpecializeArg& entry,
   if (Status refused =
           process_mod(buffer, entry.lit(), std::move(copy), &markers, out)) {
     render_error(buffer, *refused, out);
+    dispatch.refused = true;
   }
   return dispatch;
 }
