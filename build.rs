@@ -47,7 +47,7 @@ fn main() {
         println!("cargo:rerun-if-env-changed={}", var);
     }
 
-    declare_compiler_features();
+    let rustc_minor = declare_compiler_features();
 
     let mut sources = Vec::new();
     for dir in CORE_DIRS {
@@ -76,6 +76,11 @@ fn main() {
         "-DNDEBUG".into(),
         format!("-I{}", root.join("src").display()),
     ];
+    if rustc_minor < 65 {
+        // Before 1.65 the compiler calls an `unsafe { }` block inside an
+        // `unsafe fn` unused, and the rewritten body stands in one.
+        flags.push("-DLUNVEK_INNER_ALLOWS_UNUSED_UNSAFE".into());
+    }
     flags.extend(cxxflags.split_whitespace().map(String::from));
 
     let object_dir = out_dir.join("core");
@@ -110,8 +115,9 @@ fn main() {
 }
 
 /// Lets the adapter use `Span::source_text` (Rust 1.66) where the compiler
-/// has it; the oldest compilers we support do not.
-fn declare_compiler_features() {
+/// has it; the oldest compilers we support do not. Returns the compiler's
+/// minor version (0 when unknown, `u32::MAX` past 1.x).
+fn declare_compiler_features() -> u32 {
     let rustc = env::var("RUSTC").unwrap_or_else(|_| "rustc".to_string());
     let version = Command::new(rustc)
         .arg("--version")
@@ -135,6 +141,7 @@ fn declare_compiler_features() {
     if minor >= 66 {
         println!("cargo:rustc-cfg=lunvek_source_text");
     }
+    minor
 }
 
 fn env_or_die(name: &str) -> String {

@@ -39,9 +39,17 @@
 //!
 //! Let `dispatch` generate the safe function that checks and dispatches,
 //! keep the rewritten functions private behind one of your own, or hand out
-//! values of a type that can only be built after the check. The body itself ends up inside an `unsafe fn`, so in edition 2021
-//! it is an unsafe context: unsafe operations in it need no `unsafe` block.
-//! Write the blocks anyway, as in safe code.
+//! values of a type that can only be built after the check. The body itself
+//! ends up inside an `unsafe fn`, so in edition 2021 it is an unsafe
+//! context: unsafe operations in it need no `unsafe` block (edition 2024
+//! warns, with a note about unsafe functions).
+//! `#![deny(unsafe_op_in_unsafe_fn)]` at the crate root makes them need one,
+//! exactly as in safe code.
+//!
+//! The rewrite's own unsafe code is reported by the `unsafe_code` lint once
+//! per rewritten function, at the attribute, so `#![forbid(unsafe_code)]`
+//! rejects a crate using the attributes; `#![deny(unsafe_code)]` at the root
+//! with `#[allow(unsafe_code)]` on each annotated item accepts it.
 //!
 //! # Quick start
 //!
