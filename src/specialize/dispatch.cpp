@@ -297,35 +297,35 @@ void emit_forwarder(TokenBuffer& buffer, const Item& function,
   append(vis, buffer, fn.vis);
   TokenStream ret;
   append(ret, buffer, fn.sig.ret);
-  bool is_unsafe = fn.sig.unsafe_token != no_token;
-
   TokenStream arms;
   for (std::size_t k = entries.size(); k-- > 0;) {
-    TokenStream call;
-    quote(buffer, call, "super::$copy::$name $turbofish ($args)",
-          {{"copy", entries[k].copy_name},
+    quote(buffer, arms, "$cfg $k => super::$copy::$name $turbofish ($args),",
+          {{"cfg", entry_cfg(buffer, entries[k])},
+           {"k", number(buffer, k + 1)},
+           {"copy", entries[k].copy_name},
            {"name", fn.sig.name},
            {"turbofish", turbofish},
            {"args", args}});
-    TokenStream body;
-    if (is_unsafe) {
-      quote(buffer, body, "unsafe { $call }", {{"call", call}});
-    } else {
-      body = std::move(call);
-    }
-    quote(buffer, arms, "$cfg $k => $body,",
-          {{"cfg", entry_cfg(buffer, entries[k])},
-           {"k", number(buffer, k + 1)},
-           {"body", body}});
+  }
+  TokenStream body;
+  quote(buffer, body,
+        "match self::__dispatch_choice__() {"
+        "  $arms"
+        "  _ => self::__dispatch_none__(),"
+        "}",
+        {{"arms", arms}});
+  if (fn.sig.unsafe_token != no_token) {
+    // One block for the calls of every copy, which share the function's
+    // contract.
+    TokenStream checked;
+    quote(buffer, checked, "unsafe { $body }", {{"body", body}});
+    body = std::move(checked);
   }
   quote(buffer, out,
         "#[allow(unused_variables, unused_unsafe)] #[inline]"
         "$attrs $vis $unsafe fn $name $generics ($forwarding) $ret $where {"
         "  $inner_attrs"
-        "  match self::__dispatch_choice__() {"
-        "    $arms"
-        "    _ => self::__dispatch_none__(),"
-        "  }"
+        "  $body"
         "}",
         {{"attrs", attrs.kept_outer},
          {"vis", vis},
@@ -336,7 +336,7 @@ void emit_forwarder(TokenBuffer& buffer, const Item& function,
          {"ret", ret},
          {"where", where},
          {"inner_attrs", attrs.kept_inner},
-         {"arms", arms}});
+         {"body", body}});
 }
 
 }  // namespace
