@@ -4,25 +4,25 @@
 #![deny(warnings)]
 
 macro_rules! function {
-    ($name:ident $body:block) => {
+    ($name:ident($arg:ident) $body:block) => {
         #[lunvek::unsafe_target_feature("sse2")]
-        fn $name(x: u32) -> u32 $body
+        fn $name($arg: u32) -> u32 $body
     };
 }
 
 macro_rules! method {
-    ($name:ident $body:block) => {
+    ($name:ident($receiver:ident, $arg:ident) $body:block) => {
         #[lunvek::unsafe_target_feature("sse2")]
         impl Counter {
-            fn $name(&self, x: u32) -> u32 $body
+            fn $name(&$receiver, $arg: u32) -> u32 $body
         }
     };
 }
 
 struct Counter(u32);
 
-function!(double { x * 2 });
-method!(add { self.0 + x });
+function!(double(x) { x * 2 });
+method!(add(self, x) { self.0 + x });
 
 fn main() {
     assert_eq!(double(21), 42);
