@@ -9,8 +9,10 @@
 //!   help notes (where the compiler puts the message of a macro that
 //!   panicked). The comments are described in `tests/cpp/annotations.h`; the
 //!   C++ golden test checks the same comments against the core's own
-//!   diagnostics, so one set of inputs serves both. The compiler shows
-//!   identical errors once, so repeated expectations count once here.
+//!   diagnostics, so one set of inputs serves both. An error counts once
+//!   here however often it is expected or reported: the compiler shows a
+//!   repeated error once, or again where the two differ in parts this
+//!   comparison leaves out.
 //!   With `LUNVEK_BLESS=1` the `ERROR(rustc)` comments are rewritten from
 //!   what the compiler reports beyond the macro's own errors
 //!   (`scripts/bless` runs this after the C++ side).
@@ -124,7 +126,10 @@ fn compile_fail_case(case: &Case) -> Outcome {
     let output = rustc
         .output()
         .map_err(|err| format!("cannot run rustc: {}", err))?;
-    let actual = compiler_errors(&String::from_utf8_lossy(&output.stderr))?;
+    let mut actual = compiler_errors(&String::from_utf8_lossy(&output.stderr))?;
+    // The compiler shows an error once or, where the diagnostics differ in
+    // what this comparison leaves out (suggestions, notes), several times.
+    actual.dedup();
     let source = fs::read_to_string(&case.path).map_err(|err| err.to_string())?;
     let expectations = expected_errors(&source)?;
     if env::var_os("LUNVEK_BLESS").is_some() {

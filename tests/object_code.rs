@@ -5,8 +5,10 @@
 //! test output, and fails instead under CI (`CI=true`), whose machine is
 //! set up to have both.
 
+mod skip;
+
+use skip::{skip, Missing};
 use std::env;
-use std::io::{self, Write};
 use std::path::PathBuf;
 use std::process::Command;
 
@@ -48,24 +50,21 @@ fn functions(disassembly: &str) -> Vec<(String, String)> {
     out
 }
 
-/// Says loudly that the check did not run; under CI that is a failure.
-fn skip(why: &str) {
-    let line = format!("SKIPPED avx2_takes_effect_in_a_method: {}", why);
-    if env::var_os("CI").map_or(false, |ci| ci == "true") {
-        panic!("{} (CI must run it)", line);
-    }
-    // Straight to the process's stderr: the test harness captures what
-    // `eprintln!` prints and shows it only for a failing test.
-    let _ = writeln!(io::stderr(), "\n{}\n", line);
-}
-
 #[test]
 fn avx2_takes_effect_in_a_method() {
     if !cfg!(target_arch = "x86_64") {
-        return skip("the object-code check needs an x86_64 target");
+        return skip(
+            "avx2_takes_effect_in_a_method",
+            "the object-code check needs an x86_64 target",
+            Missing::Host,
+        );
     }
     if Command::new("objdump").arg("--version").output().is_err() {
-        return skip("objdump is not installed (it comes with binutils)");
+        return skip(
+            "avx2_takes_effect_in_a_method",
+            "objdump is not installed (it comes with binutils)",
+            Missing::Setup,
+        );
     }
     let source = PathBuf::from(env!("CARGO_MANIFEST_DIR")).join("tests/object-code/avx2_method.rs");
     let out_dir = PathBuf::from(env!("CARGO_TARGET_TMPDIR")).join("object-code");

@@ -10,8 +10,9 @@
 //                       the macro's inside code only the compiler expands)
 //
 // The number is the column, in characters from 1. An input that makes the
-// same error twice expects it twice; the compiler shows identical errors
-// once, so tests/compiler.rs collapses repeats.
+// same error twice expects it twice here; tests/compiler.rs counts each
+// error once, as the compiler may show a repeated error once or several
+// times.
 #pragma once
 
 #include <cstdint>
