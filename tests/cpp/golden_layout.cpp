@@ -31,11 +31,24 @@ class Layout {
            token.delimiter() == Delimiter::brace;
   }
 
-  // A brace group holding statements or items gets lines of its own; one
-  // holding an expression, fields or a message stays on its line.
+  // A brace group holding statements, items or match arms gets lines of
+  // its own; one holding an expression, fields or a message stays on its
+  // line.
   bool is_block(TokenId group) {
     for (TokenId id : buffer_.ids(buffer_.contents(group))) {
       if (is_punct(id, ';') || is_brace_group(id)) return true;
+    }
+    return has_arms(group);
+  }
+
+  // Match arms: a `=>` among the group's own tokens.
+  bool has_arms(TokenId group) {
+    auto ids = buffer_.ids(buffer_.contents(group));
+    for (std::size_t i = 0; i + 1 < ids.size(); ++i) {
+      if (is_punct(ids[i], '=') && is_punct(ids[i + 1], '>') &&
+          buffer_[ids[i]].spacing() == Spacing::joint) {
+        return true;
+      }
     }
     return false;
   }
@@ -54,7 +67,9 @@ class Layout {
     return c == "," || c == "." || c == "?" || c == ";" || c == "=" || c == ")";
   }
 
-  void block_contents(std::span<const TokenId> ids, int indent) {
+  // `arms`: the contents are match arms, one to a line.
+  void block_contents(std::span<const TokenId> ids, int indent,
+                      bool arms = false) {
     for (std::size_t i = 0; i < ids.size(); ++i) {
       TokenId id = ids[i];
       bool attribute = starts_line() && is_punct(id, '#');
@@ -68,7 +83,7 @@ class Layout {
         continue;
       }
       bool last = i + 1 == ids.size();
-      if (is_punct(id, ';') ||
+      if (is_punct(id, ';') || (arms && is_punct(id, ',')) ||
           (is_brace_group(id) && (last || !continues_line(ids[i + 1])))) {
         request_line(indent);
       }
@@ -87,7 +102,7 @@ class Layout {
     if (token.delimiter() == Delimiter::brace && !children.empty() &&
         is_block(id)) {
       request_line(indent + 1);
-      block_contents(children, indent + 1);
+      block_contents(children, indent + 1, has_arms(id));
       request_line(indent);
     } else {
       for (TokenId child : children) tree(child, indent);

@@ -1,5 +1,5 @@
-// Lays printed tokens out for golden files: one statement or item per line,
-// a brace block's contents indented on lines of their own. Only the
+// Lays printed tokens out for golden files: one statement, item or match arm
+// per line, a brace block's contents indented on lines of their own. Only the
 // whitespace between tokens changes, never whether two tokens touch, so the
 // layout lexes back to exactly the printed tokens.
 #pragma once
