@@ -1,5 +1,6 @@
 #include "function/output_forms.h"
 
+#include "function/local_assoc_types.h"
 #include "function/self_in_trait.h"
 #include "syntax/print.h"
 #include "tokens/quote.h"
@@ -111,13 +112,18 @@ void emit_method_form(TokenBuffer& buffer, TokenId feature, const FnItem& fn,
   print_where(buffer, impl_context.generics, impl_where);
   TokenStream self_type;
   append(self_type, buffer, impl_context.self_type);
+  TokenStream trait_path;
+  trait_path.push_back(parts.trait_name);
+  append_ids(trait_path, impl_use_generics);
+  LocalAssocTypes local =
+      local_assoc_types(buffer, fn, impl_context, self_type, trait_path);
+  const TraitSelf& trait_self = local.trait_self;
 
   // The trait's declaration, with nested `Self` spelled as the self type.
   TokenStream trait_generics;
-  replace_self(buffer, head.decl_generics, impl_context.self_type,
-               trait_generics);
+  replace_self(buffer, head.decl_generics, trait_self, trait_generics);
   TokenStream trait_where;
-  replace_self(buffer, head.where, impl_context.self_type, trait_where);
+  replace_self(buffer, head.where, trait_self, trait_where);
   TokenStream trait_params;
   join(buffer, parts.params, trait_params, [&](const ForwardedParam& p) {
     if (p.is_receiver()) {
@@ -126,13 +132,12 @@ void emit_method_form(TokenBuffer& buffer, TokenId feature, const FnItem& fn,
     }
     trait_params.push_back(p.name);
     trait_params.push_back(p.colon);
-    declaration_type(buffer, p.type, impl_context.self_type, trait_params);
+    declaration_type(buffer, p.type, trait_self, trait_params);
   });
   TokenStream trait_ret;
   if (!fn.sig.ret.empty()) {
     append(trait_ret, buffer, {fn.sig.ret.begin, fn.sig.ret_type.begin});
-    declaration_type(buffer, fn.sig.ret_type, impl_context.self_type,
-                     trait_ret);
+    declaration_type(buffer, fn.sig.ret_type, trait_self, trait_ret);
   }
 
   quote(buffer, out,
@@ -141,10 +146,12 @@ void emit_method_form(TokenBuffer& buffer, TokenId feature, const FnItem& fn,
         "  $inner_attrs"
         "  #[allow(non_camel_case_types)]"
         "  trait $trait $impl_generics $impl_where {"
+        "    $assoc_declarations"
         "    unsafe fn $inner $trait_generics ( $trait_params ) $trait_ret"
         "        $trait_where ;"
         "  }"
         "  impl $impl_generics $trait $impl_args for $self_type $impl_where {"
+        "    $assoc_definitions"
         "    #[target_feature(enable = $feature)] $inline"
         "    unsafe fn $inner $generics ( $declared ) $ret $where $body"
         "  }"
@@ -164,12 +171,14 @@ void emit_method_form(TokenBuffer& buffer, TokenId feature, const FnItem& fn,
          {"impl_generics", impl_decl_generics},
          {"impl_where", impl_where},
          {"inner", parts.inner_name},
+         {"assoc_declarations", local.declarations},
          {"trait_generics", trait_generics},
          {"trait_params", trait_params},
          {"trait_ret", trait_ret},
          {"trait_where", trait_where},
          {"impl_args", impl_use_generics},
          {"self_type", self_type},
+         {"assoc_definitions", local.definitions},
          {"feature", feature},
          {"inline", head.inline_marker},
          {"declared", head.declared},

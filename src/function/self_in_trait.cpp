@@ -1,5 +1,6 @@
 #include "function/self_in_trait.h"
 
+#include "function/self_paths.h"
 #include "tokens/call_aborted.h"
 #include "tokens/cursor.h"
 #include "tokens/quote.h"
@@ -7,21 +8,6 @@
 
 namespace lunvek {
 namespace {
-
-bool is_self(const TokenBuffer& buffer, TokenId id) {
-  return buffer[id].kind == TokenKind::ident && !buffer[id].raw &&
-         buffer.text(id) == "Self";
-}
-
-bool is_colon_pair(const TokenBuffer& buffer, std::span<const TokenId> tokens,
-                   std::size_t at) {
-  return at + 1 < tokens.size() &&
-         buffer[tokens[at]].kind == TokenKind::punct &&
-         buffer.text(tokens[at]) == ":" &&
-         buffer[tokens[at]].spacing() == Spacing::joint &&
-         buffer[tokens[at + 1]].kind == TokenKind::punct &&
-         buffer.text(tokens[at + 1]) == ":";
-}
 
 // Whether a group (at any depth) holds a `Self` worth replacing, so that
 // groups without one go out untouched.
@@ -44,18 +30,24 @@ bool mentions_self(TokenBuffer& buffer, TokenId group) {
 constexpr int max_depth = 512;
 
 void replace_nested(TokenBuffer& buffer, std::span<const TokenId> tokens,
-                    TokenRange self_type, TokenStream& out, int depth) {
+                    const TraitSelf& trait_self, TokenStream& out, int depth) {
   if (depth > max_depth) internal_error("a type nests too deeply");
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     TokenId id = tokens[i];
-    if (is_self(buffer, id) && !is_colon_pair(buffer, tokens, i + 1)) {
-      append(out, buffer, self_type);
+    if (is_self(buffer, id)) {
+      if (starts_assoc_path(buffer, tokens, i, trait_self.assoc_types)) {
+        append_ids(out, trait_self.projection);
+      } else if (!is_colon_pair(buffer, tokens, i + 1)) {
+        append(out, buffer, trait_self.self_type);
+      } else {
+        out.push_back(id);
+      }
     } else if (buffer[id].kind == TokenKind::group &&
                mentions_self(buffer, id)) {
       TokenRange range = buffer.contents(id);
       Vec<TokenId> inner(buffer.ids(range).begin(), buffer.ids(range).end());
       TokenStream replaced;
-      replace_nested(buffer, inner, self_type, replaced, depth + 1);
+      replace_nested(buffer, inner, trait_self, replaced, depth + 1);
       out.push_back(buffer.regroup(id, replaced));
     } else {
       out.push_back(id);
@@ -66,12 +58,12 @@ void replace_nested(TokenBuffer& buffer, std::span<const TokenId> tokens,
 }  // namespace
 
 void replace_self(TokenBuffer& buffer, std::span<const TokenId> tokens,
-                  TokenRange self_type, TokenStream& out) {
-  replace_nested(buffer, tokens, self_type, out, 0);
+                  const TraitSelf& trait_self, TokenStream& out) {
+  replace_nested(buffer, tokens, trait_self, out, 0);
 }
 
 void declaration_type(TokenBuffer& buffer, TokenRange type,
-                      TokenRange self_type, TokenStream& out) {
+                      const TraitSelf& trait_self, TokenStream& out) {
   Cursor cursor(buffer, type, call_site_span);
   if (cursor.eat_punct("&")) {
     if (cursor.is_lifetime()) cursor.advance(2);
@@ -82,7 +74,7 @@ void declaration_type(TokenBuffer& buffer, TokenRange type,
     return;
   }
   Vec<TokenId> tokens(buffer.ids(type).begin(), buffer.ids(type).end());
-  replace_self(buffer, tokens, self_type, out);
+  replace_self(buffer, tokens, trait_self, out);
 }
 
 }  // namespace lunvek
