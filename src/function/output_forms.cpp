@@ -112,18 +112,14 @@ void emit_method_form(TokenBuffer& buffer, TokenId feature, const FnItem& fn,
   print_where(buffer, impl_context.generics, impl_where);
   TokenStream self_type;
   append(self_type, buffer, impl_context.self_type);
-  TokenStream trait_path;
-  trait_path.push_back(parts.trait_name);
-  append_ids(trait_path, impl_use_generics);
-  LocalAssocTypes local =
-      local_assoc_types(buffer, fn, impl_context, self_type, trait_path);
-  const TraitSelf& trait_self = local.trait_self;
+  LocalAssocTypes local = local_assoc_types(buffer, fn, impl_context);
 
   // The trait's declaration, with nested `Self` spelled as the self type.
   TokenStream trait_generics;
-  replace_self(buffer, head.decl_generics, trait_self, trait_generics);
+  replace_self(buffer, head.decl_generics, impl_context.self_type,
+               trait_generics);
   TokenStream trait_where;
-  replace_self(buffer, head.where, trait_self, trait_where);
+  replace_self(buffer, head.where, impl_context.self_type, trait_where);
   TokenStream trait_params;
   join(buffer, parts.params, trait_params, [&](const ForwardedParam& p) {
     if (p.is_receiver()) {
@@ -132,12 +128,13 @@ void emit_method_form(TokenBuffer& buffer, TokenId feature, const FnItem& fn,
     }
     trait_params.push_back(p.name);
     trait_params.push_back(p.colon);
-    declaration_type(buffer, p.type, trait_self, trait_params);
+    declaration_type(buffer, p.type, impl_context.self_type, trait_params);
   });
   TokenStream trait_ret;
   if (!fn.sig.ret.empty()) {
     append(trait_ret, buffer, {fn.sig.ret.begin, fn.sig.ret_type.begin});
-    declaration_type(buffer, fn.sig.ret_type, trait_self, trait_ret);
+    declaration_type(buffer, fn.sig.ret_type, impl_context.self_type,
+                     trait_ret);
   }
 
   quote(buffer, out,

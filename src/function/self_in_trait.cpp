@@ -30,24 +30,18 @@ bool mentions_self(TokenBuffer& buffer, TokenId group) {
 constexpr int max_depth = 512;
 
 void replace_nested(TokenBuffer& buffer, std::span<const TokenId> tokens,
-                    const TraitSelf& trait_self, TokenStream& out, int depth) {
+                    TokenRange self_type, TokenStream& out, int depth) {
   if (depth > max_depth) internal_error("a type nests too deeply");
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     TokenId id = tokens[i];
-    if (is_self(buffer, id)) {
-      if (starts_assoc_path(buffer, tokens, i, trait_self.assoc_types)) {
-        append_ids(out, trait_self.projection);
-      } else if (!is_colon_pair(buffer, tokens, i + 1)) {
-        append(out, buffer, trait_self.self_type);
-      } else {
-        out.push_back(id);
-      }
+    if (is_self(buffer, id) && !is_colon_pair(buffer, tokens, i + 1)) {
+      append(out, buffer, self_type);
     } else if (buffer[id].kind == TokenKind::group &&
                mentions_self(buffer, id)) {
       TokenRange range = buffer.contents(id);
       Vec<TokenId> inner(buffer.ids(range).begin(), buffer.ids(range).end());
       TokenStream replaced;
-      replace_nested(buffer, inner, trait_self, replaced, depth + 1);
+      replace_nested(buffer, inner, self_type, replaced, depth + 1);
       out.push_back(buffer.regroup(id, replaced));
     } else {
       out.push_back(id);
@@ -58,12 +52,12 @@ void replace_nested(TokenBuffer& buffer, std::span<const TokenId> tokens,
 }  // namespace
 
 void replace_self(TokenBuffer& buffer, std::span<const TokenId> tokens,
-                  const TraitSelf& trait_self, TokenStream& out) {
-  replace_nested(buffer, tokens, trait_self, out, 0);
+                  TokenRange self_type, TokenStream& out) {
+  replace_nested(buffer, tokens, self_type, out, 0);
 }
 
 void declaration_type(TokenBuffer& buffer, TokenRange type,
-                      const TraitSelf& trait_self, TokenStream& out) {
+                      TokenRange self_type, TokenStream& out) {
   Cursor cursor(buffer, type, call_site_span);
   if (cursor.eat_punct("&")) {
     if (cursor.is_lifetime()) cursor.advance(2);
@@ -74,7 +68,7 @@ void declaration_type(TokenBuffer& buffer, TokenRange type,
     return;
   }
   Vec<TokenId> tokens(buffer.ids(type).begin(), buffer.ids(type).end());
-  replace_self(buffer, tokens, trait_self, out);
+  replace_self(buffer, tokens, self_type, out);
 }
 
 }  // namespace lunvek

@@ -52,7 +52,9 @@ std::optional<AssocTypeParts> read_assoc_type(TokenBuffer& buffer,
   skip_to(cursor, true);  // bounds, which an impl does not take anyway
   if (cursor.is_ident("where")) read_where(cursor, true, parts.where);
   if (!cursor.eat_punct("=")) return std::nullopt;
+  std::uint32_t value = cursor.position();
   skip_to(cursor, false);
+  parts.value = cursor.since(value);
   if (cursor.is_ident("where")) read_where(cursor, false, parts.where);
   return parts;
 }

@@ -11,6 +11,7 @@ namespace lunvek {
 struct AssocTypeParts {
   TokenId name = no_token;
   TokenRange generics;  // `<` ... `>` as written, empty when there is none
+  TokenRange value;     // the type after `=`
   // Written before the `=` or after the type; the first one when both are.
   WhereClause where;
 };

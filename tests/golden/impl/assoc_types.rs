@@ -82,6 +82,20 @@ impl Deref for Name {
     }
 }
 
+// Declared sized where the signature needs a size, unless written without
+// one: `&'static str` has one; `core::primitive::str` and `[u8]` have none,
+// and behind a reference the size does not matter.
+#[unsafe_target_feature("avx2")]
+impl Names for N {
+    type Short = &'static str;
+    type Long = core::primitive::str;
+    type Bytes = [u8];
+    type Boxed = Box<[u8]>;
+    fn all(&self) -> (Self::Short, &Self::Long, Box<Self::Bytes>, &Self::Boxed) {
+        todo!()
+    }
+}
+
 #[unsafe_target_feature("avx2")]
 impl Pair for P {
     type First = Self::Second;
