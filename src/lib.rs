@@ -39,8 +39,15 @@
 //! Keep the rewritten functions private and expose one safe function that
 //! dispatches, or hand out values of a type that can only be built after the
 //! check. The body itself ends up inside an `unsafe fn`, so in edition 2021
-//! it is an unsafe context: unsafe operations in it need no `unsafe` block.
-//! Write the blocks anyway, as in safe code.
+//! it is an unsafe context: unsafe operations in it need no `unsafe` block
+//! (edition 2024 warns, with a note about unsafe functions).
+//! `#![deny(unsafe_op_in_unsafe_fn)]` at the crate root makes them need one,
+//! exactly as in safe code.
+//!
+//! The rewrite's own unsafe code is reported by the `unsafe_code` lint once
+//! per rewritten function, at the attribute, so `#![forbid(unsafe_code)]`
+//! rejects a crate using the attributes; `#![deny(unsafe_code)]` at the root
+//! with `#[allow(unsafe_code)]` on each annotated item accepts it.
 //!
 //! # Quick start
 //!
@@ -125,9 +132,10 @@
 //! # Building
 //!
 //! The macros are implemented by a C++20 core that `build.rs` compiles with
-//! the system's C++ compiler (`CXX`, `CXXFLAGS`; GCC 10 or Clang 12 and
-//! later); this crate is their registration table and the adapter that
-//! carries tokens to the core. It has no dependencies.
+//! the system's C++ compiler through the `cc` crate (`CXX`, `CXXFLAGS`; GCC
+//! 10, Clang 12, MSVC 2019 16.11 or later); this crate is their registration
+//! table and the adapter that carries tokens to the core. It has no run-time
+//! dependencies.
 
 extern crate proc_macro;
 

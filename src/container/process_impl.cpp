@@ -36,7 +36,7 @@ Status process_impl(TokenBuffer& buffer, TokenId feature, Item item,
     return ErrorValue::at(buffer[refused].span, unsupported_message);
   }
 
-  ImplContext context{impl.generics, impl.self_type, {}};
+  ImplContext context{impl.generics, impl.self_type, impl.impl_token, {}};
   if (!impl.trait_path.empty()) assoc_types(buffer, impl, context.assoc_types);
   TokenStream contents;
   append(contents, buffer, impl.inner_attr_range);

@@ -23,6 +23,9 @@ struct AssocType {
 struct ImplContext {
   Generics generics;
   TokenRange self_type;
+  // The impl block's `impl`, whose span the local impl takes: lints read a
+  // rewritten body in the local impl as in the user's.
+  TokenId impl_token = no_token;
   Vec<AssocType> assoc_types;
 };
 

@@ -1,6 +1,5 @@
 #include "specialize/specialize_args.h"
 
-#include <optional>
 #include <string>
 
 namespace lunvek {
@@ -49,14 +48,10 @@ Result<Conditional> parse_conditional(Cursor inside) {
   return Conditional{*lit, inside.rest()};
 }
 
-// The contextual keyword, consumed when it is next.
-std::optional<kw::conditional> eat_conditional(Cursor& cursor) {
-  if (!cursor.is_ident("conditional")) return std::nullopt;
-  return kw::conditional{cursor.buffer()[cursor.next()].span};
-}
-
 Result<SpecializeArg> parse_specialize_arg(Cursor& cursor) {
-  if (eat_conditional(cursor)) {
+  // The contextual keyword: an identifier with exactly that text, so
+  // `Conditional` is not it.
+  if (cursor.eat_ident("conditional")) {
     if (!cursor.is_group(Delimiter::parenthesis)) {
       return expected(cursor, "parentheses");
     }

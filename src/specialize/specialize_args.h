@@ -8,15 +8,6 @@
 
 namespace lunvek {
 
-namespace kw {
-// The contextual keyword `conditional`: an identifier with exactly that text
-// (so `Conditional` is not it). Holds the span it was parsed from.
-struct conditional {
-  SpanId span = call_site_span;
-  static constexpr const char* display = "`conditional`";
-};
-}  // namespace kw
-
 // `conditional("features", condition...)`: the literal and every token after
 // the first comma, verbatim (possibly none).
 struct Conditional {

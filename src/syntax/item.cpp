@@ -210,14 +210,21 @@ Item finish_item(ItemKind kind, ItemPrefix& prefix, const Cursor& cursor) {
   return item;
 }
 
-Result<Item> parse_item_in(Cursor& cursor, ItemContext context) {
-  ItemPrefix prefix;
+Status parse_item_prefix(Cursor& cursor, ItemPrefix& prefix) {
   prefix.start = cursor.position();
   Result<Attributes> attrs = parse_outer_attributes(cursor);
   if (!attrs) return attrs.take_error();
   prefix.attrs = attrs.take();
   prefix.after_attrs = cursor.position();
   prefix.vis = parse_visibility(cursor);
+  return std::nullopt;
+}
+
+Result<Item> parse_item_in(Cursor& cursor, ItemContext context) {
+  ItemPrefix prefix;
+  if (Status error = parse_item_prefix(cursor, prefix)) {
+    return std::move(*error);
+  }
   if (cursor.is_ident("default") && starts_defaultable(cursor)) {
     prefix.default_token = cursor.next();
   }

@@ -22,6 +22,10 @@ struct ItemPrefix {
   TokenId default_token = no_token;
 };
 
+// Outer attributes and visibility; `default` is left for the caller, which
+// knows whether the item may have one.
+Status parse_item_prefix(Cursor& cursor, ItemPrefix& prefix);
+
 // The item of `kind` that began at `prefix` and ends at the cursor. A raw
 // item keeps no attribute list; its `after_attrs` is its whole range.
 Item finish_item(ItemKind kind, ItemPrefix& prefix, const Cursor& cursor);

@@ -93,12 +93,9 @@ Status parse_module_items(TokenBuffer& buffer, ModItem& root) {
 
 Result<Item> parse_whole_module(Cursor cursor) {
   ItemPrefix prefix;
-  prefix.start = cursor.position();
-  Result<Attributes> attrs = parse_outer_attributes(cursor);
-  if (!attrs) return attrs.take_error();
-  prefix.attrs = attrs.take();
-  prefix.after_attrs = cursor.position();
-  prefix.vis = parse_visibility(cursor);
+  if (Status error = parse_item_prefix(cursor, prefix)) {
+    return std::move(*error);
+  }
   Result<Item> item = parse_module_head(cursor, prefix);
   if (!item) return item;
   if (Status error = parse_module_items(cursor.buffer(), *item->mod)) {

@@ -4,10 +4,6 @@
 
 namespace lunvek {
 
-void internal_error(const char* what) {
-  throw CallAborted(std::string("lunvek internal error: ") + what);
-}
-
 void TokenBuffer::full() { internal_error("token buffer is full"); }
 
 void TokenBuffer::share_template_token(std::uint32_t slot, TokenId id) {
@@ -18,17 +14,21 @@ void TokenBuffer::share_template_token(std::uint32_t slot, TokenId id) {
   template_tokens_[slot] = id;
 }
 
+TokenId TokenBuffer::add_text_token(Token token, std::string_view text) {
+  token.text = static_cast<std::uint32_t>(text_.size());
+  token.text_size = static_cast<std::uint32_t>(text.size());
+  text_.append(text);
+  return push(token);
+}
+
 TokenId TokenBuffer::add_ident(std::string_view text, bool raw, SpanId span,
                                Origin origin) {
   Token token;
   token.kind = TokenKind::ident;
   token.raw = raw;
-  token.text = static_cast<std::uint32_t>(text_.size());
-  token.text_size = static_cast<std::uint32_t>(text.size());
   token.span = span;
   token.origin = origin;
-  text_.append(text);
-  return push(token);
+  return add_text_token(token, text);
 }
 
 TokenId TokenBuffer::add_punct(char c, Spacing spacing, SpanId span,
@@ -49,12 +49,9 @@ TokenId TokenBuffer::add_literal(LiteralKind kind, std::string_view text,
   Token token;
   token.kind = TokenKind::literal;
   token.sub = static_cast<std::uint8_t>(kind);
-  token.text = static_cast<std::uint32_t>(text_.size());
-  token.text_size = static_cast<std::uint32_t>(text.size());
   token.span = span;
   token.origin = origin;
-  text_.append(text);
-  return push(token);
+  return add_text_token(token, text);
 }
 
 TokenId TokenBuffer::add_group(Delimiter delimiter, SpanId span,

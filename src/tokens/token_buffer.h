@@ -132,6 +132,8 @@ class TokenBuffer {
     return static_cast<TokenId>(tokens_.size() - 1);
   }
   [[noreturn]] static void full();
+  // `token` with `text` appended to the buffer's text as its own.
+  TokenId add_text_token(Token token, std::string_view text);
   void ensure_loaded(TokenId group, GroupLoad want);
 
   Vec<Token> tokens_;

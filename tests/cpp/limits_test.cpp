@@ -83,10 +83,8 @@ struct Call {
       EXPECT_FALSE(result.message.empty());
       return;
     }
-    std::string why;
-    EXPECT_TRUE(
-        check_output_invariants(buffer, host_tokens, result.output, why))
-        << why;
+    EXPECT_EQ(check_output_invariants(buffer, host_tokens, result.output),
+              std::nullopt);
     if (print) text = print_tokens(buffer, result.output);
   }
 };

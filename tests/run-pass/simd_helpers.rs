@@ -7,9 +7,6 @@ use lunvek::unsafe_target_feature;
 
 #[unsafe_target_feature("sse2")]
 mod kernels {
-    // Compilers before 1.65 call an `unsafe` block inside an `unsafe fn`
-    // unused, and the kernels' bodies end up in one.
-    #![allow(unused_unsafe)]
     use core::arch::x86_64::*;
 
     /// The caller keeps `at + 4` within `xs`.
@@ -27,7 +24,8 @@ mod kernels {
 
     pub fn dot(a: &[f32], b: &[f32]) -> f32 {
         let n = a.len().min(b.len()) / 4 * 4;
-        let mut acc = unsafe { _mm_setzero_ps() };
+        // Safe to call where SSE is enabled, as it is in the kernel.
+        let mut acc = _mm_setzero_ps();
         for i in (0..n).step_by(4) {
             // In bounds: i + 4 <= n.
             acc = unsafe { _mm_add_ps(acc, _mm_mul_ps(load(a, i), load(b, i))) };
@@ -46,7 +44,7 @@ mod kernels {
 
         pub fn sum(&self) -> f32 {
             let n = self.0.len() / 4 * 4;
-            let mut acc = unsafe { _mm_setzero_ps() };
+            let mut acc = _mm_setzero_ps();
             for i in (0..n).step_by(4) {
                 acc = unsafe { _mm_add_ps(acc, self.quad(i)) };
             }
@@ -64,8 +62,6 @@ impl Bytes {
         *self.0.get_unchecked(0)
     }
 
-    // For compilers before 1.65, as above.
-    #[allow(unused_unsafe)]
     fn first_or_zero(&self) -> u8 {
         if self.0.is_empty() {
             0

@@ -31,3 +31,5 @@ unsafe fn never() {}
 #[unsafe_target_feature("avx2")]
 #[inline(always, never)]
 unsafe fn not_the_always_form() {}
+
+use lunvek::unsafe_target_feature;

@@ -147,3 +147,5 @@ impl DoubleEndedIterator for Countdown {
         None
     }
 }
+
+use lunvek::unsafe_target_feature;

@@ -21,3 +21,5 @@ mod kernels {
         }
     }
 }
+
+use lunvek::unsafe_target_feature;
