@@ -434,8 +434,13 @@ def assoc_impl(rng, names, case_label, prefix="", attribute="ATTR\n"):
         a, b = rng.choice(types), rng.choice(types)
         fname = names("m")
         default_a = f"{qualified}::{a}::default()"
-        form = rng.choice(["ret", "opt", "pair", "body", "make", "bound",
-                           "ref", "where"])
+        forms = ["ret", "opt", "pair", "body", "make", "bound", "ref", "where"]
+        if "'_" in impl_ty:
+            # Rust 1.63 refuses any rewritten function without receiver in
+            # an impl for a type with `'_` and a type parameter (E0311 at
+            # the call of the inner function, which has no `T: '_`).
+            forms.remove("make")
+        form = rng.choice(forms)
         if form == "ret":
             head = f"fn {fname}(&self) -> Self::{a}"
             text = (f"{{ let v: Self::{a} = Default::default(); "
