@@ -65,11 +65,24 @@ Result<SpecializeArg> parse_specialize_arg(Cursor& cursor) {
   return SpecializeArg::plain(*lit);
 }
 
+// `dispatch` counts only as the list's last tree, a trailing comma allowed;
+// anywhere else it is an entry that is not a string literal, refused as
+// before.
+bool at_final_dispatch(const Cursor& cursor) {
+  if (!cursor.is_ident("dispatch")) return false;
+  return cursor.remaining() == 1 ||
+         (cursor.remaining() == 2 && cursor.is_punct(",", 1));
+}
+
 }  // namespace
 
 Result<SpecializeArgs> parse_specialize_args(Cursor cursor) {
   SpecializeArgs args;
   while (!cursor.at_end()) {
+    if (at_final_dispatch(cursor)) {
+      args.dispatch = cursor.next();
+      break;
+    }
     Result<SpecializeArg> entry = parse_specialize_arg(cursor);
     if (!entry) return entry.take_error();
     args.entries.push_back(*entry);

@@ -41,9 +41,11 @@ class SpecializeArg {
 };
 
 // The entries in source order; the separating commas carry nothing later
-// stages need.
+// stages need. A bare `dispatch` after the last entry (and only there) asks
+// for a dispatcher module besides the copies.
 struct SpecializeArgs {
   Vec<SpecializeArg> entries;
+  TokenId dispatch = no_token;  // the `dispatch` identifier, when given
 };
 
 // The whole argument stream; always consumes every token or fails.
