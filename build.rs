@@ -18,6 +18,7 @@ use std::process::{self, Command, Stdio};
 /// not part of the macro.
 const CORE_DIRS: &[&str] = &[
     "src/tokens",
+    "src/base",
     "src/syntax",
     "src/entry",
     "src/function",

@@ -64,10 +64,10 @@ class ParserCheck {
       std::string broken = error_spans(item.error());
       if (!broken.empty()) return broken;
     }
-    Result<ModItem> mod = parse_whole_module(Cursor(buffer_, range, 0));
+    Result<Item> mod = parse_whole_module(Cursor(buffer_, range, 0));
     if (!mod) return error_spans(mod.error());
     TokenStream printed;
-    print_module(buffer_, *mod, printed);
+    print_item(buffer_, *mod, printed);
     auto original = buffer_.ids(range);
     if (!std::equal(printed.begin(), printed.end(), original.begin(),
                     original.end())) {
@@ -90,7 +90,7 @@ class ParserCheck {
       } else if (item->kind == ItemKind::impl && item->impl) {
         std::string broken = forms(item->impl->generics);
         if (!broken.empty()) return broken;
-        for (const ImplItem& member : item->impl->items) {
+        for (const Item& member : item->impl->items) {
           if (!member.fn) continue;
           broken = forms(member.fn->sig.generics);
           if (!broken.empty()) return broken;

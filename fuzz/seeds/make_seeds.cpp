@@ -74,13 +74,6 @@ class SeedWriter {
   std::unordered_map<std::string, std::size_t> counts_;
 };
 
-const Attributes& attributes_of(const Item& item) {
-  if (item.kind == ItemKind::function && item.fn) return item.fn->attrs;
-  if (item.kind == ItemKind::impl && item.impl) return item.impl->attrs;
-  if (item.kind == ItemKind::module && item.mod) return item.mod->attrs;
-  return item.attrs;
-}
-
 bool is_lunvek_attribute(const TokenBuffer& buffer, const Attribute& attr) {
   if (attr.path.segments.empty() || attr.form != AttrForm::list) return false;
   std::string_view last = buffer.text(attr.path.segments.back());
@@ -112,7 +105,7 @@ class FileSeeds {
       return;
     }
     std::string args = default_args[calls_++ % std::size(default_args)];
-    for (const Attribute& attr : attributes_of(item)) {
+    for (const Attribute& attr : item.attrs) {
       if (!is_lunvek_attribute(buffer_, attr)) continue;
       args = slice(buffer_.ids(buffer_.contents(attr.list_group)));
       auto rest = buffer_.ids(item.range);

@@ -1,46 +1,43 @@
 #include "container/process_impl.h"
 
-#include "entry/diagnostics.h"
+#include "base/diagnostics.h"
 #include "function/process_function.h"
 #include "syntax/print.h"
 #include "tokens/quote.h"
 
 namespace lunvek {
 
-void process_impl(TokenBuffer& buffer, TokenId feature, ImplBlock impl,
-                  TokenStream& out) {
-  // A `default` or `unsafe` impl, or a `default` method, replaces the whole
-  // output with one refusal.
+Status process_impl(TokenBuffer& buffer, TokenId feature, Item item,
+                    TokenStream& out) {
+  ImplBlock& impl = *item.impl;
+  // A `default` or `unsafe` impl, or a `default` method, refuses the block.
   TokenId refused =
       impl.default_token != no_token ? impl.default_token : impl.unsafe_token;
   if (refused != no_token) {
-    render_unsupported(buffer, buffer[refused].span, out);
-    return;
+    return ErrorValue::at(buffer[refused].span, unsupported_message);
   }
 
+  const ImplContext context{impl.generics, impl.self_type};
   TokenStream contents;
   append(contents, buffer, impl.inner_attr_range);
-  for (ImplItem& item : impl.items) {
-    if (item.kind == ImplItemKind::function &&
-        item.fn->default_token != no_token) {
-      render_unsupported(buffer, buffer[item.fn->default_token].span, out);
-      return;
+  for (Item& member : impl.items) {
+    if (member.kind != ItemKind::function) {
+      print_item(buffer, member, contents);
+      continue;
     }
-    if (item.kind == ImplItemKind::function) {
-      ImplContext context{impl.generics, impl.self_type};
-      process_function(buffer, feature, std::move(*item.fn), std::move(context),
-                       contents);
-    } else {
-      append(contents, buffer, item.range);
+    if (member.fn->default_token != no_token) {
+      return ErrorValue::at(buffer[member.fn->default_token].span,
+                            unsupported_message);
+    }
+    if (Status method_refused = process_function(
+            buffer, feature, std::move(member), &context, contents)) {
+      render_error(buffer, *method_refused, contents);
     }
   }
-  print_attributes(buffer, impl.attrs, out);
+  print_attributes(buffer, item.attrs, out);
   append(out, buffer, impl.header);
-  const Token body = buffer[impl.body];
-  TokenId group = buffer.add_group(Delimiter::brace, body.span, body.open_span,
-                                   body.close_span);
-  buffer.set_children(group, contents);
-  out.push_back(group);
+  out.push_back(buffer.regroup(impl.body, contents));
+  return std::nullopt;
 }
 
 }  // namespace lunvek

@@ -2,11 +2,15 @@
 // rewrite with the impl's context; everything else stays as it was.
 #pragma once
 
+#include "base/error_value.h"
 #include "syntax/items.h"
 
 namespace lunvek {
 
-void process_impl(TokenBuffer& buffer, TokenId feature, ImplBlock impl,
-                  TokenStream& out);
+// `impl` is an item of kind impl. A method's refusal is rendered in the
+// method's place; a refusal of the whole block is returned with nothing
+// appended.
+[[nodiscard]] Status process_impl(TokenBuffer& buffer, TokenId feature,
+                                  Item impl, TokenStream& out);
 
 }  // namespace lunvek

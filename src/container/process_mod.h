@@ -1,19 +1,18 @@
 // Module rewriting: every item of an inline module through item dispatch,
-// keeping or dropping marked items when a selection list is given.
+// after an optional filter has kept or dropped it.
 #pragma once
 
-#include <optional>
-#include <string>
-
+#include "base/error_value.h"
+#include "container/item_filter.h"
 #include "syntax/items.h"
-#include "tokens/vec.h"
 
 namespace lunvek {
 
-// The feature names one module copy is specialised for.
-using SelectionList = Vec<std::string>;
-
-void process_mod(TokenBuffer& buffer, TokenId feature, ModItem mod,
-                 std::optional<SelectionList> selection, TokenStream& out);
+// `module` is an item of kind module; `filter`, when given, sorts its
+// direct items first. A refusal of the filter's is returned with nothing
+// appended.
+[[nodiscard]] Status process_mod(TokenBuffer& buffer, TokenId feature,
+                                 Item module, const ItemFilter* filter,
+                                 TokenStream& out);
 
 }  // namespace lunvek

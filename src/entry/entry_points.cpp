@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "entry/diagnostics.h"
-#include "entry/dispatch.h"
+#include "base/diagnostics.h"
+#include "container/process_item.h"
 #include "entry/output_invariants.h"
 #include "specialize/specialize.h"
 #include "syntax/parse.h"

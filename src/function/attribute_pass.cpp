@@ -1,6 +1,6 @@
-#include "entry/diagnostics.h"
-#include "entry/path_match.h"
+#include "base/messages.h"
 #include "function/passes.h"
+#include "syntax/path_match.h"
 
 namespace lunvek {
 namespace {
@@ -42,11 +42,8 @@ Verdict sort(TokenBuffer& buffer, const Attribute& attr) {
   return Verdict::refuse;
 }
 
-}  // namespace
-
-std::optional<ErrorValue> attribute_pass(TokenBuffer& buffer,
-                                         const Attributes& attrs,
-                                         SortedAttributes& sorted) {
+Status sort_into(TokenBuffer& buffer, const Attributes& attrs,
+                 SortedAttributes& sorted, TokenStream& kept) {
   for (const Attribute& attr : attrs) {
     Verdict verdict = sort(buffer, attr);
     if (verdict == Verdict::refuse) {
@@ -57,11 +54,19 @@ std::optional<ErrorValue> attribute_pass(TokenBuffer& buffer,
       continue;
     }
     if (verdict == Verdict::test) sorted.test_guard = true;
-    append(
-        attr.style == AttrStyle::inner ? sorted.kept_inner : sorted.kept_outer,
-        buffer, attr.range);
+    append(kept, buffer, attr.range);
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+Status attribute_pass(TokenBuffer& buffer, const Attributes& outer,
+                      const Attributes& inner, SortedAttributes& sorted) {
+  if (Status refused = sort_into(buffer, outer, sorted, sorted.kept_outer)) {
+    return refused;
+  }
+  return sort_into(buffer, inner, sorted, sorted.kept_inner);
 }
 
 }  // namespace lunvek

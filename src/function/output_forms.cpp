@@ -7,18 +7,13 @@
 namespace lunvek {
 namespace {
 
-void join(TokenBuffer& buffer, const Vec<TokenStream>& entries,
-          TokenStream& out) {
-  for (std::size_t i = 0; i < entries.size(); ++i) {
+// Appends `entry(param)` for every parameter, comma-separated.
+template <typename Entry>
+void join(TokenBuffer& buffer, const ForwardedParams& params, TokenStream& out,
+          Entry entry) {
+  for (std::size_t i = 0; i < params.size(); ++i) {
     if (i > 0) out.push_back(buffer.call_site_punct(',', Spacing::alone));
-    append_ids(out, entries[i]);
-  }
-}
-
-void join(TokenBuffer& buffer, const Vec<TokenId>& entries, TokenStream& out) {
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (i > 0) out.push_back(buffer.call_site_punct(',', Spacing::alone));
-    out.push_back(entries[i]);
+    entry(params[i]);
   }
 }
 
@@ -26,18 +21,8 @@ void join(TokenBuffer& buffer, const Vec<TokenId>& entries, TokenStream& out) {
 // a body that had some is rebuilt without them; any other goes back as the
 // original group.
 TokenId body_block(TokenBuffer& buffer, const FnItem& fn) {
-  bool has_inner = false;
-  for (const Attribute& attr : fn.attrs) {
-    has_inner = has_inner || attr.style == AttrStyle::inner;
-  }
-  if (!has_inner) return fn.body;
-  const Token original = buffer[fn.body];
-  TokenId group = buffer.add_group(Delimiter::brace, original.span,
-                                   original.open_span, original.close_span);
-  Vec<TokenId> rest(buffer.ids(fn.body_rest).begin(),
-                    buffer.ids(fn.body_rest).end());
-  buffer.set_children(group, rest);
-  return group;
+  if (fn.inner_attrs.empty()) return fn.body;
+  return buffer.regroup(fn.body, buffer.ids(fn.body_rest));
 }
 
 // What the free and method forms share: the outer function's head pieces.
@@ -47,22 +32,33 @@ struct Head {
   TokenStream turbofish;
   TokenStream where;
   TokenStream ret;
-  TokenStream forwarding;
-  TokenStream declared;
-  TokenStream call_args;
+  TokenStream forwarding;  // `x: TYPE`, receivers as the outer fn has them
+  TokenStream declared;    // as written
+  TokenStream call_args;   // `x`, `__arg_I__`, `self`
   TokenStream inline_marker;
 };
 
-Head build_head(TokenBuffer& buffer, const FnItem& fn, RewriteParts& parts) {
+Head build_head(TokenBuffer& buffer, const FnItem& fn,
+                const RewriteParts& parts) {
   Head head;
   append(head.vis, buffer, fn.vis);
   print_decl_generics(buffer, fn.sig.generics, head.decl_generics);
   print_turbofish(buffer, fn.sig.generics, head.turbofish);
   print_where(buffer, fn.sig.generics, head.where);
   append(head.ret, buffer, fn.sig.ret);
-  join(buffer, parts.params.forwarding, head.forwarding);
-  join(buffer, parts.params.declared, head.declared);
-  join(buffer, parts.params.call_args, head.call_args);
+  join(buffer, parts.params, head.forwarding, [&](const ForwardedParam& p) {
+    if (p.is_receiver()) {
+      append_ids(head.forwarding, p.receiver);
+      return;
+    }
+    head.forwarding.push_back(p.name);
+    head.forwarding.push_back(p.colon);
+    append(head.forwarding, buffer, p.type);
+  });
+  join(buffer, parts.params, head.declared,
+       [&](const ForwardedParam& p) { append_ids(head.declared, p.declared); });
+  join(buffer, parts.params, head.call_args,
+       [&](const ForwardedParam& p) { head.call_args.push_back(p.name); });
   if (parts.attrs.inline_marker) quote(buffer, head.inline_marker, "#[inline]");
   return head;
 }
@@ -70,29 +66,42 @@ Head build_head(TokenBuffer& buffer, const FnItem& fn, RewriteParts& parts) {
 }  // namespace
 
 void emit_free_form(TokenBuffer& buffer, TokenId feature, const FnItem& fn,
-                    RewriteParts& parts, TokenStream& out) {
+                    const RewriteParts& parts, TokenStream& out) {
   Head head = build_head(buffer, fn, parts);
   TokenStream test_guard;
   if (parts.attrs.test_guard) {
-    quote(buffer, test_guard, "#[cfg(target_feature = $0)]", {feature});
+    quote(buffer, test_guard, "#[cfg(target_feature = $feature)]",
+          {{"feature", feature}});
   }
-  TokenId body = body_block(buffer, fn);
   quote(buffer, out,
-        "#[inline(always)] $0 $1 $2 fn $3 $4 ( $5 ) $6 $7 {"
-        "  $8"
-        "  #[target_feature(enable = $9)] $10"
-        "  unsafe fn $11 $4 ( $12 ) $6 $7 $13"
-        "  unsafe { $11 $14 ( $15 ) }"
+        "#[inline(always)] $test_guard $attrs $vis fn $name $generics"
+        "    ( $forwarding ) $ret $where {"
+        "  $inner_attrs"
+        "  #[target_feature(enable = $feature)] $inline"
+        "  unsafe fn $inner $generics ( $declared ) $ret $where $body"
+        "  unsafe { $inner $turbofish ( $call_args ) }"
         "}",
-        {test_guard, parts.attrs.kept_outer, head.vis, fn.sig.name,
-         head.decl_generics, head.forwarding, head.ret, head.where,
-         parts.attrs.kept_inner, feature, head.inline_marker, parts.inner_name,
-         head.declared, body, head.turbofish, head.call_args});
+        {{"test_guard", test_guard},
+         {"attrs", parts.attrs.kept_outer},
+         {"vis", head.vis},
+         {"name", fn.sig.name},
+         {"generics", head.decl_generics},
+         {"forwarding", head.forwarding},
+         {"ret", head.ret},
+         {"where", head.where},
+         {"inner_attrs", parts.attrs.kept_inner},
+         {"feature", feature},
+         {"inline", head.inline_marker},
+         {"inner", parts.inner_name},
+         {"declared", head.declared},
+         {"body", body_block(buffer, fn)},
+         {"turbofish", head.turbofish},
+         {"call_args", head.call_args}});
 }
 
 void emit_method_form(TokenBuffer& buffer, TokenId feature, const FnItem& fn,
-                      const ImplContext& impl_context, RewriteParts& parts,
-                      TokenStream& out) {
+                      const ImplContext& impl_context,
+                      const RewriteParts& parts, TokenStream& out) {
   Head head = build_head(buffer, fn, parts);
   TokenStream impl_decl_generics;
   TokenStream impl_use_generics;
@@ -109,64 +118,64 @@ void emit_method_form(TokenBuffer& buffer, TokenId feature, const FnItem& fn,
                trait_generics);
   TokenStream trait_where;
   replace_self(buffer, head.where, impl_context.self_type, trait_where);
-  Vec<TokenStream> trait_params;
-  for (std::size_t i = 0; i < fn.sig.params.size(); ++i) {
-    const FnParam& param = fn.sig.params[i];
-    if (param.is_receiver) {
-      trait_params.push_back(parts.params.forwarding[i]);
-      continue;
+  TokenStream trait_params;
+  join(buffer, parts.params, trait_params, [&](const ForwardedParam& p) {
+    if (p.is_receiver()) {
+      append_ids(trait_params, p.receiver);
+      return;
     }
-    TokenStream entry(parts.params.forwarding[i].begin(),
-                      parts.params.forwarding[i].begin() + 2);
-    declaration_type(buffer, param.type, impl_context.self_type, entry);
-    trait_params.push_back(std::move(entry));
-  }
-  TokenStream trait_forwarding;
-  join(buffer, trait_params, trait_forwarding);
+    trait_params.push_back(p.name);
+    trait_params.push_back(p.colon);
+    declaration_type(buffer, p.type, impl_context.self_type, trait_params);
+  });
   TokenStream trait_ret;
   if (!fn.sig.ret.empty()) {
-    trait_ret.push_back(buffer.child(fn.sig.ret.begin));
-    trait_ret.push_back(buffer.child(fn.sig.ret.begin + 1));
-    declaration_type(buffer, {fn.sig.ret.begin + 2, fn.sig.ret.end},
-                     impl_context.self_type, trait_ret);
+    append(trait_ret, buffer, {fn.sig.ret.begin, fn.sig.ret_type.begin});
+    declaration_type(buffer, fn.sig.ret_type, impl_context.self_type,
+                     trait_ret);
   }
 
-  TokenId body = body_block(buffer, fn);
   quote(buffer, out,
-        "#[inline(always)] $0 $1 fn $2 $3 ( $4 ) $5 $6 {"
-        "  $7"
+        "#[inline(always)] $attrs $vis fn $name $generics"
+        "    ( $forwarding ) $ret $where {"
+        "  $inner_attrs"
         "  #[allow(non_camel_case_types)]"
-        "  trait $8 $9 $10 { unsafe fn $11 $12 ( $13 ) $14 $15 ; }"
-        "  impl $9 $8 $16 for $17 $10 {"
-        "    #[target_feature(enable = $18)] $19"
-        "    unsafe fn $11 $3 ( $20 ) $5 $6 $21"
+        "  trait $trait $impl_generics $impl_where {"
+        "    unsafe fn $inner $trait_generics ( $trait_params ) $trait_ret"
+        "        $trait_where ;"
         "  }"
-        "  unsafe { < Self as $8 $16 > :: $11 $22 ( $23 ) }"
+        "  impl $impl_generics $trait $impl_args for $self_type $impl_where {"
+        "    #[target_feature(enable = $feature)] $inline"
+        "    unsafe fn $inner $generics ( $declared ) $ret $where $body"
+        "  }"
+        "  unsafe {"
+        "    < Self as $trait $impl_args > :: $inner $turbofish ( $call_args )"
+        "  }"
         "}",
-        {parts.attrs.kept_outer,
-         head.vis,
-         fn.sig.name,
-         head.decl_generics,
-         head.forwarding,
-         head.ret,
-         head.where,
-         parts.attrs.kept_inner,
-         parts.trait_name,
-         impl_decl_generics,
-         impl_where,
-         parts.inner_name,
-         trait_generics,
-         trait_forwarding,
-         trait_ret,
-         trait_where,
-         impl_use_generics,
-         self_type,
-         feature,
-         head.inline_marker,
-         head.declared,
-         body,
-         head.turbofish,
-         head.call_args});
+        {{"attrs", parts.attrs.kept_outer},
+         {"vis", head.vis},
+         {"name", fn.sig.name},
+         {"generics", head.decl_generics},
+         {"forwarding", head.forwarding},
+         {"ret", head.ret},
+         {"where", head.where},
+         {"inner_attrs", parts.attrs.kept_inner},
+         {"trait", parts.trait_name},
+         {"impl_generics", impl_decl_generics},
+         {"impl_where", impl_where},
+         {"inner", parts.inner_name},
+         {"trait_generics", trait_generics},
+         {"trait_params", trait_params},
+         {"trait_ret", trait_ret},
+         {"trait_where", trait_where},
+         {"impl_args", impl_use_generics},
+         {"self_type", self_type},
+         {"feature", feature},
+         {"inline", head.inline_marker},
+         {"declared", head.declared},
+         {"body", body_block(buffer, fn)},
+         {"turbofish", head.turbofish},
+         {"call_args", head.call_args}});
 }
 
 }  // namespace lunvek

@@ -6,21 +6,22 @@
 
 namespace lunvek {
 
+// What the passes made of one function, and the names the forms declare.
 struct RewriteParts {
   TokenId inner_name = no_token;  // `_impl_NAME`
   TokenId trait_name = no_token;  // `__Impl_NAME__`, methods only
-  ParameterLists params;
+  ForwardedParams params;
   SortedAttributes attrs;
 };
 
 // `fn NAME(..) { unsafe fn _impl_NAME(..) BODY unsafe { _impl_NAME(..) } }`
 void emit_free_form(TokenBuffer& buffer, TokenId feature, const FnItem& fn,
-                    RewriteParts& parts, TokenStream& out);
+                    const RewriteParts& parts, TokenStream& out);
 
 // The inner function as the one method of a local trait implemented for the
 // impl's self type, called through `<Self as __Impl_NAME__<..>>`.
 void emit_method_form(TokenBuffer& buffer, TokenId feature, const FnItem& fn,
-                      const ImplContext& impl_context, RewriteParts& parts,
-                      TokenStream& out);
+                      const ImplContext& impl_context,
+                      const RewriteParts& parts, TokenStream& out);
 
 }  // namespace lunvek

@@ -2,24 +2,36 @@
 // and attributes, each ending at the first construct it must refuse.
 #pragma once
 
-#include "syntax/error_value.h"
+#include "base/error_value.h"
 #include "syntax/items.h"
 
 namespace lunvek {
 
-// The three parameter lists, same length and order as the input.
-struct ParameterLists {
-  Vec<TokenStream> declared;    // as written, patterns included
-  Vec<TokenStream> forwarding;  // `x: TYPE`, receivers as written
-  Vec<TokenId> call_args;       // `x`, `__arg_I__`, `self`
+// One parameter as the rewrite's forms need it.
+struct ForwardedParam {
+  TokenStream declared;  // as written, patterns included
+  // The name the outer function binds and forwards: the parameter's
+  // identifier, `__arg_I__` for `_`, or `self`.
+  TokenId name = no_token;
+  // A receiver: how the outer function declares it (`&self`; `self` for
+  // `mut self`, whose `mut` the inner function keeps). Empty otherwise.
+  TokenStream receiver;
+  // A typed parameter: its colon and type, which the outer function binds
+  // as `name: type`.
+  TokenId colon = no_token;
+  TokenRange type;
+
+  [[nodiscard]] bool is_receiver() const { return !receiver.empty(); }
 };
+
+// Same length and order as the input.
+using ForwardedParams = Vec<ForwardedParam>;
 
 // Refusals in the order the rewrite checks them: receiver attributes, typed
 // receivers, receivers outside an impl, parameter attributes, patterns other
-// than an identifier or `_`. `std::nullopt` when all parameters pass.
-std::optional<ErrorValue> parameter_pass(TokenBuffer& buffer,
-                                         const Signature& sig, bool in_impl,
-                                         ParameterLists& lists);
+// than an identifier or `_`.
+[[nodiscard]] Status parameter_pass(TokenBuffer& buffer, const Signature& sig,
+                                    bool in_impl, ForwardedParams& params);
 
 struct SortedAttributes {
   TokenStream kept_outer;  // printed as written, in order
@@ -29,10 +41,11 @@ struct SortedAttributes {
 };
 
 // The accepted attributes (`inline`, `inline(always)`, `test`,
-// `rustfmt::skip`, `cfg(..)`, `allow(..)`, `deny(..)`, `doc = ..`); the first
-// other one is refused at its `#`.
-std::optional<ErrorValue> attribute_pass(TokenBuffer& buffer,
-                                         const Attributes& attrs,
-                                         SortedAttributes& sorted);
+// `rustfmt::skip`, `cfg(..)`, `allow(..)`, `deny(..)`, `doc = ..`), outer
+// ones first; the first other one is refused at its `#`.
+[[nodiscard]] Status attribute_pass(TokenBuffer& buffer,
+                                    const Attributes& outer,
+                                    const Attributes& inner,
+                                    SortedAttributes& sorted);
 
 }  // namespace lunvek

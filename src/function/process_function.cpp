@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "entry/diagnostics.h"
+#include "base/messages.h"
 #include "function/output_forms.h"
 #include "function/passes.h"
 #include "syntax/print.h"
@@ -17,8 +17,7 @@ SpanId span_at(const TokenBuffer& buffer, TokenId id) {
 
 // `const`, `async`, an ABI and a variadic parameter are refused, in that
 // order.
-std::optional<ErrorValue> gate(const TokenBuffer& buffer,
-                               const Signature& sig) {
+Status gate(const TokenBuffer& buffer, const Signature& sig) {
   TokenId refused = no_token;
   if (sig.const_token != no_token) {
     refused = sig.const_token;
@@ -33,25 +32,23 @@ std::optional<ErrorValue> gate(const TokenBuffer& buffer,
   return ErrorValue::at(span_at(buffer, refused), unsupported_message);
 }
 
-void pass_through(TokenBuffer& buffer, TokenId feature, const FnItem& fn,
+void pass_through(TokenBuffer& buffer, TokenId feature, const Item& function,
                   TokenStream& out) {
-  quote(buffer, out, "#[target_feature(enable = $0)]", {feature});
-  print_function(buffer, fn, out);
+  quote(buffer, out, "#[target_feature(enable = $feature)]",
+        {{"feature", feature}});
+  print_item(buffer, function, out);
 }
 
 }  // namespace
 
-void process_function(TokenBuffer& buffer, TokenId feature, FnItem fn,
-                      std::optional<ImplContext> impl_context,
-                      TokenStream& out) {
+Status process_function(TokenBuffer& buffer, TokenId feature, Item function,
+                        const ImplContext* impl_context, TokenStream& out) {
+  const FnItem& fn = *function.fn;
   if (fn.sig.unsafe_token != no_token) {
-    pass_through(buffer, feature, fn, out);
-    return;
+    pass_through(buffer, feature, function, out);
+    return std::nullopt;
   }
-  if (auto error = gate(buffer, fn.sig)) {
-    render_error(buffer, *error, out);
-    return;
-  }
+  if (Status refused = gate(buffer, fn.sig)) return refused;
   std::string_view name = buffer.text(fn.sig.name);
   std::string name_text =
       buffer[fn.sig.name].raw ? "r#" + std::string(name) : std::string(name);
@@ -59,22 +56,22 @@ void process_function(TokenBuffer& buffer, TokenId feature, FnItem fn,
   RewriteParts parts;
   parts.inner_name = make_ident(buffer, "_impl_" + name_text, name_span);
 
-  if (auto error = parameter_pass(buffer, fn.sig, impl_context.has_value(),
-                                  parts.params)) {
-    render_error(buffer, *error, out);
-    return;
+  if (Status refused = parameter_pass(buffer, fn.sig, impl_context != nullptr,
+                                      parts.params)) {
+    return refused;
   }
-  if (auto error = attribute_pass(buffer, fn.attrs, parts.attrs)) {
-    render_error(buffer, *error, out);
-    return;
+  if (Status refused =
+          attribute_pass(buffer, function.attrs, fn.inner_attrs, parts.attrs)) {
+    return refused;
   }
-  if (impl_context) {
+  if (impl_context != nullptr) {
     parts.trait_name =
         make_ident(buffer, "__Impl_" + name_text + "__", name_span);
     emit_method_form(buffer, feature, fn, *impl_context, parts, out);
   } else {
     emit_free_form(buffer, feature, fn, parts, out);
   }
+  return std::nullopt;
 }
 
 }  // namespace lunvek

@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "base/error_value.h"
 #include "syntax/items.h"
 
 namespace lunvek {
@@ -15,11 +16,13 @@ struct ImplContext {
   TokenRange self_type;
 };
 
-// Appends the rewritten function, the pass-through form of an `unsafe fn`,
-// or one rendered refusal. Without `impl_context` the function is a free
-// function; with it, a function directly inside an impl block.
-void process_function(TokenBuffer& buffer, TokenId feature, FnItem fn,
-                      std::optional<ImplContext> impl_context,
-                      TokenStream& out);
+// Appends the rewritten function, or the pass-through form of an `unsafe fn`,
+// for `function` (an item of kind function). Without `impl_context` it is a
+// free function; with it, a function directly inside an impl block. A
+// refusal is returned with nothing appended.
+[[nodiscard]] Status process_function(TokenBuffer& buffer, TokenId feature,
+                                      Item function,
+                                      const ImplContext* impl_context,
+                                      TokenStream& out);
 
 }  // namespace lunvek

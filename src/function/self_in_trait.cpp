@@ -56,11 +56,7 @@ void replace_nested(TokenBuffer& buffer, std::span<const TokenId> tokens,
       Vec<TokenId> inner(buffer.ids(range).begin(), buffer.ids(range).end());
       TokenStream replaced;
       replace_nested(buffer, inner, self_type, replaced, depth + 1);
-      TokenId group =
-          buffer.add_group(buffer[id].delimiter(), buffer[id].span,
-                           buffer[id].open_span, buffer[id].close_span);
-      buffer.set_children(group, replaced);
-      out.push_back(group);
+      out.push_back(buffer.regroup(id, replaced));
     } else {
       out.push_back(id);
     }

@@ -80,8 +80,8 @@
 #include <string_view>
 #include <utility>
 
+#include "base/error_value.h"
 #include "host/wire_bytes.h"
-#include "syntax/error_value.h"
 #include "tokens/token_buffer.h"
 
 namespace lunvek::wire {

@@ -1,7 +1,9 @@
 #include "specialize/specialize.h"
 
+#include "base/diagnostics.h"
 #include "container/process_mod.h"
-#include "entry/diagnostics.h"
+#include "specialize/feature_set.h"
+#include "specialize/marker_selection.h"
 #include "specialize/specialize_args.h"
 #include "syntax/parse.h"
 #include "tokens/quote.h"
@@ -9,6 +11,9 @@
 
 namespace lunvek {
 namespace {
+
+// The feature names one module copy is specialised for.
+using SelectionList = Vec<std::string>;
 
 // The feature string cut at every comma, every space removed from each
 // piece (and no other character).
@@ -58,6 +63,39 @@ Attribute cfg_attribute(TokenBuffer& buffer, TokenId lit,
   return attr;
 }
 
+// The module's first token as printed: its first outer attribute's `#`, else
+// its visibility, else `unsafe` or `mod`.
+SpanId module_span(const TokenBuffer& buffer, const Item& module) {
+  const ModItem& mod = *module.mod;
+  if (!module.attrs.empty()) return buffer[module.attrs[0].pound].span;
+  if (!mod.vis.empty()) return buffer[buffer.child(mod.vis.begin)].span;
+  TokenId first =
+      mod.unsafe_token != no_token ? mod.unsafe_token : mod.mod_token;
+  return buffer[first].span;
+}
+
+// One copy, rewritten with the features of `entry`; a refusal of the copy
+// is rendered in its place.
+void emit_copy(TokenBuffer& buffer, const SpecializeArg& entry, Item copy,
+               TokenStream& out) {
+  std::string value = string_value(buffer.text(entry.lit()),
+                                   buffer[entry.lit()].literal_kind());
+  SelectionList selection = selection_of(value);
+  ModItem& mod = *copy.mod;
+  mod.name = make_ident(buffer, specialised_name(buffer, mod.name, selection),
+                        buffer[mod.name].span);
+  if (const TokenRange* condition = entry.condition()) {
+    copy.attrs.push_back(cfg_attribute(buffer, entry.lit(), *condition));
+  }
+  FeatureSet features;
+  for (const std::string& name : selection) features.insert(name);
+  MarkerSelection markers(features, module_span(buffer, copy));
+  if (Status refused =
+          process_mod(buffer, entry.lit(), std::move(copy), &markers, out)) {
+    render_error(buffer, *refused, out);
+  }
+}
+
 }  // namespace
 
 void unsafe_target_feature_specialize(TokenBuffer& buffer, TokenRange args,
@@ -68,7 +106,7 @@ void unsafe_target_feature_specialize(TokenBuffer& buffer, TokenRange args,
     render_error(buffer, parsed_args.error(), out);
     return;
   }
-  Result<ModItem> module =
+  Result<Item> module =
       parse_whole_module(Cursor(buffer, item, call_site_span));
   if (!module) {
     render_error(buffer, module.error(), out);
@@ -79,20 +117,10 @@ void unsafe_target_feature_specialize(TokenBuffer& buffer, TokenRange args,
   for (const SpecializeArg& entry : parsed_args->entries) {
     // Every copy starts from the same tokens; parsing them again is the
     // cheapest clone of a tree of unique items.
-    ModItem copy = first ? module.take()
-                         : parse_whole_module(Cursor(buffer, item, 0)).take();
+    Item copy = first ? module.take()
+                      : parse_whole_module(Cursor(buffer, item, 0)).take();
     first = false;
-    std::string value = string_value(buffer.text(entry.lit()),
-                                     buffer[entry.lit()].literal_kind());
-    SelectionList selection = selection_of(value);
-    copy.name =
-        make_ident(buffer, specialised_name(buffer, copy.name, selection),
-                   buffer[copy.name].span);
-    if (const TokenRange* condition = entry.condition()) {
-      copy.attrs.push_back(cfg_attribute(buffer, entry.lit(), *condition));
-    }
-    process_mod(buffer, entry.lit(), std::move(copy), std::move(selection),
-                copies);
+    emit_copy(buffer, entry, std::move(copy), copies);
   }
   out.append(copies.begin(), copies.end());
 }

@@ -2,7 +2,7 @@
 //   "sse2", "avx2", conditional("avx512ifma", nightly)
 #pragma once
 
-#include "syntax/error_value.h"
+#include "base/error_value.h"
 #include "tokens/cursor.h"
 #include "tokens/vec.h"
 

@@ -12,7 +12,7 @@ namespace {
 
 // `::`? segment (`::` segment)*; keywords are allowed as segments
 // (`#[unsafe(no_mangle)]`, `#[crate::x]`).
-ParseStatus parse_attribute_path(Cursor& inner, Path& path) {
+Status parse_attribute_path(Cursor& inner, Path& path) {
   std::uint32_t start = inner.position();
   if (inner.is_punct("::")) {
     path.leading_colons = true;
@@ -31,12 +31,12 @@ ParseStatus parse_attribute_path(Cursor& inner, Path& path) {
 
 // What stands inside the brackets, read as its own stream. A macro's
 // `#[$meta]` arrives as one invisible group, read through.
-ParseStatus parse_attribute_body(TokenBuffer& buffer, Attribute& attr) {
+Status parse_attribute_body(TokenBuffer& buffer, Attribute& attr) {
   Cursor inner = Cursor::inside(buffer, attr.bracket);
   if (inner.remaining() == 1 && inner.is_group(Delimiter::none)) {
     inner = Cursor::inside(buffer, inner.peek());
   }
-  if (ParseStatus error = parse_attribute_path(inner, attr.path)) return error;
+  if (Status error = parse_attribute_path(inner, attr.path)) return error;
   if (inner.at_end()) {
     attr.form = AttrForm::path;
     return std::nullopt;
@@ -65,7 +65,7 @@ Result<Attribute> parse_attribute(Cursor& cursor, AttrStyle style) {
   if (!bracket) return bracket.take_error();
   attr.bracket = *bracket;
   attr.range = cursor.since(start);
-  if (ParseStatus error = parse_attribute_body(cursor.buffer(), attr)) {
+  if (Status error = parse_attribute_body(cursor.buffer(), attr)) {
     return std::move(*error);
   }
   return attr;

@@ -177,13 +177,13 @@ Result<TokenId> expect_string_literal(Cursor& cursor) {
   return cursor.next();
 }
 
-ParseStatus expect_end(const Cursor& cursor) {
+Status expect_end(const Cursor& cursor) {
   if (cursor.at_end()) return std::nullopt;
   return ErrorValue::at(unexpected_span(cursor.buffer(), cursor.peek()),
                         "unexpected token");
 }
 
-ParseStatus expect_group_end(const Cursor& cursor, Delimiter delimiter) {
+Status expect_group_end(const Cursor& cursor, Delimiter delimiter) {
   if (cursor.at_end()) return std::nullopt;
   const char* close = delimiter == Delimiter::parenthesis ? "`)`"
                       : delimiter == Delimiter::bracket   ? "`]`"

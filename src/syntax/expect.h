@@ -19,14 +19,11 @@
 #include <string>
 #include <string_view>
 
-#include "syntax/error_value.h"
+#include "base/error_value.h"
 #include "tokens/cursor.h"
 #include "tokens/vec.h"
 
 namespace lunvek {
-
-// The outcome of a parse step that yields nothing: its error, or nothing.
-using ParseStatus = std::optional<ErrorValue>;
 
 // Where "expected ..." points when `token` stands there.
 SpanId expected_span(const TokenBuffer& buffer, TokenId token);
@@ -96,9 +93,9 @@ ErrorValue expected_here(const Cursor& cursor, std::string_view written,
                          bool punctuation = false);
 
 // After a whole stream: "unexpected token" at the first left-over token.
-ParseStatus expect_end(const Cursor& cursor);
+Status expect_end(const Cursor& cursor);
 // After the contents of a group parsed on its own: "unexpected token,
 // expected `)`" (or `]`, `}`) at the first left-over token.
-ParseStatus expect_group_end(const Cursor& cursor, Delimiter delimiter);
+Status expect_group_end(const Cursor& cursor, Delimiter delimiter);
 
 }  // namespace lunvek

@@ -53,7 +53,7 @@ ErrorValue missing_fn(const Cursor& cursor, const Signature& sig) {
 }
 
 // `->` and a type, up to `where`, the body or `;`.
-ParseStatus parse_return_type(Cursor& cursor, Signature& sig) {
+Status parse_return_type(Cursor& cursor, Signature& sig) {
   std::uint32_t start = cursor.position();
   cursor.advance(2);
   std::uint32_t type_start = cursor.position();
@@ -64,11 +64,12 @@ ParseStatus parse_return_type(Cursor& cursor, Signature& sig) {
   }
   if (cursor.position() == type_start) return expected_here(cursor, "type");
   sig.ret = cursor.since(start);
+  sig.ret_type = {type_start, sig.ret.end};
   return std::nullopt;
 }
 
 // From the qualifiers through the where clause.
-ParseStatus parse_signature(Cursor& cursor, Signature& sig) {
+Status parse_signature(Cursor& cursor, Signature& sig) {
   parse_qualifiers(cursor, sig);
   if (!cursor.is_ident("fn")) return missing_fn(cursor, sig);
   sig.fn_token = cursor.next();
@@ -76,16 +77,16 @@ ParseStatus parse_signature(Cursor& cursor, Signature& sig) {
   if (!name) return name.take_error();
   sig.name = *name;
   if (cursor.is_punct("<")) {
-    if (ParseStatus error = parse_generic_params(cursor, sig.generics)) {
+    if (Status error = parse_generic_params(cursor, sig.generics)) {
       return error;
     }
   }
   Result<TokenId> params = expect_group(cursor, Delimiter::parenthesis);
   if (!params) return params.take_error();
   sig.params_group = *params;
-  if (ParseStatus error = parse_fn_params(cursor.buffer(), sig)) return error;
+  if (Status error = parse_fn_params(cursor.buffer(), sig)) return error;
   if (cursor.is_punct("->")) {
-    if (ParseStatus error = parse_return_type(cursor, sig)) return error;
+    if (Status error = parse_return_type(cursor, sig)) return error;
   }
   if (cursor.is_ident("where")) parse_where_clause(cursor, sig.generics.where);
   return std::nullopt;
@@ -93,7 +94,7 @@ ParseStatus parse_signature(Cursor& cursor, Signature& sig) {
 
 // The inner attributes that open the body, read from as little of the body
 // as the host will give.
-ParseStatus parse_body_start(TokenBuffer& buffer, FnItem& fn) {
+Status parse_body_start(TokenBuffer& buffer, FnItem& fn) {
   if (buffer[fn.body].delimiter() == Delimiter::none) {
     fn.body_rest = buffer.contents(fn.body);
     return std::nullopt;
@@ -102,7 +103,7 @@ ParseStatus parse_body_start(TokenBuffer& buffer, FnItem& fn) {
   Cursor inner(buffer, lead, buffer[fn.body].close_span);
   Result<Attributes> inner_attrs = parse_inner_attributes(inner);
   if (!inner_attrs) return inner_attrs.take_error();
-  for (Attribute& attr : *inner_attrs) fn.attrs.push_back(std::move(attr));
+  fn.inner_attrs = inner_attrs.take();
   fn.body_rest = inner.rest();
   return std::nullopt;
 }
@@ -113,7 +114,7 @@ Result<Item> parse_function(Cursor& cursor, ItemPrefix& prefix,
                             ItemContext context) {
   auto fn = Box<FnItem>::make();
   std::uint32_t sig_start = cursor.position();
-  if (ParseStatus error = parse_signature(cursor, fn->sig)) {
+  if (Status error = parse_signature(cursor, fn->sig)) {
     return std::move(*error);
   }
   fn->sig_range = cursor.since(sig_start);
@@ -132,8 +133,7 @@ Result<Item> parse_function(Cursor& cursor, ItemPrefix& prefix,
     return finish_item(ItemKind::raw, prefix, cursor);
   }
   fn->body = cursor.next();
-  fn->attrs = prefix.attrs;
-  if (ParseStatus error = parse_body_start(cursor.buffer(), *fn)) {
+  if (Status error = parse_body_start(cursor.buffer(), *fn)) {
     return std::move(*error);
   }
   // `default` belongs to associated functions only.
@@ -143,17 +143,12 @@ Result<Item> parse_function(Cursor& cursor, ItemPrefix& prefix,
   fn->vis = prefix.vis;
   fn->default_token = prefix.default_token;
   Item item = finish_item(ItemKind::function, prefix, cursor);
-  fn->range = item.range;
   item.fn = std::move(fn);
   return item;
 }
 
 void print_function(const TokenBuffer& buffer, const FnItem& fn,
                     TokenStream& out) {
-  // Inner attributes print with the body that holds them.
-  for (const Attribute& attr : fn.attrs) {
-    if (attr.style == AttrStyle::outer) append(out, buffer, attr.range);
-  }
   append(out, buffer, fn.vis);
   const Signature& sig = fn.sig;
   for (TokenId token : {fn.default_token, sig.const_token, sig.async_token,

@@ -9,7 +9,7 @@ namespace lunvek {
 namespace {
 
 // The name of one parameter after its attributes.
-ParseStatus parse_param_name(Cursor& cursor, GenericParam& param) {
+Status parse_param_name(Cursor& cursor, GenericParam& param) {
   std::uint32_t start = cursor.position();
   if (at_lifetime(cursor)) {
     param.kind = GenericParamKind::lifetime;
@@ -40,7 +40,7 @@ ParseStatus parse_param_name(Cursor& cursor, GenericParam& param) {
 
 }  // namespace
 
-ParseStatus parse_generic_params(Cursor& cursor, Generics& generics) {
+Status parse_generic_params(Cursor& cursor, Generics& generics) {
   std::uint32_t open = cursor.position();
   cursor.advance();  // `<`
   for (;;) {
@@ -49,7 +49,7 @@ ParseStatus parse_generic_params(Cursor& cursor, Generics& generics) {
     std::uint32_t start = cursor.position();
     Result<Attributes> attrs = parse_outer_attributes(cursor);
     if (!attrs) return attrs.take_error();
-    if (ParseStatus error = parse_param_name(cursor, param)) return error;
+    if (Status error = parse_param_name(cursor, param)) return error;
     // Bounds and default, up to a `,` or the closing `>` at this depth.
     std::uint32_t default_at = 0;
     bool has_default = false;

@@ -10,7 +10,7 @@ namespace lunvek {
 // `<` params `>` at the cursor, which must stand at the `<`. Each parameter
 // is one of `'a: 'b`, `T: Bound = Default`, `const N: TYPE = DEFAULT`, with
 // outer attributes before it.
-ParseStatus parse_generic_params(Cursor& cursor, Generics& generics);
+Status parse_generic_params(Cursor& cursor, Generics& generics);
 
 // Whether the `<` after `impl` opens the impl's parameters rather than a
 // qualified self type (`impl <T as Trait>::Assoc {}`).

@@ -38,9 +38,9 @@ TokenRange scan_impl_type(Cursor& cursor, bool stop_at_for) {
   return cursor.since(start);
 }
 
-ParseStatus parse_header(Cursor& cursor, ImplBlock& impl) {
+Status parse_header(Cursor& cursor, ImplBlock& impl) {
   if (starts_impl_generics(cursor)) {
-    if (ParseStatus error = parse_generic_params(cursor, impl.generics)) {
+    if (Status error = parse_generic_params(cursor, impl.generics)) {
       return error;
     }
   }
@@ -61,31 +61,7 @@ ParseStatus parse_header(Cursor& cursor, ImplBlock& impl) {
   return std::nullopt;
 }
 
-ImplItem to_impl_item(Item item) {
-  ImplItem out;
-  out.range = item.range;
-  switch (item.kind) {
-    case ItemKind::function:
-      out.kind = ImplItemKind::function;
-      out.fn = std::move(item.fn);
-      break;
-    case ItemKind::constant:
-      out.kind = ImplItemKind::constant;
-      break;
-    case ItemKind::type_alias:
-      out.kind = ImplItemKind::type;
-      break;
-    case ItemKind::macro:
-      out.kind = ImplItemKind::macro;
-      break;
-    default:
-      out.kind = ImplItemKind::raw;
-      break;
-  }
-  return out;
-}
-
-ParseStatus parse_body(TokenBuffer& buffer, ImplBlock& impl) {
+Status parse_body(TokenBuffer& buffer, ImplBlock& impl) {
   Cursor inner = Cursor::inside(buffer, impl.body);
   std::uint32_t start = inner.position();
   Result<Attributes> inner_attrs = parse_inner_attributes(inner);
@@ -95,7 +71,7 @@ ParseStatus parse_body(TokenBuffer& buffer, ImplBlock& impl) {
   while (!inner.at_end()) {
     Result<Item> item = parse_item_in(inner, ItemContext::impl_block);
     if (!item) return item.take_error();
-    impl.items.push_back(to_impl_item(item.take()));
+    impl.items.push_back(item.take());
   }
   return std::nullopt;
 }
@@ -110,25 +86,22 @@ Result<Item> parse_impl(Cursor& cursor, ItemPrefix& prefix) {
   Result<TokenId> impl_token = expect_keyword(cursor, "impl");
   if (!impl_token) return impl_token.take_error();
   impl->impl_token = *impl_token;
-  if (ParseStatus error = parse_header(cursor, *impl)) return std::move(*error);
+  if (Status error = parse_header(cursor, *impl)) return std::move(*error);
   impl->header = cursor.since(header_start);
   Result<TokenId> body = expect_group(cursor, Delimiter::brace);
   if (!body) return body.take_error();
   impl->body = *body;
-  if (ParseStatus error = parse_body(cursor.buffer(), *impl)) {
+  if (Status error = parse_body(cursor.buffer(), *impl)) {
     return std::move(*error);
   }
   // An impl block has no visibility; one written anyway is not modelled.
   if (!prefix.vis.empty()) return finish_item(ItemKind::raw, prefix, cursor);
-  impl->attrs = prefix.attrs;
   Item item = finish_item(ItemKind::impl, prefix, cursor);
-  impl->range = item.range;
   item.impl = std::move(impl);
   return item;
 }
 
 void print_impl(TokenBuffer& buffer, const ImplBlock& impl, TokenStream& out) {
-  print_attributes(buffer, impl.attrs, out);
   for (TokenId token :
        {impl.default_token, impl.unsafe_token, impl.impl_token}) {
     if (token != no_token) out.push_back(token);
@@ -145,13 +118,7 @@ void print_impl(TokenBuffer& buffer, const ImplBlock& impl, TokenStream& out) {
   if (impl.body == no_token) return;
   TokenStream contents;
   print_attributes(buffer, impl.inner_attrs, contents);
-  for (const ImplItem& item : impl.items) {
-    if (item.kind == ImplItemKind::function && item.fn) {
-      print_function(buffer, *item.fn, contents);
-    } else {
-      append(contents, buffer, item.range);
-    }
-  }
+  for (const Item& item : impl.items) print_item(buffer, item, contents);
   out.push_back(body_group(buffer, impl.body, contents));
 }
 

@@ -180,6 +180,12 @@ bool default_allowed(ItemKind kind, ItemContext context) {
          kind == ItemKind::type_alias;
 }
 
+bool modelled_in(ItemKind kind, ItemContext context) {
+  if (context == ItemContext::module) return true;
+  return kind == ItemKind::function || kind == ItemKind::constant ||
+         kind == ItemKind::type_alias || kind == ItemKind::macro;
+}
+
 void make_raw(Item& item) {
   item.kind = ItemKind::raw;
   item.attrs.clear();
@@ -204,20 +210,28 @@ Item finish_item(ItemKind kind, ItemPrefix& prefix, const Cursor& cursor) {
   return item;
 }
 
-Result<Item> parse_item_in(Cursor& cursor, ItemContext context) {
-  ItemPrefix prefix;
+Status parse_item_prefix(Cursor& cursor, ItemPrefix& prefix) {
   prefix.start = cursor.position();
   Result<Attributes> attrs = parse_outer_attributes(cursor);
   if (!attrs) return attrs.take_error();
   prefix.attrs = attrs.take();
   prefix.after_attrs = cursor.position();
   prefix.vis = parse_visibility(cursor);
+  return std::nullopt;
+}
+
+Result<Item> parse_item_in(Cursor& cursor, ItemContext context) {
+  ItemPrefix prefix;
+  if (Status error = parse_item_prefix(cursor, prefix)) {
+    return std::move(*error);
+  }
   if (cursor.is_ident("default") && starts_defaultable(cursor)) {
     prefix.default_token = cursor.next();
   }
   bool has_default = prefix.default_token != no_token;
   Result<Item> item = parse_routed(cursor, prefix, route_of(cursor), context);
-  if (item && has_default && !default_allowed(item->kind, context)) {
+  if (item && ((has_default && !default_allowed(item->kind, context)) ||
+               !modelled_in(item->kind, context))) {
     make_raw(*item);
   }
   return item;
@@ -226,7 +240,7 @@ Result<Item> parse_item_in(Cursor& cursor, ItemContext context) {
 Result<Item> parse_item(Cursor& cursor) {
   Result<Item> item = parse_item_in(cursor, ItemContext::module);
   if (item && item->kind == ItemKind::module && item->mod) {
-    if (ParseStatus error = parse_module_items(cursor.buffer(), *item->mod)) {
+    if (Status error = parse_module_items(cursor.buffer(), *item->mod)) {
       return std::move(*error);
     }
   }
@@ -236,11 +250,12 @@ Result<Item> parse_item(Cursor& cursor) {
 Result<Item> parse_whole_item(Cursor cursor) {
   Result<Item> item = parse_item(cursor);
   if (!item) return item;
-  if (ParseStatus error = expect_end(cursor)) return std::move(*error);
+  if (Status error = expect_end(cursor)) return std::move(*error);
   return item;
 }
 
 void print_item(TokenBuffer& buffer, const Item& item, TokenStream& out) {
+  print_attributes(buffer, item.attrs, out);
   if (item.kind == ItemKind::function && item.fn) {
     print_function(buffer, *item.fn, out);
   } else if (item.kind == ItemKind::impl && item.impl) {
@@ -248,7 +263,6 @@ void print_item(TokenBuffer& buffer, const Item& item, TokenStream& out) {
   } else if (item.kind == ItemKind::module && item.mod) {
     print_module(buffer, *item.mod, out);
   } else {
-    print_attributes(buffer, item.attrs, out);
     append(out, buffer, item.after_attrs);
   }
 }

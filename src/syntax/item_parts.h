@@ -22,6 +22,10 @@ struct ItemPrefix {
   TokenId default_token = no_token;
 };
 
+// Outer attributes and visibility; `default` is left for the caller, which
+// knows whether the item may have one.
+Status parse_item_prefix(Cursor& cursor, ItemPrefix& prefix);
+
 // The item of `kind` that began at `prefix` and ends at the cursor. A raw
 // item keeps no attribute list; its `after_attrs` is its whole range.
 Item finish_item(ItemKind kind, ItemPrefix& prefix, const Cursor& cursor);
@@ -37,7 +41,7 @@ Result<Item> parse_impl(Cursor& cursor, ItemPrefix& prefix);
 Result<Item> parse_module_head(Cursor& cursor, ItemPrefix& prefix);
 // The items of `root`'s body and of every module nested in it, walked with
 // an explicit stack so nesting depth costs no native stack.
-ParseStatus parse_module_items(TokenBuffer& buffer, ModItem& root);
+Status parse_module_items(TokenBuffer& buffer, ModItem& root);
 // Every other kind, found by its boundary and kept as tokens.
 // `const`, `static`, `type`, `use`, `extern crate`: up to `;`. Without an
 // `=` a kind that `needs_value` is kept raw.

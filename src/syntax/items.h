@@ -109,18 +109,18 @@ struct Signature {
   Vec<TokenId> param_commas;  // the commas between and after them
   Variadic variadic;          // range empty when absent
   TokenRange ret;             // `->` and the type, or empty
+  TokenRange ret_type;        // the type alone
 };
 
-// A function with a body. `attrs` holds the outer attributes in source order
-// followed by the inner attributes that open the body.
+// A function with a body. Its outer attributes are its Item's; the inner
+// attributes that open the body are its own.
 struct FnItem {
-  TokenRange range;
-  Attributes attrs;
   TokenRange vis;
   TokenId default_token = no_token;  // associated functions only
   Signature sig;
   TokenRange sig_range;  // qualifiers through the where clause
   TokenId body = no_token;
+  Attributes inner_attrs;
   // The body's contents after its leading inner attributes.
   TokenRange body_rest;
 };
@@ -147,10 +147,16 @@ enum class ItemKind : std::uint8_t {
 struct ImplBlock;
 struct ModItem;
 
-// One item of a module, a macro stream or an impl block. `attrs` are the
-// outer attributes (empty for a raw item), which stand first in `range`;
+// One item of a module, a macro stream or an impl block, and the one place
+// its outer attributes and its range are stored. `attrs` stand first in
+// `range` (none for a raw item, whose attributes stay in its tokens);
 // `after_attrs` is the rest of the item, so an item prints as its attributes
-// (some perhaps removed) followed by `after_attrs`.
+// (some perhaps removed) followed by the rest. The modelled kinds hold their
+// other parts in a box: `fn` for a function, `impl` for an impl block,
+// `mod` for a module.
+//
+// In an impl block the modelled kinds are function, constant, type_alias and
+// macro; anything else there is raw.
 struct Item {
   ItemKind kind = ItemKind::raw;
   TokenRange range;
@@ -161,17 +167,7 @@ struct Item {
   Box<ModItem> mod;     // kind module
 };
 
-enum class ImplItemKind : std::uint8_t { function, constant, type, macro, raw };
-
-struct ImplItem {
-  ImplItemKind kind = ImplItemKind::raw;
-  TokenRange range;
-  Box<FnItem> fn;  // kind function
-};
-
 struct ImplBlock {
-  TokenRange range;
-  Attributes attrs;  // outer
   TokenId default_token = no_token;
   TokenId unsafe_token = no_token;
   TokenId impl_token = no_token;
@@ -185,12 +181,10 @@ struct ImplBlock {
   TokenId body = no_token;
   Attributes inner_attrs;
   TokenRange inner_attr_range;
-  Vec<ImplItem> items;
+  Vec<Item> items;
 };
 
 struct ModItem {
-  TokenRange range;
-  Attributes attrs;  // outer
   TokenRange vis;
   TokenId unsafe_token = no_token;
   TokenId mod_token = no_token;

@@ -55,15 +55,13 @@ Result<Item> parse_module_head(Cursor& cursor, ItemPrefix& prefix) {
   } else {
     return lookahead.error();
   }
-  mod->attrs = prefix.attrs;
   mod->vis = prefix.vis;
   Item item = finish_item(ItemKind::module, prefix, cursor);
-  mod->range = item.range;
   item.mod = std::move(mod);
   return item;
 }
 
-ParseStatus parse_module_items(TokenBuffer& buffer, ModItem& root) {
+Status parse_module_items(TokenBuffer& buffer, ModItem& root) {
   if (root.body == no_token) return std::nullopt;
   struct Open {
     ModItem* mod;  // owned by its parent's item list (or the caller)
@@ -93,30 +91,26 @@ ParseStatus parse_module_items(TokenBuffer& buffer, ModItem& root) {
   return std::nullopt;
 }
 
-Result<ModItem> parse_whole_module(Cursor cursor) {
+Result<Item> parse_whole_module(Cursor cursor) {
   ItemPrefix prefix;
-  prefix.start = cursor.position();
-  Result<Attributes> attrs = parse_outer_attributes(cursor);
-  if (!attrs) return attrs.take_error();
-  prefix.attrs = attrs.take();
-  prefix.after_attrs = cursor.position();
-  prefix.vis = parse_visibility(cursor);
-  Result<Item> item = parse_module_head(cursor, prefix);
-  if (!item) return item.take_error();
-  ModItem mod = std::move(*item->mod);
-  if (ParseStatus error = parse_module_items(cursor.buffer(), mod)) {
+  if (Status error = parse_item_prefix(cursor, prefix)) {
     return std::move(*error);
   }
-  if (ParseStatus error = expect_end(cursor)) return std::move(*error);
-  return mod;
+  Result<Item> item = parse_module_head(cursor, prefix);
+  if (!item) return item;
+  if (Status error = parse_module_items(cursor.buffer(), *item->mod)) {
+    return std::move(*error);
+  }
+  if (Status error = expect_end(cursor)) return std::move(*error);
+  return item;
 }
 
 namespace {
 
-// Everything of a module before its `;` or body.
+// Everything of a module after its outer attributes and before its `;` or
+// body.
 void print_module_head(const TokenBuffer& buffer, const ModItem& mod,
                        TokenStream& out) {
-  print_attributes(buffer, mod.attrs, out);
   append(out, buffer, mod.vis);
   for (TokenId token : {mod.unsafe_token, mod.mod_token, mod.name}) {
     if (token != no_token) out.push_back(token);
@@ -125,8 +119,10 @@ void print_module_head(const TokenBuffer& buffer, const ModItem& mod,
 
 }  // namespace
 
-void print_module_with_contents(TokenBuffer& buffer, const ModItem& mod,
+void print_module_with_contents(TokenBuffer& buffer, const Item& module,
                                 const TokenStream& contents, TokenStream& out) {
+  const ModItem& mod = *module.mod;
+  print_attributes(buffer, module.attrs, out);
   print_module_head(buffer, mod, out);
   out.push_back(body_group(buffer, mod.body, contents));
 }
@@ -160,6 +156,7 @@ void print_module(TokenBuffer& buffer, const ModItem& mod, TokenStream& out) {
       print_item(buffer, item, top.contents);
       continue;
     }
+    print_attributes(buffer, item.attrs, top.contents);
     print_module_head(buffer, *item.mod, top.contents);
     open.push_back({item.mod.get(), 0, {}});
     print_attributes(buffer, item.mod->inner_attrs, open.back().contents);

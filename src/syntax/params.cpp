@@ -137,7 +137,7 @@ Result<bool> parse_param_body(const Cursor& cursor, ParamExtent extent,
 
 }  // namespace
 
-ParseStatus parse_fn_params(TokenBuffer& buffer, Signature& sig) {
+Status parse_fn_params(TokenBuffer& buffer, Signature& sig) {
   Cursor cursor = Cursor::inside(buffer, sig.params_group);
   while (!cursor.at_end()) {
     // Only a trailing comma may follow a variadic.

@@ -10,6 +10,6 @@ namespace lunvek {
 // `sig.params_group`. Parameters are split at commas outside angle brackets;
 // each is a receiver, a typed parameter whose pattern is classified, or (last
 // only) a variadic `...`.
-ParseStatus parse_fn_params(TokenBuffer& buffer, Signature& sig);
+Status parse_fn_params(TokenBuffer& buffer, Signature& sig);
 
 }  // namespace lunvek

@@ -4,7 +4,7 @@
 // set of rules (see expect.h).
 #pragma once
 
-#include "syntax/error_value.h"
+#include "base/error_value.h"
 #include "syntax/items.h"
 #include "tokens/cursor.h"
 
@@ -19,7 +19,7 @@ Result<Item> parse_whole_item(Cursor cursor);
 
 // The whole stream as one module: outer attributes, visibility, optional
 // `unsafe`, then `mod` is required ("expected `mod`" at any other token).
-Result<ModItem> parse_whole_module(Cursor cursor);
+Result<Item> parse_whole_module(Cursor cursor);
 
 // Outer attributes (`#[...]`) at the cursor.
 Result<Attributes> parse_outer_attributes(Cursor& cursor);

@@ -11,20 +11,23 @@ namespace lunvek {
 // its parts, so a round trip checks that the parts cover the input.
 void print_attributes(const TokenBuffer& buffer, const Attributes& attrs,
                       TokenStream& out);
-// A function prints its outer attributes, visibility, `default`, signature
-// and then its body token as it came (holding the inner attributes).
+// An item prints its outer attributes and then the rest: for the modelled
+// kinds the printer of that kind below, which prints what follows the outer
+// attributes. An impl block or module prints its body from its inner
+// attributes and items, so changes to the item list show. The body is the
+// original group token when its contents come out unchanged, else a new
+// group with the original's spans: hence the mutable buffer.
+void print_item(TokenBuffer& buffer, const Item& item, TokenStream& out);
+// Visibility, `default`, signature and then the body token as it came
+// (holding the inner attributes).
 void print_function(const TokenBuffer& buffer, const FnItem& fn,
                     TokenStream& out);
-// An impl block or module prints its body from its inner attributes and
-// items, so changes to the item list show. The body is the original group
-// token when its contents come out unchanged, else a new group with the
-// original's spans: hence the mutable buffer.
-void print_item(TokenBuffer& buffer, const Item& item, TokenStream& out);
 void print_impl(TokenBuffer& buffer, const ImplBlock& impl, TokenStream& out);
 void print_module(TokenBuffer& buffer, const ModItem& mod, TokenStream& out);
-// A module with a body, its body holding `contents` in place of its inner
-// attributes and items (which the rewrites have replaced).
-void print_module_with_contents(TokenBuffer& buffer, const ModItem& mod,
+// A module item with a body, its outer attributes as the item now has them
+// and its body holding `contents` in place of its inner attributes and items
+// (which the rewrites have replaced).
+void print_module_with_contents(TokenBuffer& buffer, const Item& module,
                                 const TokenStream& contents, TokenStream& out);
 
 // `<'a, T: Bound, const N: usize>`: lifetimes first, defaults dropped;

@@ -14,13 +14,7 @@ TokenId body_group(TokenBuffer& buffer, TokenId original,
     }
     if (same) return original;
   }
-  Delimiter delimiter = token.delimiter();
-  SpanId span = token.span;
-  SpanId open_span = token.open_span;
-  SpanId close_span = token.close_span;
-  TokenId group = buffer.add_group(delimiter, span, open_span, close_span);
-  buffer.set_children(group, contents);
-  return group;
+  return buffer.regroup(original, contents);
 }
 
 }  // namespace lunvek

@@ -15,7 +15,7 @@ Result<TokenId> parse_whole_string_literal(Cursor cursor) {
   }
   Result<TokenId> literal = expect_string_literal(cursor);
   if (!literal) return literal;
-  if (ParseStatus error = expect_end(cursor)) return std::move(*error);
+  if (Status error = expect_end(cursor)) return std::move(*error);
   return literal;
 }
 

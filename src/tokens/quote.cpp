@@ -38,10 +38,14 @@ struct Step {
   enum Kind : std::uint8_t { ident, punct, open, close, piece } kind = ident;
   char c = 0;  // punctuation or opening delimiter
   Spacing spacing = Spacing::alone;
-  // ident: where its text starts in the template, and its length.
-  // open: the index of the matching close step. piece: the piece's index.
+  // ident and piece: where its name starts in the template, and its length.
+  // open: the index of the matching close step.
   std::uint32_t at = 0;
   std::uint32_t size = 0;
+  // piece: where its hole stood in the list of the last call; each
+  // template has one caller, which lists its holes in one order, so this is
+  // found once and then only confirmed.
+  mutable std::uint32_t hole_hint = 0;
   // An identifier, or a group without pieces, comes out the same every
   // time: its number among the tokens a buffer shares
   // (TokenBuffer::shared_template_token).
@@ -72,14 +76,12 @@ Program read_template(std::string_view tmpl, std::uint32_t& next_shared,
       continue;
     }
     if (c == '$') {
-      std::size_t index = 0;
-      ++i;
-      while (i < tmpl.size() && tmpl[i] >= '0' && tmpl[i] <= '9') {
-        index = index * 10 + static_cast<std::size_t>(tmpl[i] - '0');
-        ++i;
-      }
+      std::size_t start = ++i;
+      while (i < tmpl.size() && is_ident_continue(tmpl[i])) ++i;
+      if (i == start) internal_error("template hole without a name");
       step.kind = Step::piece;
-      step.at = static_cast<std::uint32_t>(index);
+      step.at = static_cast<std::uint32_t>(start);
+      step.size = static_cast<std::uint32_t>(i - start);
       for (std::size_t d = 0; d < depth; ++d) opened[d].has_piece = true;
     } else if (is_ident_start(c)) {
       std::size_t start = i;
@@ -138,8 +140,25 @@ struct ProgramCache {
 
 thread_local ProgramCache cache;
 
+const Piece& piece_for(const Program& program, const Step& step,
+                       std::initializer_list<Hole> holes) {
+  std::string_view name =
+      std::string_view(program.text).substr(step.at, step.size);
+  const Hole* list = holes.begin();
+  if (step.hole_hint < holes.size() && list[step.hole_hint].name == name) {
+    return list[step.hole_hint].piece;
+  }
+  for (std::size_t i = 0; i < holes.size(); ++i) {
+    if (list[i].name == name) {
+      step.hole_hint = static_cast<std::uint32_t>(i);
+      return list[i].piece;
+    }
+  }
+  internal_error("template hole not filled");
+}
+
 void run(TokenBuffer& buffer, TokenStream& out, const Program& program,
-         std::initializer_list<Piece> pieces) {
+         std::initializer_list<Hole> holes) {
   // Tokens of the groups still open stand at the end of `out`, each group's
   // from the position recorded when it opened: no allocation per group.
   struct Open {
@@ -154,8 +173,7 @@ void run(TokenBuffer& buffer, TokenStream& out, const Program& program,
     const Step& step = steps[i];
     switch (step.kind) {
       case Step::piece: {
-        if (step.at >= pieces.size()) internal_error("template piece missing");
-        const Piece& piece = pieces.begin()[step.at];
+        const Piece& piece = piece_for(program, step, holes);
         append_ids(out, {piece.data, piece.size});
         break;
       }
@@ -201,20 +219,20 @@ void run(TokenBuffer& buffer, TokenStream& out, const Program& program,
 }  // namespace
 
 void quote(TokenBuffer& buffer, TokenStream& out, std::string_view tmpl,
-           std::initializer_list<Piece> pieces) {
+           std::initializer_list<Hole> holes) {
   if (const Program* program = cache.find(tmpl)) {
-    run(buffer, out, *program, pieces);
+    run(buffer, out, *program, holes);
     return;
   }
   if (cache.size == ProgramCache::capacity) {
     std::uint32_t unused = 0;
-    run(buffer, out, read_template(tmpl, unused, false), pieces);
+    run(buffer, out, read_template(tmpl, unused, false), holes);
     return;
   }
   Program& program = cache.programs[cache.size];
   program = read_template(tmpl, cache.shared_tokens, true);
   ++cache.size;
-  run(buffer, out, program, pieces);
+  run(buffer, out, program, holes);
 }
 
 bool is_valid_ident_text(std::string_view text) {

@@ -1,9 +1,12 @@
 // Building output tokens. `quote` reads a template written as the Rust token
-// sequence it emits, with `$0`, `$1`, ... standing for pieces spliced in:
+// sequence it emits, with named holes `$name` standing for pieces spliced in:
 //
-//   quote(buffer, out, "#[inline(always)] $0 $1 fn $2 ( $3 ) { $4 }",
-//         {attrs, vis, name, params, body});
+//   quote(buffer, out, "#[inline(always)] $attrs $vis fn $name ( $params )",
+//         {{"attrs", attrs}, {"vis", vis}, {"name", name}, {"params",
+//         params}});
 //
+// A hole may appear more than once; every hole must be given a piece, by
+// name, in any order (a missing one ends the call as an internal error).
 // Template tokens carry the call-site span. Adjacent punctuation characters
 // are joined (`::`, `->`); whitespace separates. Template identifiers must be
 // plain ASCII identifiers; template literals are not supported.
@@ -30,8 +33,14 @@ struct Piece {
       : data(ids.data()), size(ids.size()) {}
 };
 
+// A piece with the name of the hole it fills.
+struct Hole {
+  std::string_view name;
+  Piece piece;
+};
+
 void quote(TokenBuffer& buffer, TokenStream& out, std::string_view tmpl,
-           std::initializer_list<Piece> pieces = {});
+           std::initializer_list<Hole> holes = {});
 
 // Builds an identifier from generated text. Invalid ASCII text ends the call
 // (CallAborted) with "`\"TEXT\"` is not a valid identifier"; text holding

@@ -18,17 +18,21 @@ void TokenBuffer::share_template_token(std::uint32_t slot, TokenId id) {
   template_tokens_[slot] = id;
 }
 
+TokenId TokenBuffer::add_text_token(Token token, std::string_view text) {
+  token.text = static_cast<std::uint32_t>(text_.size());
+  token.text_size = static_cast<std::uint32_t>(text.size());
+  text_.append(text);
+  return push(token);
+}
+
 TokenId TokenBuffer::add_ident(std::string_view text, bool raw, SpanId span,
                                Origin origin) {
   Token token;
   token.kind = TokenKind::ident;
   token.raw = raw;
-  token.text = static_cast<std::uint32_t>(text_.size());
-  token.text_size = static_cast<std::uint32_t>(text.size());
   token.span = span;
   token.origin = origin;
-  text_.append(text);
-  return push(token);
+  return add_text_token(token, text);
 }
 
 TokenId TokenBuffer::add_punct(char c, Spacing spacing, SpanId span,
@@ -49,12 +53,9 @@ TokenId TokenBuffer::add_literal(LiteralKind kind, std::string_view text,
   Token token;
   token.kind = TokenKind::literal;
   token.sub = static_cast<std::uint8_t>(kind);
-  token.text = static_cast<std::uint32_t>(text_.size());
-  token.text_size = static_cast<std::uint32_t>(text.size());
   token.span = span;
   token.origin = origin;
-  text_.append(text);
-  return push(token);
+  return add_text_token(token, text);
 }
 
 TokenId TokenBuffer::add_group(Delimiter delimiter, SpanId span,
@@ -99,6 +100,15 @@ void TokenBuffer::set_children(TokenId group, std::span<const TokenId> ids,
   token.first_child = range.begin;
   token.child_count = range.size();
   token.load = static_cast<std::uint8_t>(state);
+}
+
+TokenId TokenBuffer::regroup(TokenId original,
+                             std::span<const TokenId> children) {
+  const Token model = tokens_[original];
+  TokenId group = add_group(model.delimiter(), model.span, model.open_span,
+                            model.close_span);
+  set_children(group, children);
+  return group;
 }
 
 void TokenBuffer::ensure_loaded(TokenId group, GroupLoad want) {

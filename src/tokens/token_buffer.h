@@ -82,6 +82,10 @@ class TokenBuffer {
   TokenRange add_list(std::span<const TokenId> ids);
   void set_children(TokenId group, std::span<const TokenId> ids,
                     GroupLoad state = GroupLoad::full);
+  // A new group with the delimiter and the three spans of `original`
+  // around `children` (which may lie in this buffer's children list): how
+  // a rewritten body keeps the braces the user wrote.
+  TokenId regroup(TokenId original, std::span<const TokenId> children);
 
   [[nodiscard]] const Token& operator[](TokenId id) const {
     return tokens_[id];
@@ -117,6 +121,8 @@ class TokenBuffer {
     return static_cast<TokenId>(tokens_.size() - 1);
   }
   [[noreturn]] static void full();
+  // `token` with `text` appended to the buffer's text as its own.
+  TokenId add_text_token(Token token, std::string_view text);
   void ensure_loaded(TokenId group, GroupLoad want);
 
   Vec<Token> tokens_;

@@ -1,4 +1,4 @@
-#include "entry/path_match.h"
+#include "syntax/path_match.h"
 
 #include <gtest/gtest.h>
 

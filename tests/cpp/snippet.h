@@ -85,4 +85,18 @@ class Snippet {
   TokenRange tokens_;
 };
 
+// An error expected of a source: its message and where it points.
+struct MessageCase {
+  const char* source;
+  const char* message;
+  const char* at;  // the source text of the error's span
+};
+
+inline void expect_error(Snippet& snippet, const ErrorValue& error,
+                         const MessageCase& expected) {
+  EXPECT_EQ(error.message, expected.message);
+  EXPECT_EQ(snippet.at(error.start), expected.at);
+  EXPECT_EQ(error.start, error.end);
+}
+
 }  // namespace lunvek::testing

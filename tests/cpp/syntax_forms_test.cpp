@@ -254,9 +254,12 @@ TEST(Attributes, PathsAndForms) {
       "#[f{2}] #[r#g] fn f() { #![inner(x)] }");
   Item item = snippet.item();
   ASSERT_TRUE(item.fn);
-  const Attributes& attrs = item.fn->attrs;
+  // The item's list holds the outer ones, the function's the inner one.
+  Attributes attrs = item.attrs;
+  EXPECT_EQ(attrs.size(), 8u);
+  ASSERT_EQ(item.fn->inner_attrs.size(), 1u);
+  attrs.push_back(item.fn->inner_attrs[0]);
   ASSERT_EQ(attrs.size(), 9u);
-  EXPECT_EQ(item.attrs.size(), 8u);  // the item's own list: outer only
   struct Expected {
     AttrStyle style;
     AttrForm form;

@@ -182,11 +182,11 @@ TEST(RandomTrees, ParsesNeverCrashAndAcceptedInputPrintsBack) {
     } else {
       EXPECT_FALSE(item.error().message.empty());
     }
-    Result<ModItem> mod = parse_whole_module(cursor);
+    Result<Item> mod = parse_whole_module(cursor);
     if (mod.ok()) {
       ++accepted_modules;
       TokenStream printed;
-      print_module(buffer, *mod, printed);
+      print_item(buffer, *mod, printed);
       ASSERT_EQ(printed, ids_of(buffer, stream)) << "round " << round;
     }
     (void)parse_whole_string_literal(cursor);

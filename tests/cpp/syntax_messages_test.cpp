@@ -14,20 +14,9 @@
 namespace lunvek {
 namespace {
 
+using testing::expect_error;
+using testing::MessageCase;
 using testing::Snippet;
-
-struct MessageCase {
-  const char* source;
-  const char* message;
-  const char* at;  // the source text of the error's span
-};
-
-void expect_error(Snippet& snippet, const ErrorValue& error,
-                  const MessageCase& expected) {
-  EXPECT_EQ(error.message, expected.message);
-  EXPECT_EQ(snippet.at(error.start), expected.at);
-  EXPECT_EQ(error.start, error.end);
-}
 
 TEST(Lookahead, WritesOneTwoOrManyAlternatives) {
   Snippet snippet("x ()");
@@ -163,7 +152,7 @@ TEST(WholeModule, Messages) {
   for (const MessageCase& c : cases) {
     SCOPED_TRACE(c.source);
     Snippet snippet(c.source);
-    Result<ModItem> mod = parse_whole_module(snippet.cursor());
+    Result<Item> mod = parse_whole_module(snippet.cursor());
     ASSERT_FALSE(mod.ok());
     expect_error(snippet, mod.error(), c);
   }

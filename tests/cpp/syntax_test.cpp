@@ -150,14 +150,15 @@ TEST(Functions, EveryPartInOrder) {
   EXPECT_EQ(snippet.text(sig.generics.where.predicates), "T: X");
   EXPECT_EQ(snippet.text(fn.sig_range),
             "const async unsafe extern \"C\" fn f<T>(x: T) -> u8 where T: X");
-  ASSERT_EQ(fn.attrs.size(), 3u);
-  EXPECT_EQ(fn.attrs[0].style, AttrStyle::outer);
-  EXPECT_EQ(fn.attrs[1].style, AttrStyle::inner);
-  EXPECT_EQ(snippet.text(fn.attrs[2].range), "#![c(d)]");
-  EXPECT_EQ(item.attrs.size(), 1u);
+  ASSERT_EQ(item.attrs.size(), 1u);
+  EXPECT_EQ(item.attrs[0].style, AttrStyle::outer);
+  ASSERT_EQ(fn.inner_attrs.size(), 2u);
+  EXPECT_EQ(fn.inner_attrs[0].style, AttrStyle::inner);
+  EXPECT_EQ(snippet.text(fn.inner_attrs[1].range), "#![c(d)]");
   EXPECT_EQ(snippet.text(fn.body_rest), "let y = x; y");
+  EXPECT_EQ(snippet.text(sig.ret_type), "u8");
   TokenStream printed;
-  print_function(snippet.buffer(), fn, printed);
+  print_item(snippet.buffer(), item, printed);
   EXPECT_EQ(printed, snippet.input());
   // `safe` and a bare `extern`.
   Snippet other("safe fn g() {} ");
@@ -200,8 +201,8 @@ TEST(Functions, ReadOnlyTheBodysLeadingAttributes) {
   ASSERT_TRUE(item.ok()) << item.error().message;
   EXPECT_FALSE(host.asked_for_whole_body);
   const FnItem& fn = *item->fn;
-  ASSERT_EQ(fn.attrs.size(), 1u);
-  EXPECT_EQ(fn.attrs[0].style, AttrStyle::inner);
+  ASSERT_EQ(fn.inner_attrs.size(), 1u);
+  EXPECT_EQ(fn.inner_attrs[0].style, AttrStyle::inner);
   ASSERT_EQ(fn.body_rest.size(), 1u);
   EXPECT_EQ(buffer[buffer.child(fn.body_rest.begin)].kind, TokenKind::opaque);
   TokenStream printed;
@@ -247,8 +248,10 @@ TEST(Fragments, InvisibleGroupsStandForOneElement) {
   Result<Item> item = parse_whole_item(Cursor(buffer, stream, call_site_span));
   ASSERT_TRUE(item.ok()) << item.error().message;
   const FnItem& fn = *item->fn;
-  ASSERT_EQ(fn.attrs.size(), 2u);  // the block keeps its own `#![a]`
-  EXPECT_EQ(buffer.text(fn.attrs[1].path.segments[0]), "inline");
+  // The block keeps its own `#![a]`.
+  EXPECT_TRUE(fn.inner_attrs.empty());
+  ASSERT_EQ(item->attrs.size(), 2u);
+  EXPECT_EQ(buffer.text(item->attrs[1].path.segments[0]), "inline");
   EXPECT_EQ(fn.vis.size(), 1u);
   EXPECT_EQ(fn.sig.abi.size(), 2u);
   ASSERT_EQ(fn.sig.generics.params.size(), 1u);
@@ -352,18 +355,18 @@ TEST(ImplBlocks, AssociatedItems) {
   const ImplBlock& impl = *item.impl;
   EXPECT_EQ(snippet.text(impl.inner_attr_range), "#![allow(x)]");
   ASSERT_EQ(impl.inner_attrs.size(), 1u);
-  const ImplItemKind kinds[] = {
-      ImplItemKind::constant, ImplItemKind::type,     ImplItemKind::macro,
-      ImplItemKind::macro,    ImplItemKind::function, ImplItemKind::function,
-      ImplItemKind::raw,      ImplItemKind::raw,      ImplItemKind::type,
-      ImplItemKind::raw,      ImplItemKind::function, ImplItemKind::raw,
-      ImplItemKind::raw,      ImplItemKind::raw};
+  const ItemKind kinds[] = {
+      ItemKind::constant, ItemKind::type_alias, ItemKind::macro,
+      ItemKind::macro,    ItemKind::function,   ItemKind::function,
+      ItemKind::raw,      ItemKind::raw,        ItemKind::type_alias,
+      ItemKind::raw,      ItemKind::function,   ItemKind::raw,
+      ItemKind::raw,      ItemKind::raw};
   ASSERT_EQ(impl.items.size(), std::size(kinds));
   for (std::size_t i = 0; i < impl.items.size(); ++i) {
     EXPECT_EQ(impl.items[i].kind, kinds[i])
         << snippet.text(impl.items[i].range);
     EXPECT_EQ(static_cast<bool>(impl.items[i].fn),
-              kinds[i] == ImplItemKind::function);
+              kinds[i] == ItemKind::function);
   }
   const FnItem& g = *impl.items[5].fn;
   EXPECT_EQ(snippet.text(g.vis), "pub(crate)");
@@ -381,7 +384,10 @@ TEST(ImplBlocks, PrintsTheItemListItHolds) {
   TokenBuffer& buffer = snippet.buffer();
   // A rewrite puts its output in the function's slot as a raw item.
   TokenStream replacement{buffer.add_ident("replaced", false, call_site_span)};
-  impl.items[0] = ImplItem{ImplItemKind::raw, buffer.add_list(replacement), {}};
+  Item raw;
+  raw.range = buffer.add_list(replacement);
+  raw.after_attrs = raw.range;
+  impl.items[0] = std::move(raw);
   TokenStream printed;
   print_impl(buffer, impl, printed);
   ASSERT_EQ(printed.size(), 3u);
@@ -433,11 +439,11 @@ pub(crate) mod outer {
 }
 )";
   Snippet snippet(source);
-  Result<ModItem> parsed = parse_whole_module(snippet.cursor());
+  Result<Item> parsed = parse_whole_module(snippet.cursor());
   ASSERT_TRUE(parsed.ok()) << parsed.error().message << " at "
                            << snippet.at(parsed.error().start);
-  ModItem& mod = *parsed;
-  EXPECT_EQ(mod.attrs.size(), 2u);
+  ModItem& mod = *parsed->mod;
+  EXPECT_EQ(parsed->attrs.size(), 2u);
   EXPECT_EQ(snippet.text(mod.vis), "pub(crate)");
   EXPECT_EQ(snippet.text(mod.name), "outer");
   EXPECT_EQ(mod.inner_attrs.size(), 2u);
@@ -460,18 +466,19 @@ pub(crate) mod outer {
   const FnItem& f = *mod.items[17].fn;
   EXPECT_EQ(f.sig.params[1].pattern_kind, PatternKind::wild);
   EXPECT_EQ(f.sig.params[2].pattern_kind, PatternKind::other);
-  EXPECT_EQ(f.attrs.size(), 2u);
+  EXPECT_EQ(mod.items[17].attrs.size(), 1u);
+  EXPECT_EQ(f.inner_attrs.size(), 1u);
 
   TokenStream printed;
-  print_module(snippet.buffer(), mod, printed);
+  print_item(snippet.buffer(), *parsed, printed);
   EXPECT_EQ(printed, snippet.input());
 }
 
 TEST(Modules, PrintsTheItemListItHolds) {
   Snippet snippet("mod a { #![x] const C: u8 = 1; mod b { fn f() {} } }");
-  Result<ModItem> parsed = parse_whole_module(snippet.cursor());
+  Result<Item> parsed = parse_whole_module(snippet.cursor());
   ASSERT_TRUE(parsed.ok());
-  ModItem& mod = *parsed;
+  ModItem& mod = *parsed->mod;
   TokenBuffer& buffer = snippet.buffer();
   TokenId nested_body = mod.items[1].mod->body;
   mod.items.erase(mod.items.begin());  // as when an item is dropped
@@ -514,7 +521,7 @@ TEST(Nesting, ModulesPastTheLimitFailWithAMessage) {
   Snippet at_limit(nested_modules(2000));
   EXPECT_TRUE(parse_whole_module(at_limit.cursor()).ok());
   Snippet beyond(nested_modules(2001));
-  Result<ModItem> mod = parse_whole_module(beyond.cursor());
+  Result<Item> mod = parse_whole_module(beyond.cursor());
   ASSERT_FALSE(mod.ok());
   EXPECT_EQ(mod.error().message,
             "modules nested more than 2000 deep are not supported");

@@ -11,7 +11,8 @@ TEST(Quote, JoinsAdjacentPunctuationAndBuildsGroups) {
   TokenBuffer buffer;
   TokenStream name{buffer.add_ident("f", false, 7)};
   TokenStream out;
-  quote(buffer, out, "#[inline(always)] fn $0 () -> u8 { ::core::x }", {name});
+  quote(buffer, out, "#[inline(always)] fn $name () -> u8 { ::core::x }",
+        {{"name", name}});
   ASSERT_EQ(out.size(), 9u);
   EXPECT_EQ(buffer[out[0]].kind, TokenKind::punct);
   EXPECT_EQ(buffer[out[1]].delimiter(), Delimiter::bracket);

@@ -1,5 +1,7 @@
 // Expands the lunvek attributes in lexed source as the compiler would:
-// outermost first, then again over each expansion until none is left.
+// wherever an item stands (modules, impl and trait bodies, function bodies,
+// any block), by the names the file binds to them, outermost first, then
+// again over each expansion until none is left.
 #pragma once
 
 #include <string>

@@ -27,3 +27,4 @@ fn two_with_comma() {}
 
 #[unsafe_target_feature(true)]
 fn boolean() {}
+use lunvek::unsafe_target_feature;

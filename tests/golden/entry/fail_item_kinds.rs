@@ -31,3 +31,4 @@ pub union U { a: u8 }
 
 #[unsafe_target_feature("avx2")]
 fn no_body();
+use lunvek::unsafe_target_feature;

@@ -25,3 +25,4 @@ fn inner_attributes() {
     //! Inner docs.
     let x = 1;
 }
+use lunvek::unsafe_target_feature;

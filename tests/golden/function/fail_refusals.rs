@@ -53,3 +53,4 @@ fn inner_refused() {
     #![allow(unused)]
     #![inline(never)]
 }
+use lunvek::unsafe_target_feature;

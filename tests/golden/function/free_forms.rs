@@ -27,3 +27,4 @@ fn only_lifetimes<'a, 'b: 'a>(x: &'a u8, _y: &'b u8) -> &'a u8 {
 
 #[unsafe_target_feature("avx2")]
 fn patterns(ref a: u8, ref mut b: u8, c @ 1..=9: u8, _: u8, _: u8) {}
+use lunvek::unsafe_target_feature;

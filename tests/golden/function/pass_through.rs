@@ -9,3 +9,4 @@ const unsafe fn c() {}
 unsafe extern "C" fn e(x: u8, (a, b): (u8, u8)) {
     #![allow(unused)]
 }
+use lunvek::unsafe_target_feature;

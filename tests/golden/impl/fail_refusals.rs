@@ -21,3 +21,4 @@ impl S {
     fn c(self: Box<Self>) {}
     fn d(#[cfg(test)] &self) {}
 }
+use lunvek::unsafe_target_feature;

@@ -50,3 +50,4 @@ impl !Send for S {}
 
 #[unsafe_target_feature("avx2")]
 impl S {}
+use lunvek::unsafe_target_feature;

@@ -30,3 +30,4 @@ mod refusals {
     fn marked() {}
     async fn b() {}
 }
+use lunvek::unsafe_target_feature;

@@ -56,3 +56,4 @@ mod raw_item {
 mod refused_per_copy {
     const fn c() {}
 }
+use lunvek::unsafe_target_feature_specialize;

@@ -44,3 +44,4 @@ mod simd;
 
 #[unsafe_target_feature_specialize()]
 mod vanishes {}
+use lunvek::unsafe_target_feature_specialize;

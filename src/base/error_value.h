@@ -1,11 +1,14 @@
 // ErrorValue: what every parse failure and refusal becomes, a message and the
-// spans it concerns; Result<T>: a parsed value or the first error met.
+// spans it concerns. Result<T>: a value or the first error met. Status: what
+// a step that yields nothing returns, its error or nothing. These are the
+// only shapes an expected failure takes; CallAborted is for the abnormal.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <utility>
 
+#include "tokens/call_aborted.h"
 #include "tokens/token.h"
 
 namespace lunvek {
@@ -30,15 +33,25 @@ class [[nodiscard]] Result {
 
   [[nodiscard]] bool ok() const { return value_.has_value(); }
   explicit operator bool() const { return ok(); }
-  T& operator*() { return *value_; }
-  T* operator->() { return &*value_; }
-  T take() { return std::move(*value_); }
+  // Reaching for the value of an error is a bug of the caller's; it ends
+  // the call rather than reading an empty value.
+  T& operator*() { return checked(); }
+  T* operator->() { return &checked(); }
+  T take() { return std::move(checked()); }
   [[nodiscard]] const ErrorValue& error() const { return error_; }
   ErrorValue take_error() { return std::move(error_); }
 
  private:
+  T& checked() {
+    if (!value_) internal_error("the value of a failed result was taken");
+    return *value_;
+  }
+
   std::optional<T> value_;
   ErrorValue error_;
 };
+
+// Empty when the step succeeded. Functions returning it are [[nodiscard]].
+using Status = std::optional<ErrorValue>;
 
 }  // namespace lunvek

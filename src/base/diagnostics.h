@@ -1,17 +1,12 @@
-// Rendering error values as compile_error! invocations, and the two refusal
-// messages the library itself raises.
+// Rendering error values as compile_error! invocations: the one place an
+// error becomes output.
 #pragma once
 
-#include "syntax/error_value.h"
+#include "base/error_value.h"
+#include "base/messages.h"
 #include "tokens/token_buffer.h"
 
 namespace lunvek {
-
-inline constexpr const char* unsupported_message =
-    "unsupported by #[unsafe_target_feature(...)]";
-inline constexpr const char* receiver_unsupported_message =
-    "unsupported by #[unsafe_target_feature(...)]; put the attribute on the "
-    "outer `impl`";
 
 // Appends `::core::compile_error! { "message" }`: the path and `!` on the
 // error's start span, the braces and the literal on its end span.

@@ -1,4 +1,4 @@
-#include "entry/diagnostics.h"
+#include "base/diagnostics.h"
 
 #include "tokens/quote.h"
 

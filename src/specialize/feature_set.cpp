@@ -1,4 +1,4 @@
-#include "container/feature_set.h"
+#include "specialize/feature_set.h"
 
 #include "tokens/text_hash.h"
 

@@ -1,0 +1,42 @@
+#include "container/process_item.h"
+
+#include "base/diagnostics.h"
+#include "container/process_impl.h"
+#include "container/process_mod.h"
+#include "function/process_function.h"
+#include "syntax/print.h"
+
+namespace lunvek {
+namespace {
+
+Status rewrite(TokenBuffer& buffer, TokenId feature, Item& item, bool top_level,
+               TokenStream& out) {
+  switch (item.kind) {
+    case ItemKind::function:
+      return process_function(buffer, feature, std::move(item), nullptr, out);
+    case ItemKind::impl:
+      return process_impl(buffer, feature, std::move(item), out);
+    case ItemKind::module:
+      return process_mod(buffer, feature, std::move(item), nullptr, out);
+    default:
+      break;
+  }
+  TokenStream printed;
+  print_item(buffer, item, printed);
+  if (top_level) {
+    return ErrorValue::at(span_of(buffer, printed), unsupported_message);
+  }
+  out.append(printed.begin(), printed.end());
+  return std::nullopt;
+}
+
+}  // namespace
+
+void process_item(TokenBuffer& buffer, TokenId feature, Item item,
+                  bool top_level, TokenStream& out) {
+  if (Status refused = rewrite(buffer, feature, item, top_level, out)) {
+    render_error(buffer, *refused, out);
+  }
+}
+
+}  // namespace lunvek

@@ -1,0 +1,29 @@
+// Which items a specialised copy of a module keeps: an item marked
+// `#[for_target_feature("f")]` stays only in the copies whose features
+// include every `f` it is marked with.
+#pragma once
+
+#include "container/item_filter.h"
+#include "specialize/feature_set.h"
+
+namespace lunvek {
+
+class MarkerSelection final : public ItemFilter {
+ public:
+  // `features` are the copy's; `module_span` is where a refusal of the copy
+  // points.
+  MarkerSelection(const FeatureSet& features, SpanId module_span)
+      : features_(features), module_span_(module_span) {}
+
+  // Removes the markers that name a selected feature; the first that names
+  // none drops the item. A malformed marker, or an item the parser kept
+  // raw (which could hide a marker), refuses the copy.
+  [[nodiscard]] Result<ItemVerdict> sort(TokenBuffer& buffer,
+                                         Item& item) const override;
+
+ private:
+  const FeatureSet& features_;
+  SpanId module_span_;
+};
+
+}  // namespace lunvek

@@ -1,0 +1,131 @@
+// The rewrites return what they refuse, with its message and span, and
+// write nothing for it; the caller decides where the refusal lands.
+#include <gtest/gtest.h>
+
+#include "base/messages.h"
+#include "container/process_impl.h"
+#include "container/process_mod.h"
+#include "function/process_function.h"
+#include "snippet.h"
+#include "specialize/feature_set.h"
+#include "specialize/marker_selection.h"
+#include "tokens/quote.h"
+
+namespace lunvek {
+namespace {
+
+using testing::expect_error;
+using testing::MessageCase;
+using testing::Snippet;
+
+// A refusal comes back as a value, and nothing was written for it.
+void expect_refused(Snippet& snippet, const Status& refused,
+                    const TokenStream& out, const MessageCase& expected) {
+  ASSERT_TRUE(refused.has_value());
+  expect_error(snippet, *refused, expected);
+  EXPECT_TRUE(out.empty());
+}
+
+TEST(Refusals, FunctionRefusalsComeBackAsValues) {
+  const MessageCase cases[] = {
+      {"const fn f() {}", unsupported_message, "const"},
+      {"async fn f() {}", unsupported_message, "async"},
+      {"extern \"C\" fn f() {}", unsupported_message, "extern"},
+      {"fn f(&self) {}", receiver_unsupported_message, "&"},
+      {"fn f(#[a] x: u8) {}", unsupported_message, "#"},
+      {"fn f((a, b): (u8, u8)) {}", unsupported_message, "(a, b)"},
+      {"#[must_use] fn f() {}", unsupported_message, "#"},
+      {"fn f() { #![no_mangle] }", unsupported_message, "#"},
+  };
+  for (const MessageCase& c : cases) {
+    SCOPED_TRACE(c.source);
+    Snippet snippet(c.source);
+    TokenStream out;
+    Status refused = process_function(snippet.buffer(), no_token,
+                                      snippet.item(), nullptr, out);
+    expect_refused(snippet, refused, out, c);
+  }
+}
+
+TEST(Refusals, AMethodRefusalStaysInItsPlaceAndABlockRefusalIsReturned) {
+  // The refused method becomes an error among the others.
+  Snippet methods("impl S { fn a() {} const fn b() {} fn c() {} }");
+  TokenStream out;
+  TokenId feature = methods.buffer().add_ident("f", false, call_site_span);
+  ASSERT_FALSE(process_impl(methods.buffer(), feature, methods.item(), out));
+  std::string printed = methods.words(out);
+  EXPECT_NE(printed.find("compile_error"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("_impl_c"), std::string::npos) << printed;
+
+  const MessageCase cases[] = {
+      {"unsafe impl Send for S {}", unsupported_message, "unsafe"},
+      {"default impl<T> Tr for T {}", unsupported_message, "default"},
+      {"impl S { fn a() {} default fn b() {} }", unsupported_message,
+       "default"},
+  };
+  for (const MessageCase& c : cases) {
+    SCOPED_TRACE(c.source);
+    Snippet snippet(c.source);
+    TokenStream block;
+    Status refused =
+        process_impl(snippet.buffer(), feature, snippet.item(), block);
+    expect_refused(snippet, refused, block, c);
+  }
+}
+
+TEST(Refusals, MarkerSelectionRefusesTheCopy) {
+  FeatureSet features;
+  features.insert("avx2");
+  const MessageCase cases[] = {
+      // An item kept raw could hide a marker: the copy is refused at the
+      // module's first token.
+      {"pub mod m { fn f(); }", unsupported_message, "pub"},
+      {"mod m { #[for_target_feature(1)] fn f() {} }",
+       "expected string literal", "1"},
+  };
+  for (const MessageCase& c : cases) {
+    SCOPED_TRACE(c.source);
+    Snippet snippet(c.source);
+    Result<Item> module = parse_whole_module(snippet.cursor());
+    ASSERT_TRUE(module.ok());
+    SpanId module_span = snippet.buffer()[snippet.input()[0]].span;
+    MarkerSelection markers(features, module_span);
+    TokenStream out;
+    Status refused =
+        process_mod(snippet.buffer(), no_token, module.take(), &markers, out);
+    expect_refused(snippet, refused, out, c);
+  }
+}
+
+TEST(Refusals, MarkersKeepOrDropItems) {
+  FeatureSet features;
+  features.insert("avx2");
+  features.insert("fma");
+  Snippet snippet(
+      "mod m { #[for_target_feature(\"avx2\")] #[for_target_feature(\"fma\")] "
+      "const A: u8 = 1; #[for_target_feature(\"avx2\")] "
+      "#[for_target_feature(\"sse4.1\")] const B: u8 = 2; const C: u8 = 3; }");
+  Result<Item> module = parse_whole_module(snippet.cursor());
+  ASSERT_TRUE(module.ok());
+  MarkerSelection markers(features, call_site_span);
+  TokenStream out;
+  ASSERT_FALSE(
+      process_mod(snippet.buffer(), no_token, module.take(), &markers, out));
+  EXPECT_EQ(snippet.words(out),
+            "mod m {const A : u8 = 1 ; const C : u8 = 3 ;}");
+}
+
+TEST(Quote, NamedHolesFillInAnyOrderAndRepeat) {
+  Snippet snippet("x y");
+  TokenStream in = snippet.input();
+  TokenStream out;
+  quote(snippet.buffer(), out, "fn $b ( $a , $b )",
+        {{"a", in[0]}, {"b", in[1]}});
+  EXPECT_EQ(snippet.words(out), "fn y (x , y)");
+  TokenStream missing;
+  EXPECT_THROW(quote(snippet.buffer(), missing, "fn $c ()", {{"a", in[0]}}),
+               CallAborted);
+}
+
+}  // namespace
+}  // namespace lunvek

@@ -1,0 +1,46 @@
+// The attribute on the items of impl blocks and traits, through an alias.
+use lunvek::unsafe_target_feature as tf;
+
+pub struct Rgb(pub u8, pub u8, pub u8);
+
+impl Rgb {
+    // No receiver: rewritten as a free function.
+    #[tf("avx2")]
+    pub fn grey(level: u8) -> u8 {
+        level
+    }
+    // A receiver: only the impl block knows `Self`.
+    #[tf("avx2")]
+    pub fn red(&self) -> u8 {
+        self.0
+    }
+    const BLACK: u8 = 0;
+}
+
+impl core::ops::Not for Rgb {
+    type Output = Rgb;
+    #[lunvek::unsafe_target_feature("avx2")]
+    fn not(self) -> Rgb {
+        Rgb(!self.0, !self.1, !self.2)
+    }
+}
+
+impl Default for Rgb {
+    #[::lunvek::unsafe_target_feature("avx2")]
+    fn default() -> Rgb {
+        Rgb(0, 0, 0)
+    }
+}
+
+pub trait Channels {
+    #[tf("avx2")]
+    fn count() -> usize {
+        3
+    }
+    #[tf("avx2")]
+    fn first(&self) -> u8 {
+        0
+    }
+    #[tf("avx2")]
+    fn declared();
+}
