@@ -112,7 +112,8 @@ def first_errors(stderr, limit=40):
 
 
 # What a refusal says: the macro's own message, or the abort of a name it
-# cannot make; in edition 2015 the path of `::core::compile_error!` fails.
+# cannot make (which edition 2015 shows too); in edition 2015 the path of
+# `::core::compile_error!` fails instead of the message.
 REFUSAL_MESSAGES = ("unsupported by #[unsafe_target_feature(...)]",
                     "custom attribute panicked", "proc macro panicked")
 MISSING_CORE = "`core`"
@@ -161,8 +162,8 @@ def check_refused(compiler, name, cases, edition):
             continue  # "aborting due to N previous errors"
         line_number = primary[0]["line_start"]
         message = diagnostic["message"]
-        expected = (MISSING_CORE in message if edition == 2015 else
-                    message.startswith(REFUSAL_MESSAGES))
+        expected = (message.startswith(REFUSAL_MESSAGES) or
+                    (edition == 2015 and MISSING_CORE in message))
         for i, (first, last) in enumerate(ranges):
             if first <= line_number <= last:
                 counts[i] += 1
