@@ -213,6 +213,7 @@ def run_case(rustc, macro, work, seed, index, editions, seconds):
     except subprocess.TimeoutExpired:
         return kind, edition, None, f"no end within {seconds} s", source
     problem = judge(result.returncode, result.stderr)
+    (work / f"case{index}.rmeta").unlink(missing_ok=True)
     if problem is None:
         path.unlink()
     return kind, edition, result.returncode == 0, problem, source
