@@ -105,15 +105,18 @@ for i in "${!targets[@]}"; do
   if [ "$status" -ne 0 ] || [ "$findings" -ne 0 ]; then
     failed=1
     echo "fuzz $target: FAILED after $execs runs (exit $status)"
+    # No merge log when the fuzzing itself failed.
     grep -aE 'check failed|ERROR: |SUMMARY: |runtime error' \
-      "$log" "$work/$target.merge.log" 2>/dev/null | head -5 | sed 's/^/  /'
+      "$log" "$work/$target.merge.log" 2>/dev/null | head -5 |
+      sed 's/^/  /' || true
     find "$work/artifacts/$target" -type f | sed 's/^/  finding: /'
     echo "  log: $log"
   else
     # libFuzzer's last status line: "#N DONE cov: EDGES ft: FEATURES ...".
-    covered=$(grep -aoE 'cov: [0-9]+' "$log" | tail -1 | grep -o '[0-9]*$')
+    covered=$(grep -aoE 'cov: [0-9]+' "$log" | tail -1 | grep -o '[0-9]*$' ||
+                true)
     edges=$(grep -aoE '\(([0-9]+) inline 8-bit counters\)' "$log" |
-              grep -oE '[0-9]+' | head -1)
+              grep -oE '[0-9]+' | head -1 || true)
     files=$(find "$work/corpus/$target" -type f | wc -l)
     bytes=$(du -sb "$work/corpus/$target" | cut -f1)
     echo "fuzz $target: ok, $execs runs in at most ${seconds}s," \
