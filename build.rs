@@ -1,117 +1,378 @@
 //! Builds the C++ core into a static archive that the proc-macro links.
 //!
+//! The `cc` crate picks the compiler and speaks its dialect, GCC's or
+//! MSVC's, on every host and target, with the conventions users already set
+//! for other crates: `CXX`, `CXXFLAGS`, `AR` and `CXXSTDLIB` (the C++
+//! library to link), each also as `<VAR>_<target>` and `HOST_<VAR>` or
+//! `TARGET_<VAR>`. What is ours: the core's sources are compiled as a few
+//! translation units at once, and a failure shows the compiler's own message
+//! first.
+//!
 //! The core is always compiled with optimisation, even in a debug build of the
 //! crate using us: the compiler runs the macro on every annotated item, and an
 //! unoptimised core would slow every build of that crate down.
-//!
-//! Environment: `CXX` (default `c++`, then `g++` and `clang++`), `CXXFLAGS`
-//! (added after our own flags, so they can override them), `AR` (default
-//! `ar`), and `LUNVEK_CXX_STDLIB` to name the C++ standard library to link
-//! (`stdc++`, `c++`, or empty for none).
 
 use std::env;
 use std::fs;
+use std::io;
 use std::path::{Path, PathBuf};
-use std::process::{self, Command, Stdio};
+use std::process::{self, Command, Output, Stdio};
+use std::thread;
 
-/// The folders holding the core; the text host (`src/lex`) and the tools are
-/// not part of the macro.
-const CORE_DIRS: &[&str] = &[
-    "src/tokens",
-    "src/base",
-    "src/syntax",
-    "src/entry",
-    "src/function",
-    "src/container",
-    "src/specialize",
-    "src/host",
-];
+/// The folder of `src/` that holds the text host, which the macro does not
+/// link; every other folder of `src/` is part of the core.
+const TEXT_HOST: &str = "lex";
 
 /// Sources only builds without NDEBUG call.
-const DEBUG_ONLY: &[&str] = &["src/entry/output_invariants.cpp"];
+const DEBUG_ONLY: &[&str] = &["entry/output_invariants.cpp"];
 
 const ARCHIVE: &str = "lunvek_core";
 
-/// A C++ compiler command: the program and any arguments `CXX` put before our
-/// own (as in `CXX="ccache g++"`).
-struct Compiler {
-    program: String,
-    leading_args: Vec<String>,
-    is_clang: bool,
-}
+/// The variables `cc` reads, each also as `<VAR>_<target>` and
+/// `HOST_<VAR>`/`TARGET_<VAR>`.
+const CC_VARIABLES: &[&str] = &["CXX", "CXXFLAGS", "CXXSTDLIB", "AR", "ARFLAGS"];
 
 fn main() {
     let root = PathBuf::from(env_or_die("CARGO_MANIFEST_DIR"));
     let out_dir = PathBuf::from(env_or_die("OUT_DIR"));
-    for var in &["CXX", "CXXFLAGS", "AR", "LUNVEK_CXX_STDLIB"] {
-        println!("cargo:rerun-if-env-changed={}", var);
-    }
+    let target = env_or_die("TARGET");
+    let host = env_or_die("HOST");
+    let src = root.join("src");
+    let rustc_minor = rustc_minor();
 
-    declare_compiler_features();
-
+    let core_dirs = core_dirs(&src);
     let mut sources = Vec::new();
-    for dir in CORE_DIRS {
-        let dir = root.join(dir);
-        println!("cargo:rerun-if-changed={}", dir.display());
-        collect_files(&dir, &mut sources);
+    for dir in &core_dirs {
+        collect_sources(dir, &mut sources);
     }
-    for file in &sources {
-        println!("cargo:rerun-if-changed={}", file.display());
-    }
-    let cxxflags = env::var("CXXFLAGS").unwrap_or_default();
-    // The output checks run only in builds without NDEBUG, which this one
-    // defines unless the user's flags take it back.
-    let checked = cxxflags.split_whitespace().any(|flag| flag == "-UNDEBUG");
-    sources.retain(|file| {
-        file.extension().map_or(false, |ext| ext == "cpp")
-            && (checked || !DEBUG_ONLY.iter().any(|name| file.ends_with(name)))
-    });
     sources.sort();
 
-    let compiler = find_compiler();
-    let mut flags: Vec<String> = vec![
-        "-std=c++20".into(),
-        "-O1".into(),
-        "-fPIC".into(),
-        "-DNDEBUG".into(),
-        format!("-I{}", root.join("src").display()),
-    ];
-    flags.extend(cxxflags.split_whitespace().map(String::from));
+    let mut build = cc::Build::new();
+    build
+        .cpp(true)
+        .opt_level(1)
+        .debug(false)
+        .warnings(true)
+        .extra_warnings(true)
+        .define("NDEBUG", None)
+        .include(&src)
+        // Our own lines come once the core is compiled, so that a failure
+        // shows nothing before the compiler's message.
+        .cargo_metadata(false);
+    if rustc_minor < 65 {
+        // Before 1.65 the compiler calls an `unsafe { }` block inside an
+        // `unsafe fn` unused, and the rewritten body stands in one.
+        build.define("LUNVEK_INNER_ALLOWS_UNUSED_UNSAFE", None);
+    }
+    let (build, warnings) = compile_core(build, &sources, &out_dir.join("core"), &target, &host);
 
-    let object_dir = out_dir.join("core");
-    fs::create_dir_all(&object_dir)
-        .unwrap_or_else(|err| die(&format!("cannot create {}: {}", object_dir.display(), err)));
-    let jobs: Vec<(PathBuf, PathBuf)> = unity_chunks(&sources)
-        .iter()
-        .enumerate()
-        .map(|(index, chunk)| {
-            let source = object_dir.join(format!("core_{}.cpp", index));
-            write_if_changed(&source, &unity_source(chunk));
-            (source, object_dir.join(format!("core_{}.o", index)))
-        })
-        .collect();
-    compile_all(&compiler, &flags, &jobs);
-
-    let archive = out_dir.join(format!("lib{}.a", ARCHIVE));
-    let objects: Vec<&PathBuf> = jobs.iter().map(|(_, object)| object).collect();
-    make_archive(&archive, &objects);
-
+    for warning in &warnings {
+        println!("cargo:warning={}", warning);
+    }
+    declare_compiler_features(rustc_minor);
+    for dir in &core_dirs {
+        println!("cargo:rerun-if-changed={}", dir.display());
+    }
+    for variable in CC_VARIABLES.iter().chain(&["CRATE_CC_NO_DEFAULTS"]) {
+        for name in variable_names(variable, &target, &host) {
+            println!("cargo:rerun-if-env-changed={}", name);
+        }
+    }
     if env::var("CARGO_CFG_TARGET_OS").map_or(false, |os| os == "linux") {
         // A proc-macro with a missing symbol fails to load, and the compiler
         // then says only "can't find crate": fail at link time instead.
         println!("cargo:rustc-link-arg=-Wl,--no-undefined");
     }
-    println!("cargo:rustc-link-search=native={}", out_dir.display());
-    println!("cargo:rustc-link-lib=static={}", ARCHIVE);
-    let stdlib = cxx_stdlib(&compiler, &cxxflags);
-    if !stdlib.is_empty() {
-        println!("cargo:rustc-link-lib=dylib={}", stdlib);
+    // Now `cc` may speak: setting the compiler up again declares every
+    // variable it reads, and the archive step tells cargo to link the
+    // objects and the C++ library the target needs.
+    let mut archive = build;
+    archive.cargo_metadata(true);
+    let declared = archive.try_get_compiler();
+    if let Err(err) = declared.and_then(|_| archive.try_compile(ARCHIVE)) {
+        die(&format!("archiving the C++ core failed: {}", err));
     }
 }
 
-/// Lets the adapter use `Span::source_text` (Rust 1.66) where the compiler
-/// has it; the oldest compilers we support do not.
-fn declare_compiler_features() {
+/// Every folder of `src/` except the text host's, sorted.
+fn core_dirs(src: &Path) -> Vec<PathBuf> {
+    let entries = fs::read_dir(src)
+        .unwrap_or_else(|err| die(&format!("cannot read {}: {}", src.display(), err)));
+    let mut dirs: Vec<PathBuf> = entries
+        .flatten()
+        .map(|entry| entry.path())
+        .filter(|path| path.is_dir() && !path.ends_with(TEXT_HOST))
+        .collect();
+    dirs.sort();
+    dirs
+}
+
+/// Every `.cpp` file below `dir`.
+fn collect_sources(dir: &Path, sources: &mut Vec<PathBuf>) {
+    let entries = match fs::read_dir(dir) {
+        Ok(entries) => entries,
+        Err(_) => return,
+    };
+    for entry in entries.flatten() {
+        let path = entry.path();
+        if path.is_dir() {
+            collect_sources(&path, sources);
+        } else if path.extension().map_or(false, |ext| ext == "cpp") {
+            sources.push(path);
+        }
+    }
+}
+
+/// The names `cc` looks `variable` up by, first match first.
+fn variable_names(variable: &str, target: &str, host: &str) -> Vec<String> {
+    let kind = if target == host { "HOST" } else { "TARGET" };
+    vec![
+        format!("{}_{}", variable, target),
+        format!("{}_{}", variable, target.replace(['-', '.'], "_")),
+        format!("{}_{}", kind, variable),
+        variable.to_string(),
+    ]
+}
+
+/// How a compile of the core went.
+enum Failure {
+    /// The compiler could not be started.
+    CannotRun(String, io::Error),
+    /// It ran and refused the core; the report says why.
+    Refused(String),
+}
+
+/// Compiles the core with the compiler `cc` picks for the target, or, when
+/// no variable names one and that is missing, with the first of `g++` and
+/// `clang++` that runs. Returns the build, set up for this compiler and
+/// holding the objects, and the compiler's warnings.
+fn compile_core(
+    build: cc::Build,
+    sources: &[PathBuf],
+    object_dir: &Path,
+    target: &str,
+    host: &str,
+) -> (cc::Build, Vec<String>) {
+    let named_by = variable_names("CXX", target, host)
+        .into_iter()
+        .find(|name| env::var_os(name).map_or(false, |value| !value.is_empty()));
+    let mut fallbacks: &[&str] = &[];
+    if named_by.is_none() && target == host && !target.contains("msvc") {
+        fallbacks = &["g++", "clang++"];
+    }
+    let mut tried = Vec::new();
+    for fallback in std::iter::once(None).chain(fallbacks.iter().map(Some)) {
+        let mut build = build.clone();
+        if let Some(program) = fallback {
+            build.compiler(program);
+        }
+        let (mut build, tool) = configure_for_compiler(build);
+        match compile_units(&tool, sources, object_dir) {
+            Ok((objects, warnings)) => {
+                for object in objects {
+                    build.object(object);
+                }
+                return (build, warnings);
+            }
+            Err(Failure::Refused(report)) => die(&report),
+            Err(Failure::CannotRun(program, err)) => {
+                if let Some(name) = &named_by {
+                    die(&format!(
+                        "the C++ compiler `{}` named by {} cannot be run: {}; lunvek \
+                         needs a C++20 compiler",
+                        program, name, err
+                    ));
+                }
+                tried.push(format!("`{}`", program));
+            }
+        }
+    }
+    let tried = match tried.split_last() {
+        Some((last, [])) => last.clone(),
+        Some((last, rest)) => format!("{} and {}", rest.join(", "), last),
+        None => String::new(),
+    };
+    let names = variable_names("CXX", target, host);
+    die(&format!(
+        "no C++ compiler found (tried {}); lunvek needs a C++20 compiler, such as \
+         GCC 12, Clang 14 or MSVC 2019 16.11 or later: install one, or name it in \
+         CXX (or in {} or {}, for this target only)",
+        tried, names[1], names[2]
+    ))
+}
+
+/// Adds the flags whose spelling depends on the compiler's dialect.
+fn configure_for_compiler(mut build: cc::Build) -> (cc::Build, cc::Tool) {
+    if compiler(&build).is_like_msvc() {
+        // C++ exceptions (the standard containers throw), and sources read as
+        // UTF-8 whatever the code page.
+        build.flag("/std:c++20").flag("/EHsc").flag("/utf-8");
+    } else {
+        build.flag("-std=c++20").flag("-Wpedantic").flag("-Wshadow");
+    }
+    let tool = compiler(&build);
+    (build, tool)
+}
+
+fn compiler(build: &cc::Build) -> cc::Tool {
+    build.try_get_compiler().unwrap_or_else(|err| {
+        die(&format!(
+            "cannot set up a C++ compiler for the core of lunvek: {}",
+            err
+        ))
+    })
+}
+
+/// The most translation units the core is compiled as. Each small C++ file
+/// would parse the standard headers again, so the sources are compiled a
+/// few files to a unit, one unit per job that cargo grants up to this many:
+/// a clean build stays cheap with two jobs and parallel with many (at eight,
+/// each unit holds about five files and spends about half its time on the
+/// headers). The files must therefore compile as one unit too
+/// (`cargo build -j 1` checks that).
+const MAX_UNITS: usize = 8;
+
+/// Compiles the sources as one unit per job, all at once; returns the
+/// objects and the compiler's warnings.
+fn compile_units(
+    tool: &cc::Tool,
+    sources: &[PathBuf],
+    object_dir: &Path,
+) -> Result<(Vec<PathBuf>, Vec<String>), Failure> {
+    let checked = tool
+        .args()
+        .iter()
+        .any(|arg| arg == "-UNDEBUG" || arg == "/UNDEBUG");
+    // The output checks run only in builds without NDEBUG, which this one
+    // defines unless the user's flags take it back.
+    let sources: Vec<PathBuf> = sources
+        .iter()
+        .filter(|file| checked || !DEBUG_ONLY.iter().any(|name| file.ends_with(name)))
+        .cloned()
+        .collect();
+    // A fresh folder: objects of an earlier build with more units must not
+    // be archived.
+    let _ = fs::remove_dir_all(object_dir);
+    fs::create_dir_all(object_dir)
+        .unwrap_or_else(|err| die(&format!("cannot create {}: {}", object_dir.display(), err)));
+    let object_extension = if tool.is_like_msvc() { "obj" } else { "o" };
+    let units: Vec<(PathBuf, PathBuf)> = unity_chunks(&sources)
+        .iter()
+        .enumerate()
+        .map(|(index, chunk)| {
+            let source = object_dir.join(format!("core_{}.cpp", index));
+            write_file(&source, &unity_source(chunk));
+            let object = object_dir.join(format!("core_{}.{}", index, object_extension));
+            (source, object)
+        })
+        .collect();
+
+    let results: Vec<(Command, io::Result<Output>)> = thread::scope(|scope| {
+        let running: Vec<_> = units
+            .iter()
+            .map(|(source, object)| {
+                scope.spawn(move || {
+                    let mut command = compile_command(tool, source, object);
+                    let output = command.stdin(Stdio::null()).output();
+                    (command, output)
+                })
+            })
+            .collect();
+        running
+            .into_iter()
+            .map(|thread| thread.join().expect("a compile thread panicked"))
+            .collect()
+    });
+
+    let mut warnings = Vec::new();
+    // What the compiler said and the units that got it: an error in a header
+    // is the same in every unit that includes it, and shown once.
+    let mut refusals: Vec<(String, Vec<String>, String)> = Vec::new();
+    for ((source, _), (command, output)) in units.iter().zip(results) {
+        let output = match output {
+            Ok(output) => output,
+            Err(err) => {
+                let program = format!("{:?}", command.get_program());
+                return Err(Failure::CannotRun(
+                    program.trim_matches('"').to_string(),
+                    err,
+                ));
+            }
+        };
+        // MSVC says everything on stdout, first the name of the file.
+        let name = source
+            .file_name()
+            .map(|name| name.to_string_lossy().into_owned())
+            .unwrap_or_default();
+        let said: Vec<String> = [&output.stderr, &output.stdout]
+            .iter()
+            .flat_map(|text| {
+                let text = String::from_utf8_lossy(text);
+                text.lines().map(String::from).collect::<Vec<_>>()
+            })
+            .filter(|line| !line.trim().is_empty() && line.trim() != name)
+            .collect();
+        if output.status.success() {
+            warnings.extend(said);
+            continue;
+        }
+        let said = said.join("\n");
+        let unit = format!("{} ({})", name, output.status);
+        match refusals.iter_mut().find(|(text, _, _)| *text == said) {
+            Some((_, failed_units, _)) => failed_units.push(unit),
+            None => refusals.push((said, vec![unit], format!("{:?}", command))),
+        }
+    }
+    if !refusals.is_empty() {
+        let reports: Vec<String> = refusals
+            .iter()
+            .map(|(said, failed_units, command)| {
+                format!(
+                    "{}\n\nfailed: {}\ncommand: {}",
+                    said,
+                    failed_units.join(", "),
+                    command
+                )
+            })
+            .collect();
+        return Err(Failure::Refused(format!(
+            "the C++ core of lunvek failed to compile:\n\n{}",
+            reports.join("\n\n")
+        )));
+    }
+    Ok((
+        units.into_iter().map(|(_, object)| object).collect(),
+        warnings,
+    ))
+}
+
+/// The command that compiles `source` to `object`, as `cc` writes it.
+fn compile_command(tool: &cc::Tool, source: &Path, object: &Path) -> Command {
+    let mut command = tool.to_command();
+    if tool.is_like_msvc() {
+        let mut output = std::ffi::OsString::from("-Fo");
+        output.push(object);
+        command.arg(output).arg("-c");
+        let program = tool
+            .path()
+            .file_name()
+            .unwrap_or_default()
+            .to_string_lossy();
+        if program.contains("clang") {
+            // So that clang-cl does not read a path such as `/Users/...` as
+            // an option.
+            command.arg("--");
+        }
+    } else {
+        command.arg("-o").arg(object).arg("-c");
+    }
+    command.arg(source);
+    command
+}
+
+/// The compiler's minor version (`u32::MAX` past 1.x, 0 when unknown, which
+/// takes the oldest compiler's forms).
+fn rustc_minor() -> u32 {
     let rustc = env::var("RUSTC").unwrap_or_else(|_| "rustc".to_string());
     let version = Command::new(rustc)
         .arg("--version")
@@ -127,7 +388,12 @@ fn declare_compiler_features() {
         let minor: u32 = parts.next()?.parse().ok()?;
         Some(if major > 1 { u32::MAX } else { minor })
     });
-    let minor = minor.unwrap_or(0);
+    minor.unwrap_or(0)
+}
+
+/// Lets the adapter use `Span::source_text` (Rust 1.66) where the compiler
+/// has it; the oldest compilers we support do not.
+fn declare_compiler_features(minor: u32) {
     // Older cargo warns of the declaration it does not know.
     if minor >= 80 {
         println!("cargo:rustc-check-cfg=cfg(lunvek_source_text)");
@@ -145,34 +411,6 @@ fn die(message: &str) -> ! {
     eprintln!("error: {}", message);
     process::exit(1);
 }
-
-/// Every file below `dir`; a missing folder holds none.
-fn collect_files(dir: &Path, files: &mut Vec<PathBuf>) {
-    let entries = match fs::read_dir(dir) {
-        Ok(entries) => entries,
-        Err(_) => return,
-    };
-    for entry in entries.flatten() {
-        let path = entry.path();
-        if path.is_dir() {
-            collect_files(&path, files);
-        } else if path
-            .extension()
-            .map_or(false, |ext| ext == "cpp" || ext == "h")
-        {
-            files.push(path);
-        }
-    }
-}
-
-/// The most translation units the core is compiled as. Each small C++ file
-/// would parse the standard headers again, so the sources are compiled a
-/// few files to a unit, one unit per job that cargo grants up to this many:
-/// a clean build stays cheap with two jobs and parallel with many (at eight,
-/// each unit holds about five files and spends about half its time on the
-/// headers). The files must therefore compile as one unit too
-/// (`cargo build -j 1` checks that).
-const MAX_UNITS: usize = 8;
 
 /// The sources, in order, cut into one run per job of about as many bytes
 /// each: once a unit has parsed the standard headers, a file costs about as
@@ -211,146 +449,7 @@ fn unity_source(chunk: &[PathBuf]) -> String {
     text
 }
 
-/// Leaves an unchanged file alone, so its timestamp does not trigger work.
-fn write_if_changed(path: &Path, text: &str) {
-    if fs::read_to_string(path).map_or(false, |old| old == text) {
-        return;
-    }
+fn write_file(path: &Path, text: &str) {
     fs::write(path, text)
         .unwrap_or_else(|err| die(&format!("cannot write {}: {}", path.display(), err)));
-}
-
-fn find_compiler() -> Compiler {
-    if let Ok(cxx) = env::var("CXX") {
-        let mut words = cxx.split_whitespace().map(String::from);
-        if let Some(program) = words.next() {
-            let leading_args: Vec<String> = words.collect();
-            return match probe(&program, &leading_args) {
-                Some(is_clang) => Compiler {
-                    program,
-                    leading_args,
-                    is_clang,
-                },
-                None => die(&format!(
-                    "the C++ compiler named by CXX (`{}`) cannot be run; \
-                     lunvek needs a C++20 compiler",
-                    cxx
-                )),
-            };
-        }
-    }
-    for program in &["c++", "g++", "clang++"] {
-        if let Some(is_clang) = probe(program, &[]) {
-            return Compiler {
-                program: program.to_string(),
-                leading_args: Vec::new(),
-                is_clang,
-            };
-        }
-    }
-    die(
-        "no C++ compiler found (tried `c++`, `g++` and `clang++`); lunvek \
-         needs a C++20 compiler such as GCC 12 or Clang 14: install \
-         one, or name it in the CXX environment variable",
-    )
-}
-
-/// Whether `program --version` runs, and if so whether it is clang.
-fn probe(program: &str, leading_args: &[String]) -> Option<bool> {
-    let output = Command::new(program)
-        .args(leading_args)
-        .arg("--version")
-        .output()
-        .ok()?;
-    if !output.status.success() {
-        return None;
-    }
-    Some(String::from_utf8_lossy(&output.stdout).contains("clang"))
-}
-
-/// Compiles every (source, object) pair at once (there is one per job cargo
-/// grants) and stops the build with every failure's compiler output.
-fn compile_all(compiler: &Compiler, flags: &[String], jobs: &[(PathBuf, PathBuf)]) {
-    let running: Vec<_> = jobs
-        .iter()
-        .map(|(source, object)| {
-            let mut command = Command::new(&compiler.program);
-            command
-                .args(&compiler.leading_args)
-                .args(flags)
-                .arg("-c")
-                .arg(source)
-                .arg("-o")
-                .arg(object)
-                .stdout(Stdio::piped())
-                .stderr(Stdio::piped());
-            let child = command.spawn();
-            (source, command, child)
-        })
-        .collect();
-    let mut failures = Vec::new();
-    for (source, command, child) in running {
-        let output = match child.and_then(|child| child.wait_with_output()) {
-            Ok(output) if output.status.success() => continue,
-            Ok(output) => output,
-            Err(err) => {
-                failures.push(format!("cannot run {:?}: {}", command, err));
-                continue;
-            }
-        };
-        failures.push(format!(
-            "{} failed ({}):\n{:?}\n{}{}",
-            source.display(),
-            output.status,
-            command,
-            String::from_utf8_lossy(&output.stdout),
-            String::from_utf8_lossy(&output.stderr)
-        ));
-    }
-    if !failures.is_empty() {
-        die(&format!(
-            "the C++ core of lunvek failed to compile\n\n{}",
-            failures.join("\n")
-        ));
-    }
-}
-
-fn make_archive(archive: &Path, objects: &[&PathBuf]) {
-    // A fresh archive: members of since-deleted sources must not linger.
-    let _ = fs::remove_file(archive);
-    let ar = env::var("AR").unwrap_or_else(|_| "ar".to_string());
-    let mut command = Command::new(&ar);
-    command.arg("crs").arg(archive).args(objects);
-    match command.output() {
-        Ok(output) if output.status.success() => {}
-        Ok(output) => die(&format!(
-            "archiving the C++ core failed:\n{:?}\n{}{}",
-            command,
-            String::from_utf8_lossy(&output.stdout),
-            String::from_utf8_lossy(&output.stderr)
-        )),
-        Err(err) => die(&format!(
-            "cannot run the archiver `{}` (set AR to name another): {}",
-            ar, err
-        )),
-    }
-}
-
-/// The C++ standard library the core needs at link time.
-fn cxx_stdlib(compiler: &Compiler, cxxflags: &str) -> String {
-    if let Ok(name) = env::var("LUNVEK_CXX_STDLIB") {
-        return name;
-    }
-    let target_os = env::var("CARGO_CFG_TARGET_OS").unwrap_or_default();
-    let libcxx_by_default = matches!(target_os.as_str(), "macos" | "ios" | "freebsd" | "openbsd");
-    let asks_libcxx = cxxflags.contains("-stdlib=libc++")
-        || compiler
-            .leading_args
-            .iter()
-            .any(|arg| arg == "-stdlib=libc++");
-    if asks_libcxx || (compiler.is_clang && libcxx_by_default) {
-        "c++".to_string()
-    } else {
-        "stdc++".to_string()
-    }
 }

@@ -30,8 +30,9 @@ ROOT = os.path.dirname(BENCH)
 sys.path.insert(0, BENCH)
 import gen_client  # noqa: E402
 
-DEBIAN_PACKAGES = ["librust-syn-dev", "librust-quote-dev", "librust-proc-macro2-dev"]
-REGISTRY_CRATES = ["syn", "quote", "proc-macro2", "unicode-ident"]
+DEBIAN_PACKAGES = ["librust-syn-dev", "librust-quote-dev", "librust-proc-macro2-dev",
+                   "librust-cc-dev"]
+REGISTRY_CRATES = ["syn", "quote", "proc-macro2", "unicode-ident", "cc"]
 
 # What each variant's client is made of: the generator's kind and the crate
 # that stands in for `lunvek` (None: no macro crate).

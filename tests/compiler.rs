@@ -49,6 +49,13 @@ fn compile_fail() {
 fn client_crate_builds_and_runs() {
     let manifest = source_dir().join("tests/client/Cargo.toml");
     let target_dir = work_dir("client");
+    // The build is offline: it must take the versions of our own lock file,
+    // which the build of this crate has fetched.
+    fs::copy(
+        source_dir().join("Cargo.lock"),
+        source_dir().join("tests/client/Cargo.lock"),
+    )
+    .expect("cannot copy Cargo.lock to the client crate");
     let cargo = env::var("CARGO").unwrap_or_else(|_| "cargo".to_string());
     let mut build = Command::new(cargo);
     build
