@@ -1,9 +1,14 @@
 //! Checks in the object code that the target feature really takes effect:
 //! the rewritten method's inner function uses AVX2 (ymm) registers, and the
 //! safe wrapper is inlined into its caller; a module's `#[inline(always)]`
-//! helper is inlined into its kernel. Skipped, with a note, where the target
-//! is not x86_64 or `objdump` is missing.
+//! helper is inlined into its kernel. Where the target is not x86_64 or
+//! `objdump` is missing the checks cannot run: they then say SKIPPED in the
+//! test output, and a missing `objdump` fails them under CI (`CI=true`),
+//! whose machine is set up to have it.
 
+mod skip;
+
+use skip::{skip, Missing};
 use std::env;
 use std::path::PathBuf;
 use std::process::Command;
@@ -47,14 +52,17 @@ fn functions(disassembly: &str) -> Vec<(String, String)> {
 }
 
 /// The functions of `tests/object-code/NAME.rs` compiled with optimisation,
-/// or nothing (with a note) where the check cannot run.
+/// or nothing (said loudly) where the check cannot run.
 fn compiled_functions(name: &str) -> Option<(Vec<(String, String)>, String)> {
+    let check = format!("object code of tests/object-code/{name}.rs");
     if !cfg!(target_arch = "x86_64") {
-        eprintln!("skipped: the object-code check needs an x86_64 target");
+        let why = "the object-code check needs an x86_64 target";
+        skip(&check, why, Missing::Host);
         return None;
     }
     if Command::new("objdump").arg("--version").output().is_err() {
-        eprintln!("skipped: objdump is not installed");
+        let why = "objdump is not installed (it comes with binutils)";
+        skip(&check, why, Missing::Setup);
         return None;
     }
     let source = PathBuf::from(env!("CARGO_MANIFEST_DIR"))
