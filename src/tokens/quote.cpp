@@ -39,6 +39,9 @@ struct Step {
   // template has one caller, which lists its holes in one order, so this is
   // found once and then only confirmed.
   mutable std::uint32_t hole_hint = 0;
+  // piece: the caller's spelling of the name that matched last (a string
+  // literal, so the same call passes the same pointer).
+  mutable const char* hole_seen = nullptr;
   // An identifier, or a group without pieces, comes out the same every
   // time: its number among the tokens a buffer shares
   // (TokenBuffer::shared_template_token).
@@ -47,12 +50,15 @@ struct Step {
 
 struct Program {
   std::string text;
+  // The caller's template text it was read from: templates are string
+  // literals, so a call site passes the same pointer every time.
+  const char* source = nullptr;
   Vec<Step> steps;
 };
 
 Program read_template(std::string_view tmpl, std::uint32_t& next_shared,
                       bool numbered) {
-  Program program{std::string(tmpl), {}};
+  Program program{std::string(tmpl), nullptr, {}};
   // The open steps not closed yet, and whether a piece stands inside them.
   struct Opened {
     std::size_t step;
@@ -125,6 +131,12 @@ struct ProgramCache {
 
   const Program* find(std::string_view tmpl) const {
     for (std::size_t i = 0; i < size; ++i) {
+      if (programs[i].source == tmpl.data() &&
+          programs[i].text.size() == tmpl.size()) {
+        return &programs[i];
+      }
+    }
+    for (std::size_t i = 0; i < size; ++i) {
       if (programs[i].text == tmpl) return &programs[i];
     }
     return nullptr;
@@ -138,12 +150,18 @@ const Piece& piece_for(const Program& program, const Step& step,
   std::string_view name =
       std::string_view(program.text).substr(step.at, step.size);
   const Hole* list = holes.begin();
-  if (step.hole_hint < holes.size() && list[step.hole_hint].name == name) {
-    return list[step.hole_hint].piece;
+  if (step.hole_hint < holes.size()) {
+    std::string_view hinted = list[step.hole_hint].name;
+    if ((hinted.data() == step.hole_seen && hinted.size() == name.size()) ||
+        hinted == name) {
+      step.hole_seen = hinted.data();
+      return list[step.hole_hint].piece;
+    }
   }
   for (std::size_t i = 0; i < holes.size(); ++i) {
     if (list[i].name == name) {
       step.hole_hint = static_cast<std::uint32_t>(i);
+      step.hole_seen = list[i].name.data();
       return list[i].piece;
     }
   }
@@ -224,6 +242,7 @@ void quote(TokenBuffer& buffer, TokenStream& out, std::string_view tmpl,
   }
   Program& program = cache.programs[cache.size];
   program = read_template(tmpl, cache.shared_tokens, true);
+  program.source = tmpl.data();
   ++cache.size;
   run(buffer, out, program, holes);
 }

@@ -7,6 +7,8 @@
 //
 // A hole may appear more than once; every hole must be given a piece, by
 // name, in any order (a missing one ends the call as an internal error).
+// Templates and hole names are string literals: a template is read once per
+// thread and found again by its address.
 // Template tokens carry the call-site span. Adjacent punctuation characters
 // are joined (`::`, `->`); whitespace separates. Template identifiers must be
 // plain ASCII identifiers; template literals are not supported.
