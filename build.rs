@@ -40,6 +40,7 @@ fn main() {
     let target = env_or_die("TARGET");
     let host = env_or_die("HOST");
     let src = root.join("src");
+    let rustc_minor = rustc_minor();
 
     let core_dirs = core_dirs(&src);
     let mut sources = Vec::new();
@@ -59,13 +60,18 @@ fn main() {
         // Our own lines come once the core is compiled, so that a failure
         // shows nothing before the compiler's message.
         .cargo_metadata(false);
+    if rustc_minor < 65 {
+        // Before 1.65 the compiler calls an `unsafe { }` block inside an
+        // `unsafe fn` unused, and the rewritten body stands in one.
+        build.define("LUNVEK_INNER_ALLOWS_UNUSED_UNSAFE", None);
+    }
     let (build, warnings) =
         compile_core(build, &src, &sources, &out_dir.join("core"), &target, &host);
 
     for warning in &warnings {
         println!("cargo:warning={}", warning);
     }
-    declare_compiler_features();
+    declare_compiler_features(rustc_minor);
     for dir in &core_dirs {
         println!("cargo:rerun-if-changed={}", dir.display());
     }
@@ -383,9 +389,9 @@ fn compile_command(tool: &cc::Tool, source: &Path, object: &Path) -> Command {
     command
 }
 
-/// Lets the adapter use `Span::source_text` (Rust 1.66) where the compiler
-/// has it; the oldest compilers we support do not.
-fn declare_compiler_features() {
+/// The compiler's minor version (`u32::MAX` past 1.x, 0 when unknown, which
+/// takes the oldest compiler's forms).
+fn rustc_minor() -> u32 {
     let rustc = env::var("RUSTC").unwrap_or_else(|_| "rustc".to_string());
     let version = Command::new(rustc)
         .arg("--version")
@@ -401,7 +407,12 @@ fn declare_compiler_features() {
         let minor: u32 = parts.next()?.parse().ok()?;
         Some(if major > 1 { u32::MAX } else { minor })
     });
-    let minor = minor.unwrap_or(0);
+    minor.unwrap_or(0)
+}
+
+/// Lets the adapter use `Span::source_text` (Rust 1.66) where the compiler
+/// has it; the oldest compilers we support do not.
+fn declare_compiler_features(minor: u32) {
     // Older cargo warns of the declaration it does not know.
     if minor >= 80 {
         println!("cargo:rustc-check-cfg=cfg(lunvek_source_text)");

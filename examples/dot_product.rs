@@ -34,7 +34,8 @@ fn dot_blocked<const BLOCK: usize>(a: &[f32], b: &[f32]) -> f32 {
 #[lunvek::unsafe_target_feature_specialize(
     "sse2",
     "avx2,fma",
-    conditional("avx512f", target_arch = "x86_64")
+    conditional("avx512f", target_arch = "x86_64"),
+    dispatch
 )]
 mod kernel {
     /// f32 lanes of one vector register.
@@ -101,15 +102,17 @@ fn variants() -> Vec<Variant> {
     Vec::new()
 }
 
-/// The best variant this CPU supports: the runtime dispatch a library would
-/// do once and cache.
-fn dispatch() -> (&'static str, fn(&[f32], &[f32]) -> f32) {
-    variants()
-        .into_iter()
-        .filter(|v| v.available)
-        .last()
-        .map(|v| (v.name, v.run))
-        .unwrap_or(("reference", reference))
+/// The safe entry point: `kernel::dot`, the dispatcher that `dispatch`
+/// generates, calls the best copy this CPU supports (detected once and
+/// cached).
+#[cfg(any(target_arch = "x86", target_arch = "x86_64"))]
+fn dot(a: &[f32], b: &[f32]) -> f32 {
+    kernel::dot(a, b)
+}
+
+#[cfg(not(any(target_arch = "x86", target_arch = "x86_64")))]
+fn dot(a: &[f32], b: &[f32]) -> f32 {
+    reference(a, b)
 }
 
 const RUNS: u32 = 50;
@@ -175,8 +178,7 @@ fn main() {
             if ok { "" } else { "  MISMATCH" }
         );
     }
-    let (name, run) = dispatch();
-    println!("dispatch picked {name}: {:.2}", run(&a, &b));
+    println!("dispatched: {:.2}", dot(&a, &b));
     if failures > 0 {
         eprintln!("{failures} variant(s) disagree with the reference");
         std::process::exit(1);

@@ -14,11 +14,12 @@
 //!   function, an impl block or a module compiles the function, every method
 //!   of the impl block, or every function, impl block and nested module of
 //!   the module with those features.
-//! - [`#[unsafe_target_feature_specialize("sse2", "avx2")]`](macro@unsafe_target_feature_specialize)
+//! - [`#[unsafe_target_feature_specialize("sse2", "avx2", dispatch)]`](macro@unsafe_target_feature_specialize)
 //!   on a module emits one copy of it per entry (`simd_sse2`, `simd_avx2`),
 //!   each compiled with its own features; items marked
 //!   `#[for_target_feature("avx2")]` stay only in the copies that have that
-//!   feature.
+//!   feature. With `dispatch` last, the module itself comes back as the safe
+//!   entry point: each public function calls the best copy the CPU runs.
 //!
 //! # The safety contract
 //!
@@ -36,11 +37,19 @@
 //! 3. compile the whole program for a CPU that has them
 //!    (`-C target-feature=+avx2`, `-C target-cpu=...`).
 //!
-//! Keep the rewritten functions private and expose one safe function that
-//! dispatches, or hand out values of a type that can only be built after the
-//! check. The body itself ends up inside an `unsafe fn`, so in edition 2021
-//! it is an unsafe context: unsafe operations in it need no `unsafe` block.
-//! Write the blocks anyway, as in safe code.
+//! Let `dispatch` generate the safe function that checks and dispatches,
+//! keep the rewritten functions private behind one of your own, or hand out
+//! values of a type that can only be built after the check. The body itself
+//! ends up inside an `unsafe fn`, so in edition 2021 it is an unsafe
+//! context: unsafe operations in it need no `unsafe` block (edition 2024
+//! warns, with a note about unsafe functions).
+//! `#![deny(unsafe_op_in_unsafe_fn)]` at the crate root makes them need one,
+//! exactly as in safe code.
+//!
+//! The rewrite's own unsafe code is reported by the `unsafe_code` lint once
+//! per rewritten function, at the attribute, so `#![forbid(unsafe_code)]`
+//! rejects a crate using the attributes; `#![deny(unsafe_code)]` at the root
+//! with `#[allow(unsafe_code)]` on each annotated item accepts it.
 //!
 //! # Quick start
 //!
@@ -49,12 +58,12 @@
 //! lunvek = { path = "../lunvek" }
 //! ```
 //!
-//! A kernel written once, specialised for SSE2 and AVX2, and a safe entry
-//! point that picks the copy the CPU can run:
+//! A kernel written once, specialised for SSE2 and AVX2, with the generated
+//! safe entry point that picks the copy the CPU can run:
 //!
 //! ```
 //! #[cfg(target_arch = "x86_64")]
-//! #[lunvek::unsafe_target_feature_specialize("sse2", "avx2")]
+//! #[lunvek::unsafe_target_feature_specialize("sse2", "avx2", dispatch)]
 //! mod kernel {
 //!     /// Plain Rust: each copy is vectorised for its own features.
 //!     pub fn add_assign(a: &mut [f32], b: &[f32]) {
@@ -64,26 +73,16 @@
 //!     }
 //! }
 //!
-//! pub fn add_assign(a: &mut [f32], b: &[f32]) {
+//! fn main() {
 //!     #[cfg(target_arch = "x86_64")]
 //!     {
-//!         if is_x86_feature_detected!("avx2") {
-//!             kernel_avx2::add_assign(a, b) // sound: this CPU has AVX2
-//!         } else {
-//!             kernel_sse2::add_assign(a, b) // every x86-64 CPU has SSE2
-//!         }
-//!     }
-//!     #[cfg(not(target_arch = "x86_64"))]
-//!     {
-//!         for (x, y) in a.iter_mut().zip(b) {
-//!             *x += *y;
-//!         }
+//!         let mut a = vec![1.0; 100];
+//!         // `kernel_avx2::add_assign` on a CPU with AVX2, else
+//!         // `kernel_sse2::add_assign` (every x86-64 CPU has SSE2).
+//!         kernel::add_assign(&mut a, &vec![2.0; 100]);
+//!         assert!(a.iter().all(|&x| x == 3.0));
 //!     }
 //! }
-//!
-//! let mut a = vec![1.0; 100];
-//! add_assign(&mut a, &vec![2.0; 100]);
-//! assert!(a.iter().all(|&x| x == 3.0));
 //! ```
 //!
 //! # What a function may carry
@@ -406,6 +405,54 @@ pub fn unsafe_target_feature(args: TokenStream, item: TokenStream) -> TokenStrea
 /// The module expands to `simd_sse2` and `simd_avx2`, plus
 /// `#[cfg(feature = "avx512")] mod simd_avx512f`, each holding its own
 /// `LANES` and `sum` rewritten for its features.
+///
+/// # Generated dispatch: `dispatch`
+///
+/// A bare `dispatch` as the last entry also emits the module under its own
+/// name, visibility and attributes, holding its `use` declarations and, for
+/// every public function directly in it, a function of the same signature
+/// that calls the copy of the **last** entry whose features the CPU has
+/// (list the entries from the most widely available to the best). The
+/// features count when the build enables them, or when
+/// `is_x86_feature_detected!` (x86, x86-64) or
+/// `std::arch::is_aarch64_feature_detected!` (AArch64) detects them; the
+/// choice is made on the first call and cached, and folds away entirely
+/// when the build enables the last entry's features
+/// (`-C target-cpu=native`). An `unsafe fn` gets an `unsafe fn` dispatcher.
+///
+/// ```
+/// #[cfg(target_arch = "x86_64")]
+/// #[lunvek::unsafe_target_feature_specialize("sse2", "avx2", dispatch)]
+/// pub mod simd {
+///     #[for_target_feature("sse2")]
+///     pub const LANES: usize = 4;
+///     #[for_target_feature("avx2")]
+///     pub const LANES: usize = 8;
+///
+///     pub fn lanes() -> usize {
+///         LANES
+///     }
+/// }
+///
+/// fn main() {
+///     #[cfg(target_arch = "x86_64")]
+///     {
+///         let expected = if is_x86_feature_detected!("avx2") { 8 } else { 4 };
+///         assert_eq!(simd::lanes(), expected);
+///     }
+/// }
+/// ```
+///
+/// When no copy fits (the CPU lacks every entry's features, or every copy
+/// is configured away) the dispatched function panics, naming the module and
+/// the entries; with `"sse2"` first it never does on x86-64. Private
+/// functions, marked functions, `#[test]` functions, methods and the
+/// functions of nested modules are not dispatched. A function whose
+/// signature names an item that the module defines (`-> Acc` with
+/// `struct Acc` inside) is refused with "cannot dispatch: the signature
+/// names `Acc`, which each copy defines for itself": each copy has its own.
+/// The module must stand at module level, not in a function body: the
+/// dispatcher reaches the copies through `super::`.
 ///
 /// # Errors
 ///

@@ -60,10 +60,9 @@ std::string check_one(SplitInput input, MacroId macro) {
   if (!result.ok) {
     if (result.message.empty()) return name + "a failed call without message";
   } else {
-    std::string why;
-    if (!check_output_invariants(first.buffer, first.host_tokens, result.output,
-                                 why)) {
-      return name + why;
+    if (std::optional<std::string> broken = check_output_invariants(
+            first.buffer, first.host_tokens, result.output)) {
+      return name + *broken;
     }
     if (!makes_non_ascii_ident(first.buffer, first.host_tokens,
                                result.output)) {

@@ -108,9 +108,9 @@ class ParserCheck {
     print_use_generics(buffer_, generics, out);
     print_turbofish(buffer_, generics, out);
     print_where(buffer_, generics, out);
-    std::string why;
-    if (!check_output_invariants(buffer_, host_tokens_, out, why)) {
-      return "generic forms: " + why;
+    if (std::optional<std::string> broken =
+            check_output_invariants(buffer_, host_tokens_, out)) {
+      return "generic forms: " + *broken;
     }
     return {};
   }

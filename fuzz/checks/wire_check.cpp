@@ -2,6 +2,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "base/token_spelling.h"
 #include "fuzz_checks.h"
 #include "host/c_abi.h"
 #include "host/wire.h"
@@ -55,12 +56,6 @@ int load(void* context, std::uint32_t /*handle*/, std::uint32_t /*mode*/,
   *data = answer.data();
   *len = answer.size();
   return 0;
-}
-
-bool is_punct_char(std::uint8_t c) {
-  return c != 0 &&
-         std::string_view("=<>!~+-*/%^&|@.,;:#$?'")
-                 .find(static_cast<char>(c)) != std::string_view::npos;
 }
 
 std::string check_output(std::span<const std::uint8_t> bytes,

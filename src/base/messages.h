@@ -2,6 +2,9 @@
 // from lookahead instead (see syntax/expect.h).
 #pragma once
 
+#include <string>
+#include <string_view>
+
 namespace lunvek {
 
 inline constexpr const char* unsupported_message =
@@ -9,5 +12,20 @@ inline constexpr const char* unsupported_message =
 inline constexpr const char* receiver_unsupported_message =
     "unsupported by #[unsafe_target_feature(...)]; put the attribute on the "
     "outer `impl`";
+
+// A function of a dispatched module whose signature names `name`, an item
+// every copy defines for itself: no one signature fits all copies.
+inline std::string dispatch_copy_item_message(std::string_view name) {
+  return "cannot dispatch: the signature names `" + std::string(name) +
+         "`, which each copy defines for itself";
+}
+
+// The panic of a dispatcher when no copy runs on the CPU: `entries` lists
+// the entries' feature strings, each quoted, separated by ", ".
+inline std::string dispatch_no_copy_message(std::string_view module,
+                                            std::string_view entries) {
+  return "no copy of `" + std::string(module) +
+         "` can run on this CPU; its entries: " + std::string(entries);
+}
 
 }  // namespace lunvek

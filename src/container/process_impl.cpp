@@ -17,7 +17,7 @@ Status process_impl(TokenBuffer& buffer, TokenId feature, Item item,
     return ErrorValue::at(buffer[refused].span, unsupported_message);
   }
 
-  const ImplContext context{impl.generics, impl.self_type};
+  const ImplContext context{impl.generics, impl.self_type, impl.impl_token};
   TokenStream contents;
   append(contents, buffer, impl.inner_attr_range);
   for (Item& member : impl.items) {

@@ -1,6 +1,7 @@
 #include "entry/entry_points.h"
 
-#include <new>
+#include <optional>
+#include <string>
 
 #include "base/diagnostics.h"
 #include "container/process_item.h"
@@ -50,9 +51,9 @@ MacroResult run_macro(MacroId macro, TokenBuffer& buffer, TokenRange args,
 #ifndef NDEBUG
     // Debug builds check what release builds trust: a broken output would
     // mislead the host rather than the core.
-    std::string why;
-    if (!check_output_invariants(buffer, host_tokens, result.output, why)) {
-      internal_error(why.c_str());
+    if (std::optional<std::string> broken =
+            check_output_invariants(buffer, host_tokens, result.output)) {
+      internal_error(*broken);
     }
     // The input never changes, so a second run must give the same output.
     TokenStream again;
@@ -64,13 +65,8 @@ MacroResult run_macro(MacroId macro, TokenBuffer& buffer, TokenRange args,
 #else
     (void)host_tokens;
 #endif
-  } catch (const CallAborted& aborted) {
-    result = MacroResult{false, {}, aborted.message};
-  } catch (const std::bad_alloc&) {
-    result = MacroResult{false, {}, "lunvek: out of memory"};
   } catch (...) {
-    result =
-        MacroResult{false, {}, "lunvek internal error: unexpected exception"};
+    result = MacroResult{false, {}, std::string(failed_call_message())};
   }
   return result;
 }

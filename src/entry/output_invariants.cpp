@@ -3,7 +3,10 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
+#include "base/token_spelling.h"
+#include "tokens/quote.h"
 #include "tokens/vec.h"
 
 namespace lunvek {
@@ -12,36 +15,6 @@ namespace {
 bool is_host_token(const TokenBuffer& buffer, std::uint32_t host_token_count,
                    TokenId id) {
   return id < host_token_count || buffer[id].origin != no_origin;
-}
-
-bool is_ascii(std::string_view text) {
-  for (char c : text) {
-    if (static_cast<unsigned char>(c) >= 0x80) return false;
-  }
-  return true;
-}
-
-bool is_ascii_ident(std::string_view text) {
-  auto start = [](char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-  };
-  auto rest = [&](char c) { return start(c) || (c >= '0' && c <= '9'); };
-  if (text.empty() || !start(text[0])) return false;
-  for (char c : text) {
-    if (!rest(c)) return false;
-  }
-  return true;
-}
-
-// Names a host refuses to build as `r#name`.
-bool may_be_raw(std::string_view text) {
-  return text != "_" && text != "crate" && text != "self" && text != "super" &&
-         text != "Self";
-}
-
-bool is_punct_char(char c) {
-  return c != 0 && std::string_view("=<>!~+-*/%^&|@.,;:#$?'").find(c) !=
-                       std::string_view::npos;
 }
 
 // The first character each literal kind must start with; the host parses
@@ -71,11 +44,12 @@ bool literal_starts_right(LiteralKind kind, std::string_view text) {
 
 class Checker {
  public:
-  Checker(const TokenBuffer& buffer, std::uint32_t host_token_count,
-          std::string& why)
-      : buffer_(buffer), host_count_(host_token_count), why_(why) {}
+  Checker(const TokenBuffer& buffer, std::uint32_t host_token_count)
+      : buffer_(buffer), host_count_(host_token_count) {}
 
   bool run(std::span<const TokenId> output);
+  // What broke, once run has failed.
+  std::string take_why() { return std::move(why_); }
 
  private:
   bool fail(TokenId id, const std::string& what) {
@@ -90,7 +64,7 @@ class Checker {
 
   const TokenBuffer& buffer_;
   std::uint32_t host_count_;
-  std::string& why_;
+  std::string why_;
   std::unordered_set<SpanId> host_spans_;
 };
 
@@ -136,7 +110,7 @@ bool Checker::check_token(TokenId id) {
   switch (token.kind) {
     case TokenKind::ident:
       if (text.empty()) return fail(id, "an empty identifier");
-      if (is_ascii(text) && !is_ascii_ident(text)) {
+      if (!is_valid_ident_text(text)) {
         return fail(id, "identifier text `" + std::string(text) +
                             "` is not an identifier");
       }
@@ -220,11 +194,12 @@ bool Checker::run(std::span<const TokenId> output) {
 
 }  // namespace
 
-bool check_output_invariants(const TokenBuffer& buffer,
-                             std::uint32_t host_token_count,
-                             std::span<const TokenId> output,
-                             std::string& why) {
-  return Checker(buffer, host_token_count, why).run(output);
+std::optional<std::string> check_output_invariants(
+    const TokenBuffer& buffer, std::uint32_t host_token_count,
+    std::span<const TokenId> output) {
+  Checker checker(buffer, host_token_count);
+  if (checker.run(output)) return std::nullopt;
+  return checker.take_why();
 }
 
 std::string output_fingerprint(const TokenBuffer& buffer,

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -23,10 +24,10 @@ namespace lunvek {
 // was handed over by the host (it is returned by its origin), that made
 // identifiers, punctuation and literals are well-formed as far as the core
 // can tell, and that every span id in the output is the call site or a span
-// of a host token. On failure `why` says what broke and where.
-bool check_output_invariants(const TokenBuffer& buffer,
-                             std::uint32_t host_token_count,
-                             std::span<const TokenId> output, std::string& why);
+// of a host token. Empty when they all hold; else what broke and where.
+[[nodiscard]] std::optional<std::string> check_output_invariants(
+    const TokenBuffer& buffer, std::uint32_t host_token_count,
+    std::span<const TokenId> output);
 
 // A text that is equal for two outputs exactly when they describe the same
 // token trees over the same host tokens: host tokens by id, made tokens by

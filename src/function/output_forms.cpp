@@ -35,7 +35,11 @@ struct Head {
   TokenStream forwarding;  // `x: TYPE`, receivers as the outer fn has them
   TokenStream declared;    // as written
   TokenStream call_args;   // `x`, `__arg_I__`, `self`
+  // The forwarding parameters in the user's parentheses (`unreachable_pub`
+  // reads a method's span up to them).
+  TokenId forwarding_group = no_token;
   TokenStream inline_marker;
+  TokenStream allow_unused_unsafe;  // on compilers that need it
 };
 
 Head build_head(TokenBuffer& buffer, const FnItem& fn,
@@ -55,12 +59,44 @@ Head build_head(TokenBuffer& buffer, const FnItem& fn,
     head.forwarding.push_back(p.colon);
     append(head.forwarding, buffer, p.type);
   });
+  head.forwarding_group = buffer.regroup(fn.sig.params_group, head.forwarding);
   join(buffer, parts.params, head.declared,
        [&](const ForwardedParam& p) { append_ids(head.declared, p.declared); });
   join(buffer, parts.params, head.call_args,
        [&](const ForwardedParam& p) { head.call_args.push_back(p.name); });
   if (parts.attrs.inline_marker) quote(buffer, head.inline_marker, "#[inline]");
+#ifdef LUNVEK_INNER_ALLOWS_UNUSED_UNSAFE
+  // The body stands in an `unsafe fn`, where compilers before 1.65 call the
+  // `unsafe { }` blocks the user writes in it unused (build.rs decides).
+  quote(buffer, head.allow_unused_unsafe, "#[allow(unused_unsafe)]");
+#endif
   return head;
+}
+
+// Lints skip a construct whose first or last token carries the macro's call
+// site, so the tokens that stand for the user's function carry the user's
+// spans: the outer function's `fn` and body braces (item lints: `dead_code`,
+// `missing_docs`, `must_use_candidate`, ...), and the inner function's
+// `unsafe`, the feature literal's span, from which its span reaches to the
+// user's body braces (lints on the function as a whole: `needless_return`,
+// and `use_self` in a method's body). That `unsafe` also makes the rewrite's
+// unsafe code visible once per function: `unsafe_code` reports the inner
+// function from the attribute on, where it can be allowed. The call block
+// keeps the call site, so that it is not reported a second time.
+// A brace group around `children` with the spans of the user's body. A body
+// that came from a macro's `$body:block` is an invisible group with the
+// braces inside it, so the group is braced whatever the body's delimiter.
+TokenId in_body_braces(TokenBuffer& buffer, TokenId body,
+                       std::span<const TokenId> children) {
+  const Token model = buffer[body];
+  TokenId group = buffer.add_group(Delimiter::brace, model.span,
+                                   model.open_span, model.close_span);
+  buffer.set_children(group, children);
+  return group;
+}
+
+TokenId inner_unsafe(TokenBuffer& buffer, TokenId feature) {
+  return buffer.add_ident("unsafe", false, buffer[feature].span);
 }
 
 }  // namespace
@@ -73,30 +109,42 @@ void emit_free_form(TokenBuffer& buffer, TokenId feature, const FnItem& fn,
     quote(buffer, test_guard, "#[cfg(target_feature = $feature)]",
           {{"feature", feature}});
   }
+  TokenStream call;
+  quote(buffer, call, "$inner $turbofish ( $call_args )",
+        {{"inner", parts.inner_name},
+         {"turbofish", head.turbofish},
+         {"call_args", head.call_args}});
+  TokenStream body;
+  quote(buffer, body,
+        "$inner_attrs"
+        " #[target_feature(enable = $feature)] $inline $allow_unused_unsafe"
+        " $unsafe fn $inner $generics ( $declared ) $ret $where $body"
+        " unsafe { $call }",
+        {{"inner_attrs", parts.attrs.kept_inner},
+         {"feature", feature},
+         {"inline", head.inline_marker},
+         {"allow_unused_unsafe", head.allow_unused_unsafe},
+         {"inner", parts.inner_name},
+         {"generics", head.decl_generics},
+         {"declared", head.declared},
+         {"ret", head.ret},
+         {"where", head.where},
+         {"body", body_block(buffer, fn)},
+         {"unsafe", inner_unsafe(buffer, feature)},
+         {"call", call}});
   quote(buffer, out,
-        "#[inline(always)] $test_guard $attrs $vis fn $name $generics"
-        "    ( $forwarding ) $ret $where {"
-        "  $inner_attrs"
-        "  #[target_feature(enable = $feature)] $inline"
-        "  unsafe fn $inner $generics ( $declared ) $ret $where $body"
-        "  unsafe { $inner $turbofish ( $call_args ) }"
-        "}",
+        "#[inline(always)] $test_guard $attrs $vis $fn $name $generics"
+        "    $forwarding $ret $where $body",
         {{"test_guard", test_guard},
          {"attrs", parts.attrs.kept_outer},
          {"vis", head.vis},
+         {"fn", fn.sig.fn_token},
          {"name", fn.sig.name},
          {"generics", head.decl_generics},
-         {"forwarding", head.forwarding},
+         {"forwarding", head.forwarding_group},
          {"ret", head.ret},
          {"where", head.where},
-         {"inner_attrs", parts.attrs.kept_inner},
-         {"feature", feature},
-         {"inline", head.inline_marker},
-         {"inner", parts.inner_name},
-         {"declared", head.declared},
-         {"body", body_block(buffer, fn)},
-         {"turbofish", head.turbofish},
-         {"call_args", head.call_args}});
+         {"body", in_body_braces(buffer, fn.body, body)}});
 }
 
 void emit_method_form(TokenBuffer& buffer, TokenId feature, const FnItem& fn,
@@ -135,31 +183,40 @@ void emit_method_form(TokenBuffer& buffer, TokenId feature, const FnItem& fn,
                      trait_ret);
   }
 
-  quote(buffer, out,
-        "#[inline(always)] $attrs $vis fn $name $generics"
-        "    ( $forwarding ) $ret $where {"
-        "  $inner_attrs"
-        "  #[allow(non_camel_case_types)]"
-        "  trait $trait $impl_generics $impl_where {"
-        "    unsafe fn $inner $trait_generics ( $trait_params ) $trait_ret"
-        "        $trait_where ;"
-        "  }"
-        "  impl $impl_generics $trait $impl_args for $self_type $impl_where {"
-        "    #[target_feature(enable = $feature)] $inline"
-        "    unsafe fn $inner $generics ( $declared ) $ret $where $body"
-        "  }"
-        "  unsafe {"
-        "    < Self as $trait $impl_args > :: $inner $turbofish ( $call_args )"
-        "  }"
-        "}",
-        {{"attrs", parts.attrs.kept_outer},
-         {"vis", head.vis},
-         {"name", fn.sig.name},
+  TokenStream call;
+  quote(buffer, call,
+        "< Self as $trait $impl_args > :: $inner $turbofish ( $call_args )",
+        {{"trait", parts.trait_name},
+         {"impl_args", impl_use_generics},
+         {"inner", parts.inner_name},
+         {"turbofish", head.turbofish},
+         {"call_args", head.call_args}});
+  TokenStream impl_body;
+  quote(buffer, impl_body,
+        "#[target_feature(enable = $feature)] $inline $allow_unused_unsafe"
+        " $unsafe fn $inner $generics ( $declared ) $ret $where $body",
+        {{"feature", feature},
+         {"inline", head.inline_marker},
+         {"allow_unused_unsafe", head.allow_unused_unsafe},
+         {"inner", parts.inner_name},
          {"generics", head.decl_generics},
-         {"forwarding", head.forwarding},
+         {"declared", head.declared},
          {"ret", head.ret},
          {"where", head.where},
-         {"inner_attrs", parts.attrs.kept_inner},
+         {"body", body_block(buffer, fn)},
+         {"unsafe", inner_unsafe(buffer, feature)}});
+  TokenStream body;
+  quote(buffer, body,
+        "$inner_attrs"
+        " #[allow(non_camel_case_types)]"
+        " trait $trait $impl_generics $impl_where {"
+        "   unsafe fn $inner $trait_generics ( $trait_params ) $trait_ret"
+        "       $trait_where ;"
+        " }"
+        " $impl $impl_generics $trait $impl_args for $self_type $impl_where"
+        "     $impl_body"
+        " unsafe { $call }",
+        {{"inner_attrs", parts.attrs.kept_inner},
          {"trait", parts.trait_name},
          {"impl_generics", impl_decl_generics},
          {"impl_where", impl_where},
@@ -170,12 +227,23 @@ void emit_method_form(TokenBuffer& buffer, TokenId feature, const FnItem& fn,
          {"trait_where", trait_where},
          {"impl_args", impl_use_generics},
          {"self_type", self_type},
-         {"feature", feature},
-         {"inline", head.inline_marker},
-         {"declared", head.declared},
-         {"body", body_block(buffer, fn)},
-         {"turbofish", head.turbofish},
-         {"call_args", head.call_args}});
+         // The local impl in the user's `impl` and body braces: `use_self`
+         // reads a method's body against the innermost impl it stands in.
+         {"impl", impl_context.impl_token},
+         {"impl_body", in_body_braces(buffer, fn.body, impl_body)},
+         {"call", call}});
+  quote(buffer, out,
+        "#[inline(always)] $attrs $vis $fn $name $generics"
+        "    $forwarding $ret $where $body",
+        {{"attrs", parts.attrs.kept_outer},
+         {"vis", head.vis},
+         {"fn", fn.sig.fn_token},
+         {"name", fn.sig.name},
+         {"generics", head.decl_generics},
+         {"forwarding", head.forwarding_group},
+         {"ret", head.ret},
+         {"where", head.where},
+         {"body", in_body_braces(buffer, fn.body, body)}});
 }
 
 }  // namespace lunvek

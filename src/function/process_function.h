@@ -14,6 +14,9 @@ namespace lunvek {
 struct ImplContext {
   Generics generics;
   TokenRange self_type;
+  // The impl block's `impl`, whose span the local impl takes: lints read a
+  // rewritten body in the local impl as in the user's.
+  TokenId impl_token = no_token;
 };
 
 // Appends the rewritten function, or the pass-through form of an `unsafe fn`,

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <span>
 #include <string>
 #include <string_view>
@@ -16,8 +15,6 @@
 
 namespace lunvek {
 namespace {
-
-constexpr std::string_view internal_prefix = "lunvek internal error: ";
 
 // Hands `bytes` to the adapter in memory it frees through lunvek_free.
 // Never throws: out of memory leaves the buffer empty.
@@ -47,18 +44,18 @@ int call(std::uint32_t macro_id, std::span<const std::uint8_t> args,
          lunvek_buffer* out) {
   if (macro_id >
       static_cast<std::uint32_t>(MacroId::unsafe_target_feature_specialize)) {
-    return fail(out, "lunvek internal error: unknown macro");
+    return fail(out, internal_error_message("unknown macro"));
   }
   TokenBuffer buffer(&loader);
   auto arg_ids = wire::decode_input(buffer, args, false);
   if (!arg_ids) {
-    return fail(out, std::string(internal_prefix) +
-                         "arguments: " + arg_ids.error().message);
+    return fail(
+        out, internal_error_message("arguments: " + arg_ids.error().message));
   }
   auto item_ids = wire::decode_input(buffer, item, false);
   if (!item_ids) {
-    return fail(out, std::string(internal_prefix) +
-                         "item: " + item_ids.error().message);
+    return fail(out,
+                internal_error_message("item: " + item_ids.error().message));
   }
   TokenRange arg_range = buffer.add_list(*arg_ids);
   TokenRange item_range = buffer.add_list(*item_ids);
@@ -88,12 +85,8 @@ extern "C" int lunvek_call(uint32_t macro_id, const uint8_t* args,
     HostLoader host_loader(context, loader);
     return call(macro_id, bytes_of(args, args_len), bytes_of(item, item_len),
                 host_loader, out);
-  } catch (const CallAborted& aborted) {
-    return fail(out, aborted.message);
-  } catch (const std::bad_alloc&) {
-    return fail(out, "lunvek: out of memory");
   } catch (...) {
-    return fail(out, "lunvek internal error: unexpected exception");
+    return fail(out, failed_call_message());
   }
 }
 

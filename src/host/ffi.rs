@@ -1,4 +1,5 @@
-//! The C ABI of the core (c_abi.h).
+//! The C ABI of the core (c_abi.h); core_tables.rs checks these numbers
+//! against it.
 
 use std::ffi::c_void;
 use std::os::raw::c_int;

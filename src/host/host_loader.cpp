@@ -19,8 +19,7 @@ bool HostLoader::load(TokenBuffer& buffer, TokenId group, GroupLoad want) {
   auto children =
       wire::decode_input(buffer, {data, len}, want == GroupLoad::prefix);
   if (!children) {
-    throw CallAborted("lunvek internal error: group contents: " +
-                      children.error().message);
+    internal_error("group contents: " + children.error().message);
   }
   // A prefix answer without an opaque tail is the whole of the group.
   bool cut =

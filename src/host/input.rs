@@ -101,8 +101,8 @@ impl Session {
             }
             TokenTree::Punct(punct) => {
                 let spacing = match punct.spacing() {
-                    Spacing::Alone => 0,
-                    Spacing::Joint => 1,
+                    Spacing::Alone => wire::ALONE,
+                    Spacing::Joint => wire::JOINT,
                 };
                 writer.add(Record {
                     kind: wire::PUNCT,
@@ -161,10 +161,10 @@ fn index_u32(len: usize) -> u32 {
 
 pub fn delimiter_code(delimiter: Delimiter) -> u8 {
     match delimiter {
-        Delimiter::Parenthesis => 0,
-        Delimiter::Bracket => 1,
-        Delimiter::Brace => 2,
-        Delimiter::None => 3,
+        Delimiter::Parenthesis => wire::PARENTHESIS,
+        Delimiter::Bracket => wire::BRACKET,
+        Delimiter::Brace => wire::BRACE,
+        Delimiter::None => wire::NONE,
     }
 }
 

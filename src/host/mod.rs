@@ -3,6 +3,8 @@
 //! the groups it opens through a callback, and returns its output as records
 //! that name the host's own tokens wherever it kept them.
 
+#[cfg(test)]
+mod core_tables;
 mod ffi;
 mod input;
 mod output;
@@ -16,6 +18,9 @@ use std::mem::ManuallyDrop;
 use std::os::raw::c_int;
 use std::panic::{self, AssertUnwindSafe};
 use std::ptr;
+
+/// How the core begins the message of a call that broke down inside it.
+const INTERNAL_ERROR: &str = "lunvek internal error: ";
 
 /// The macros in registration order.
 #[derive(Clone, Copy)]
@@ -98,7 +103,7 @@ pub fn call(macro_id: MacroId, args: TokenStream, item: TokenStream) -> TokenStr
     }
     match session.decode(answer.bytes()) {
         Ok(stream) => stream,
-        Err(why) => panic!("lunvek internal error: malformed output: {}", why),
+        Err(why) => panic!("{}malformed output: {}", INTERNAL_ERROR, why),
     }
 }
 

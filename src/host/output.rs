@@ -173,15 +173,17 @@ fn made_token(spans: &[Span], reader: &Reader, record: &Record) -> Result<TokenT
         }
         wire::PUNCT if record.only_uses(SUB | CH | HANDLE | SPAN) && is_punct_char(record.ch) => {
             let spacing = match record.sub {
-                0 => Spacing::Alone,
-                1 => Spacing::Joint,
+                wire::ALONE => Spacing::Alone,
+                wire::JOINT => Spacing::Joint,
                 _ => return Err("bad spacing".to_string()),
             };
             let mut punct = Punct::new(record.ch as char, spacing);
             punct.set_span(span);
             Ok(punct.into())
         }
-        wire::LITERAL if record.only_uses(SUB | HANDLE | SPAN | XY) && record.sub <= 9 => {
+        wire::LITERAL
+            if record.only_uses(SUB | HANDLE | SPAN | XY) && record.sub < wire::LITERAL_KINDS =>
+        {
             let text = reader.text(record)?;
             let mut literal: Literal = text
                 .parse()
@@ -220,14 +222,14 @@ fn keep_in_slot(
 
 fn delimiter_of(code: u8) -> Option<Delimiter> {
     match code {
-        0 => Some(Delimiter::Parenthesis),
-        1 => Some(Delimiter::Bracket),
-        2 => Some(Delimiter::Brace),
-        3 => Some(Delimiter::None),
+        wire::PARENTHESIS => Some(Delimiter::Parenthesis),
+        wire::BRACKET => Some(Delimiter::Bracket),
+        wire::BRACE => Some(Delimiter::Brace),
+        wire::NONE => Some(Delimiter::None),
         _ => None,
     }
 }
 
 fn is_punct_char(c: u8) -> bool {
-    b"=<>!~+-*/%^&|@.,;:#$?'".contains(&c)
+    wire::PUNCT_CHARS.contains(&c)
 }

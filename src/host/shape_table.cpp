@@ -54,37 +54,23 @@ bool ShapeTable::same(const Shape& shape, std::uint64_t fields, TokenId id,
 std::uint32_t ShapeTable::find_or_add(std::uint64_t hash, std::uint64_t fields,
                                       TokenId id,
                                       std::span<const std::uint32_t> children) {
-  if ((shapes_.size() + 1) * 2 > slots_.size()) grow();
-  std::size_t mask = slots_.size() - 1;
-  for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
-    std::uint32_t slot = slots_[at];
-    if (slot == 0) {
-      if (arena_.size() + children.size() > UINT32_MAX) {
-        internal_error("output too large to encode");
-      }
-      shapes_.push_back({hash, fields, id,
-                         static_cast<std::uint32_t>(arena_.size()),
-                         static_cast<std::uint32_t>(children.size())});
-      arena_.append(children.begin(), children.end());
-      slots_[at] = static_cast<std::uint32_t>(shapes_.size());
-      return slots_[at] - 1;
-    }
-    const Shape& shape = shapes_[slot - 1];
-    if (shape.hash == hash && same(shape, fields, id, children)) {
-      return slot - 1;
-    }
+  slots_.make_room(shapes_.size(),
+                   [&](std::size_t code) { return shapes_[code].hash; });
+  ProbeSlots::Found found = slots_.find(hash, [&](std::uint32_t code) {
+    const Shape& shape = shapes_[code];
+    return shape.hash == hash && same(shape, fields, id, children);
+  });
+  if (found.entry != ProbeSlots::absent) return found.entry;
+  if (arena_.size() + children.size() > UINT32_MAX) {
+    internal_error("output too large to encode");
   }
-}
-
-void ShapeTable::grow() {
-  std::size_t size = slots_.empty() ? 256 : slots_.size() * 2;
-  slots_.assign(size, 0);
-  std::size_t mask = size - 1;
-  for (std::uint32_t code = 0; code < shapes_.size(); ++code) {
-    std::size_t at = shapes_[code].hash & mask;
-    while (slots_[at] != 0) at = (at + 1) & mask;
-    slots_[at] = code + 1;
-  }
+  auto code = static_cast<std::uint32_t>(shapes_.size());
+  shapes_.push_back({hash, fields, id,
+                     static_cast<std::uint32_t>(arena_.size()),
+                     static_cast<std::uint32_t>(children.size())});
+  arena_.append(children.begin(), children.end());
+  slots_.put(found, code);
+  return code;
 }
 
 }  // namespace lunvek::wire

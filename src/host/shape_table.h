@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <span>
 
+#include "tokens/probe_slots.h"
 #include "tokens/token_buffer.h"
 #include "tokens/vec.h"
 
@@ -17,9 +18,6 @@ class ShapeTable {
  public:
   explicit ShapeTable(const TokenBuffer& buffer) : buffer_(buffer) {}
 
-  [[nodiscard]] std::uint32_t size() const {
-    return static_cast<std::uint32_t>(shapes_.size());
-  }
   std::uint32_t leaf(TokenId id);
   // `children` holds a tag and a value per child.
   std::uint32_t group(TokenId id, std::span<const std::uint32_t> children);
@@ -39,12 +37,11 @@ class ShapeTable {
   std::uint32_t find_or_add(std::uint64_t hash, std::uint64_t fields,
                             TokenId id,
                             std::span<const std::uint32_t> children);
-  void grow();
 
   const TokenBuffer& buffer_;
+  // By code.
   Vec<Shape> shapes_;
-  // Open addressing: code + 1 of the shape in each slot, 0 for empty.
-  Vec<std::uint32_t> slots_;
+  ProbeSlots slots_{256};
   // The children's tags of every group shape, one after another.
   Vec<std::uint32_t> arena_;
 };

@@ -89,6 +89,8 @@ namespace lunvek::wire {
 inline constexpr std::size_t header_size = 8;
 inline constexpr std::size_t record_size = 20;
 
+// The adapter mirrors these numbers, the `sub` codes and the punctuation
+// characters in wire.rs; its tests (core_tables.rs) compare the two.
 enum class RecordKind : std::uint8_t {
   ident = 1,
   punct = 2,

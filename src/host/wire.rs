@@ -9,6 +9,10 @@ use std::borrow::Cow;
 use std::fmt::{self, Write as _};
 use std::ptr;
 
+// The numbers below mirror the core's headers; the tests in core_tables.rs
+// read those headers and fail when the two disagree.
+
+/// Record kinds (wire.h's `RecordKind`).
 pub const IDENT: u8 = 1;
 pub const PUNCT: u8 = 2;
 pub const LITERAL: u8 = 3;
@@ -19,8 +23,22 @@ pub const GROUP_BEGIN: u8 = 7;
 pub const GROUP_END: u8 = 8;
 pub const REPEAT: u8 = 9;
 
-const HEADER_SIZE: usize = 8;
-const RECORD_SIZE: usize = 20;
+/// A record's `sub` by kind: the core's `Spacing`, `Delimiter` and
+/// `LiteralKind` numbers (tokens/token.h).
+pub const ALONE: u8 = 0;
+pub const JOINT: u8 = 1;
+pub const PARENTHESIS: u8 = 0;
+pub const BRACKET: u8 = 1;
+pub const BRACE: u8 = 2;
+pub const NONE: u8 = 3;
+/// Literal kinds are 0 to `LITERAL_KINDS - 1`.
+pub const LITERAL_KINDS: u8 = 10;
+
+/// The characters a punctuation record may carry (base/token_spelling.h).
+pub const PUNCT_CHARS: &[u8] = b"=<>!~+-*/%^&|@.,;:#$?'";
+
+pub const HEADER_SIZE: usize = 8;
+pub const RECORD_SIZE: usize = 20;
 
 /// Masks of the fields a record kind uses; the others must be zero.
 pub const SUB: u8 = 1;

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/token_spelling.h"
 #include "host/literal_kind.h"
 #include "host/wire.h"
 
@@ -10,11 +11,6 @@ namespace {
 
 ErrorValue malformed(std::string what) {
   return ErrorValue::at(call_site_span, "malformed host message: " + what);
-}
-
-bool is_punct_char(std::uint8_t c) {
-  static constexpr std::string_view chars = "=<>!~+-*/%^&|@.,;:#$?'";
-  return c != 0 && chars.find(static_cast<char>(c)) != std::string_view::npos;
 }
 
 // Which of the optional fields a record kind uses; all others must be zero.

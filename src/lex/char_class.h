@@ -5,6 +5,9 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/token_spelling.h"
+#include "tokens/ident_chars.h"
+
 namespace lunvek::lexing {
 
 inline constexpr char32_t end_of_input = 0;
@@ -63,9 +66,7 @@ inline bool is_hex_digit(char32_t c) {
 // The byte-order mark is refused all the same: at the start of a text it is
 // skipped, so a name made of it would not survive printing and lexing again.
 inline bool is_ident_start(char32_t c) {
-  if (c < 0x80) {
-    return c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-  }
+  if (c < 0x80) return is_ascii_ident_start(c);
   return !is_whitespace(c) && c != 0xFEFF;
 }
 
@@ -73,34 +74,10 @@ inline bool is_ident_continue(char32_t c) {
   return is_ident_start(c) || is_ascii_digit(c);
 }
 
-// Characters that stand alone as one punctuation token.
-inline bool is_punct_char(char32_t c) {
-  switch (c) {
-    case ';':
-    case ',':
-    case '.':
-    case '@':
-    case '#':
-    case '~':
-    case '?':
-    case ':':
-    case '$':
-    case '=':
-    case '!':
-    case '<':
-    case '>':
-    case '-':
-    case '&':
-    case '|':
-    case '+':
-    case '*':
-    case '/':
-    case '^':
-    case '%':
-      return true;
-    default:
-      return false;
-  }
+// Characters that stand alone as one punctuation token: every punctuation
+// character but the quote, which starts a lifetime or a character literal.
+inline bool is_lone_punct_char(char32_t c) {
+  return c != '\'' && is_punct_char(c);
 }
 
 }  // namespace lunvek::lexing

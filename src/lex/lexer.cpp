@@ -185,7 +185,9 @@ class Lexer {
   // (a `/` that opens a comment does not).
   [[nodiscard]] bool punct_follows(std::uint32_t pos) const {
     int c = byte_at(pos);
-    if (c < 0 || !lexing::is_punct_char(static_cast<char32_t>(c))) return false;
+    if (c < 0 || !lexing::is_lone_punct_char(static_cast<char32_t>(c))) {
+      return false;
+    }
     return !(c == '/' && (byte_at(pos + 1) == '/' || byte_at(pos + 1) == '*'));
   }
 
@@ -268,7 +270,7 @@ class Lexer {
     }
     if (lexing::is_ascii_digit(c.value)) return number();
     if (lexing::is_ident_start(c.value)) return ident();
-    if (lexing::is_punct_char(c.value)) return punct();
+    if (lexing::is_lone_punct_char(c.value)) return punct();
     return fail("unknown start of token: " + lexing::display_char(c.value),
                 pos_);
   }
@@ -337,8 +339,7 @@ class Lexer {
     std::uint32_t name = pos_ + 2;
     std::uint32_t end = skip_ident_continue(name + at(name).size);
     std::string_view text = src_.substr(name, end - name);
-    if (text == "_" || text == "crate" || text == "self" || text == "super" ||
-        text == "Self") {
+    if (!may_be_raw(text)) {
       return fail("`" + std::string(text) + "` cannot be a raw identifier",
                   begin);
     }

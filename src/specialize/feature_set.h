@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "tokens/probe_slots.h"
 #include "tokens/vec.h"
 
 namespace lunvek {
@@ -17,11 +18,10 @@ class FeatureSet {
   [[nodiscard]] bool contains(std::string_view feature) const;
 
  private:
-  void grow();
+  [[nodiscard]] ProbeSlots::Found find(std::string_view feature) const;
 
   Vec<std::string_view> features_;
-  // Open addressing: index + 1 into features_, 0 for empty.
-  Vec<std::uint32_t> slots_;
+  ProbeSlots slots_{16};
 };
 
 }  // namespace lunvek

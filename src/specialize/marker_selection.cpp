@@ -6,14 +6,18 @@
 #include "tokens/string_value.h"
 
 namespace lunvek {
-namespace {
 
 bool is_marker(const TokenBuffer& buffer, const Attribute& attr) {
   return attr.style == AttrStyle::outer && attr.form == AttrForm::list &&
          is_path_eq(buffer, attr.path, "for_target_feature");
 }
 
-}  // namespace
+bool has_marker(const TokenBuffer& buffer, const Item& item) {
+  for (const Attribute& attr : item.attrs) {
+    if (is_marker(buffer, attr)) return true;
+  }
+  return false;
+}
 
 Result<ItemVerdict> MarkerSelection::sort(TokenBuffer& buffer,
                                           Item& item) const {

@@ -8,6 +8,11 @@
 
 namespace lunvek {
 
+// `#[for_target_feature(...)]`, well-formed or not.
+bool is_marker(const TokenBuffer& buffer, const Attribute& attr);
+// Whether any of the item's outer attributes is a marker.
+bool has_marker(const TokenBuffer& buffer, const Item& item);
+
 class MarkerSelection final : public ItemFilter {
  public:
   // `features` are the copy's; `module_span` is where a refusal of the copy

@@ -2,6 +2,7 @@
 
 #include "base/diagnostics.h"
 #include "container/process_mod.h"
+#include "specialize/dispatch.h"
 #include "specialize/feature_set.h"
 #include "specialize/marker_selection.h"
 #include "specialize/specialize_args.h"
@@ -75,15 +76,16 @@ SpanId module_span(const TokenBuffer& buffer, const Item& module) {
 }
 
 // One copy, rewritten with the features of `entry`; a refusal of the copy
-// is rendered in its place.
-void emit_copy(TokenBuffer& buffer, const SpecializeArg& entry, Item copy,
-               TokenStream& out) {
+// is rendered in its place. Gives what a dispatcher needs of the entry.
+DispatchEntry emit_copy(TokenBuffer& buffer, const SpecializeArg& entry,
+                        Item copy, TokenStream& out) {
   std::string value = string_value(buffer.text(entry.lit()),
                                    buffer[entry.lit()].literal_kind());
   SelectionList selection = selection_of(value);
   ModItem& mod = *copy.mod;
   mod.name = make_ident(buffer, specialised_name(buffer, mod.name, selection),
                         buffer[mod.name].span);
+  DispatchEntry dispatch{entry.lit(), entry.condition(), mod.name, selection};
   if (const TokenRange* condition = entry.condition()) {
     copy.attrs.push_back(cfg_attribute(buffer, entry.lit(), *condition));
   }
@@ -93,7 +95,9 @@ void emit_copy(TokenBuffer& buffer, const SpecializeArg& entry, Item copy,
   if (Status refused =
           process_mod(buffer, entry.lit(), std::move(copy), &markers, out)) {
     render_error(buffer, *refused, out);
+    dispatch.refused = true;
   }
+  return dispatch;
 }
 
 }  // namespace
@@ -113,6 +117,7 @@ void unsafe_target_feature_specialize(TokenBuffer& buffer, TokenRange args,
     return;
   }
   TokenStream copies;
+  Vec<DispatchEntry> dispatched;
   bool first = true;
   for (const SpecializeArg& entry : parsed_args->entries) {
     // Every copy starts from the same tokens; parsing them again is the
@@ -120,7 +125,12 @@ void unsafe_target_feature_specialize(TokenBuffer& buffer, TokenRange args,
     Item copy = first ? module.take()
                       : parse_whole_module(Cursor(buffer, item, 0)).take();
     first = false;
-    emit_copy(buffer, entry, std::move(copy), copies);
+    dispatched.push_back(emit_copy(buffer, entry, std::move(copy), copies));
+  }
+  if (parsed_args->dispatch != no_token) {
+    Item original = first ? module.take()
+                          : parse_whole_module(Cursor(buffer, item, 0)).take();
+    emit_dispatcher(buffer, std::move(original), dispatched, copies);
   }
   out.append(copies.begin(), copies.end());
 }

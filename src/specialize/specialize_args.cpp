@@ -1,6 +1,5 @@
 #include "specialize/specialize_args.h"
 
-#include <optional>
 #include <string>
 
 namespace lunvek {
@@ -49,14 +48,10 @@ Result<Conditional> parse_conditional(Cursor inside) {
   return Conditional{*lit, inside.rest()};
 }
 
-// The contextual keyword, consumed when it is next.
-std::optional<kw::conditional> eat_conditional(Cursor& cursor) {
-  if (!cursor.is_ident("conditional")) return std::nullopt;
-  return kw::conditional{cursor.buffer()[cursor.next()].span};
-}
-
 Result<SpecializeArg> parse_specialize_arg(Cursor& cursor) {
-  if (eat_conditional(cursor)) {
+  // The contextual keyword: an identifier with exactly that text, so
+  // `Conditional` is not it.
+  if (cursor.eat_ident("conditional")) {
     if (!cursor.is_group(Delimiter::parenthesis)) {
       return expected(cursor, "parentheses");
     }
@@ -70,11 +65,24 @@ Result<SpecializeArg> parse_specialize_arg(Cursor& cursor) {
   return SpecializeArg::plain(*lit);
 }
 
+// `dispatch` counts only as the list's last tree, a trailing comma allowed;
+// anywhere else it is an entry that is not a string literal, refused as
+// before.
+bool at_final_dispatch(const Cursor& cursor) {
+  if (!cursor.is_ident("dispatch")) return false;
+  return cursor.remaining() == 1 ||
+         (cursor.remaining() == 2 && cursor.is_punct(",", 1));
+}
+
 }  // namespace
 
 Result<SpecializeArgs> parse_specialize_args(Cursor cursor) {
   SpecializeArgs args;
   while (!cursor.at_end()) {
+    if (at_final_dispatch(cursor)) {
+      args.dispatch = cursor.next();
+      break;
+    }
     Result<SpecializeArg> entry = parse_specialize_arg(cursor);
     if (!entry) return entry.take_error();
     args.entries.push_back(*entry);

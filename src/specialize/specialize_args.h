@@ -8,15 +8,6 @@
 
 namespace lunvek {
 
-namespace kw {
-// The contextual keyword `conditional`: an identifier with exactly that text
-// (so `Conditional` is not it). Holds the span it was parsed from.
-struct conditional {
-  SpanId span = call_site_span;
-  static constexpr const char* display = "`conditional`";
-};
-}  // namespace kw
-
 // `conditional("features", condition...)`: the literal and every token after
 // the first comma, verbatim (possibly none).
 struct Conditional {
@@ -50,9 +41,11 @@ class SpecializeArg {
 };
 
 // The entries in source order; the separating commas carry nothing later
-// stages need.
+// stages need. A bare `dispatch` after the last entry (and only there) asks
+// for a dispatcher module besides the copies.
 struct SpecializeArgs {
   Vec<SpecializeArg> entries;
+  TokenId dispatch = no_token;  // the `dispatch` identifier, when given
 };
 
 // The whole argument stream; always consumes every token or fails.

@@ -3,18 +3,11 @@
 #include <string>
 
 #include "tokens/call_aborted.h"
+#include "tokens/ident_chars.h"
 #include "tokens/vec.h"
 
 namespace lunvek {
 namespace {
-
-inline bool is_ident_start(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
-}
-
-inline bool is_ident_continue(char c) {
-  return is_ident_start(c) || (c >= '0' && c <= '9');
-}
 
 inline bool is_space(char c) { return c == ' ' || c == '\n' || c == '\t'; }
 
@@ -77,15 +70,15 @@ Program read_template(std::string_view tmpl, std::uint32_t& next_shared,
     }
     if (c == '$') {
       std::size_t start = ++i;
-      while (i < tmpl.size() && is_ident_continue(tmpl[i])) ++i;
+      while (i < tmpl.size() && is_ascii_ident_continue(tmpl[i])) ++i;
       if (i == start) internal_error("template hole without a name");
       step.kind = Step::piece;
       step.at = static_cast<std::uint32_t>(start);
       step.size = static_cast<std::uint32_t>(i - start);
       for (std::size_t d = 0; d < depth; ++d) opened[d].has_piece = true;
-    } else if (is_ident_start(c)) {
+    } else if (is_ascii_ident_start(c)) {
       std::size_t start = i;
-      while (i < tmpl.size() && is_ident_continue(tmpl[i])) ++i;
+      while (i < tmpl.size() && is_ascii_ident_continue(tmpl[i])) ++i;
       step.kind = Step::ident;
       step.at = static_cast<std::uint32_t>(start);
       step.size = static_cast<std::uint32_t>(i - start);
@@ -108,7 +101,7 @@ Program read_template(std::string_view tmpl, std::uint32_t& next_shared,
       ++i;
     } else {
       bool joint = i + 1 < tmpl.size() && !is_space(tmpl[i + 1]) &&
-                   !is_ident_start(tmpl[i + 1]) && tmpl[i + 1] != '$' &&
+                   !is_ascii_ident_start(tmpl[i + 1]) && tmpl[i + 1] != '$' &&
                    tmpl[i + 1] != '(' && tmpl[i + 1] != '[' &&
                    tmpl[i + 1] != '{' && tmpl[i + 1] != ')' &&
                    tmpl[i + 1] != ']' && tmpl[i + 1] != '}';
@@ -239,9 +232,9 @@ bool is_valid_ident_text(std::string_view text) {
   for (char c : text) {
     if (static_cast<unsigned char>(c) >= 0x80) return true;
   }
-  if (text.empty() || !is_ident_start(text[0])) return false;
+  if (text.empty() || !is_ascii_ident_start(text[0])) return false;
   for (char c : text) {
-    if (!is_ident_continue(c)) return false;
+    if (!is_ascii_ident_continue(c)) return false;
   }
   return true;
 }

@@ -4,10 +4,6 @@
 
 namespace lunvek {
 
-void internal_error(const char* what) {
-  throw CallAborted(std::string("lunvek internal error: ") + what);
-}
-
 void TokenBuffer::full() { internal_error("token buffer is full"); }
 
 void TokenBuffer::share_template_token(std::uint32_t slot, TokenId id) {

@@ -83,10 +83,8 @@ struct Call {
       EXPECT_FALSE(result.message.empty());
       return;
     }
-    std::string why;
-    EXPECT_TRUE(
-        check_output_invariants(buffer, host_tokens, result.output, why))
-        << why;
+    EXPECT_EQ(check_output_invariants(buffer, host_tokens, result.output),
+              std::nullopt);
     if (print) text = print_tokens(buffer, result.output);
   }
 };
@@ -134,6 +132,12 @@ TEST(Limits, HundredThousandNestedGroupsAnywhereInACall) {
       {"module", "\"avx2\"", "mod m { fn f() { " + deep + " } }"},
       {"arguments", "\"avx2\" " + deep, "fn f() {}"},
       {"item only", "\"avx2\"", deep},
+      {"dispatched signature", "\"avx2\", dispatch",
+       "mod m { struct S; pub fn f(x: " + deep_type + ") -> " + deep_type +
+           " { loop {} } }"},
+      {"marked use", "\"avx2\", dispatch",
+       "mod m { #[for_target_feature(\"avx2\")] use a::" +
+           nested(100000, "b", "{", "}") + "; pub fn f() {} }"},
   };
   for (const Case& c : cases) {
     for (MacroId macro : {MacroId::unsafe_target_feature,

@@ -27,10 +27,8 @@ struct HostInput {
   }
 
   std::string why(const TokenStream& output) {
-    std::string reason;
-    return check_output_invariants(buffer, host_tokens, output, reason)
-               ? std::string()
-               : reason;
+    return check_output_invariants(buffer, host_tokens, output)
+        .value_or(std::string());
   }
 };
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <new>
+#include <string>
+
 #include "tokens/call_aborted.h"
 #include "tokens/cursor.h"
 #include "tokens/quote.h"
@@ -38,6 +41,26 @@ TEST(MakeIdent, RefusesInvalidAsciiTextWithTheQuotedName) {
   EXPECT_FALSE(is_valid_ident_text("1x"));
   EXPECT_FALSE(is_valid_ident_text(""));
   EXPECT_EQ(quoted_string("a\"b\\\t\x01"), "\"a\\\"b\\\\\\t\\u{1}\"");
+}
+
+// Both host boundaries (run_macro and lunvek_call) fail a call with this.
+TEST(FailedCallMessage, NamesEveryKindOfException) {
+  auto message_of = [](auto raise) {
+    try {
+      raise();
+    } catch (...) {
+      return std::string(failed_call_message());
+    }
+    return std::string("nothing thrown");
+  };
+  EXPECT_EQ(message_of([] { internal_error("token buffer is full"); }),
+            "lunvek internal error: token buffer is full");
+  EXPECT_EQ(message_of([] { throw CallAborted("`1x` is not valid"); }),
+            "`1x` is not valid");
+  EXPECT_EQ(message_of([] { throw std::bad_alloc(); }),
+            "lunvek: out of memory");
+  EXPECT_EQ(message_of([] { throw 1; }),
+            "lunvek internal error: unexpected exception");
 }
 
 }  // namespace

@@ -1,0 +1,243 @@
+#include "specialize/copy_names.h"
+
+#include <algorithm>
+
+#include "specialize/marker_selection.h"
+
+namespace lunvek {
+namespace {
+
+bool is_ident(const TokenBuffer& buffer, TokenId id, std::string_view text) {
+  return id != no_token && buffer[id].kind == TokenKind::ident &&
+         !buffer[id].raw && buffer.text(id) == text;
+}
+
+bool is_punct(const TokenBuffer& buffer, TokenId id, char c) {
+  return id != no_token && buffer[id].kind == TokenKind::punct &&
+         buffer.text(id)[0] == c;
+}
+
+bool is_joint(const TokenBuffer& buffer, TokenId id) {
+  return buffer[id].spacing() == Spacing::joint;
+}
+
+// The ids of a range or a group's contents, copied: loading a group's
+// contents grows the children list that the ranges index.
+Vec<TokenId> ids_of(TokenBuffer& buffer, TokenRange range) {
+  std::span<const TokenId> ids = buffer.ids(range);
+  return Vec<TokenId>(ids.begin(), ids.end());
+}
+
+void add(Vec<std::string>& names, const TokenBuffer& buffer, TokenId id) {
+  if (id == no_token || buffer[id].kind != TokenKind::ident) return;
+  std::string_view text = buffer.text(id);
+  if (text != "_") names.emplace_back(text);
+}
+
+// `struct NAME`, `const NAME`, `static mut NAME`, `unsafe trait NAME`, ...:
+// the identifier after the first keyword that introduces a name.
+TokenId declared_name(const TokenBuffer& buffer, const Vec<TokenId>& ids) {
+  static constexpr std::string_view introducers[] = {
+      "const", "static", "struct", "enum", "union", "trait", "type"};
+  for (std::size_t i = 0; i + 1 < ids.size(); ++i) {
+    bool introduces = false;
+    for (std::string_view keyword : introducers) {
+      introduces = introduces || is_ident(buffer, ids[i], keyword);
+    }
+    if (!introduces) continue;
+    std::size_t at = i + 1;
+    if (is_ident(buffer, ids[at], "mut") && at + 1 < ids.size()) ++at;
+    return ids[at];
+  }
+  return no_token;
+}
+
+// The names a `use` tree binds: each leaf, its `as` name, or for `self` in
+// braces the path before the braces; globs bind nothing nameable. Nested
+// braces are walked with an explicit stack: their depth is the input's.
+void use_leaves(TokenBuffer& buffer, TokenRange range,
+                Vec<std::string>& names) {
+  struct Level {
+    Vec<TokenId> ids;
+    TokenId parent = no_token;  // the segment before the braces
+    std::size_t next = 0;
+    TokenId last = no_token;  // the segment read last
+  };
+  auto flush = [&](Level& level) {
+    if (is_ident(buffer, level.last, "self")) {
+      add(names, buffer, level.parent);
+    } else if (!is_ident(buffer, level.last, "super") &&
+               !is_ident(buffer, level.last, "crate") &&
+               !is_ident(buffer, level.last, "use")) {
+      add(names, buffer, level.last);
+    }
+    level.last = no_token;
+  };
+  Vec<Level> stack;
+  stack.push_back(Level{ids_of(buffer, range)});
+  while (!stack.empty()) {
+    Level& level = stack.back();
+    if (level.next == level.ids.size()) {
+      flush(level);
+      stack.pop_back();
+      continue;
+    }
+    TokenId id = level.ids[level.next++];
+    if (is_ident(buffer, id, "as") && level.next < level.ids.size()) {
+      level.last = level.ids[level.next++];
+      flush(level);
+    } else if (buffer[id].kind == TokenKind::ident) {
+      level.last = id;
+    } else if (buffer[id].kind == TokenKind::group) {
+      TokenId parent = level.last;
+      level.last = no_token;
+      Level inner{ids_of(buffer, buffer.contents(id)), parent};
+      stack.push_back(std::move(inner));  // `level` is stale from here
+    } else if (is_punct(buffer, id, ',') || is_punct(buffer, id, ';')) {
+      flush(level);
+    } else if (is_punct(buffer, id, '*')) {
+      level.last = no_token;
+    }
+  }
+}
+
+void names_of(TokenBuffer& buffer, const Item& item, Vec<std::string>& names) {
+  Vec<TokenId> ids = ids_of(buffer, item.after_attrs);
+  switch (item.kind) {
+    case ItemKind::module:
+      add(names, buffer, item.mod->name);
+      return;
+    case ItemKind::use:
+      if (has_marker(buffer, item)) {
+        use_leaves(buffer, item.after_attrs, names);
+      }
+      return;
+    case ItemKind::macro:
+      if (ids.size() > 2 && is_ident(buffer, ids[0], "macro_rules")) {
+        add(names, buffer, ids[2]);
+      }
+      return;
+    case ItemKind::extern_crate:
+      // `extern crate NAME;` or `extern crate PATH as NAME;`
+      if (ids.size() > 1) add(names, buffer, ids[ids.size() - 2]);
+      return;
+    case ItemKind::constant:
+    case ItemKind::static_item:
+    case ItemKind::structure:
+    case ItemKind::enumeration:
+    case ItemKind::union_item:
+    case ItemKind::trait:
+    case ItemKind::trait_alias:
+    case ItemKind::type_alias:
+      add(names, buffer, declared_name(buffer, ids));
+      return;
+    default:
+      return;
+  }
+}
+
+}  // namespace
+
+CopyNames CopyNames::of(TokenBuffer& buffer, const ModItem& module) {
+  CopyNames set;
+  for (const Item& item : module.items) names_of(buffer, item, set.names_);
+  std::sort(set.names_.begin(), set.names_.end());
+  return set;
+}
+
+bool CopyNames::contains(std::string_view name) const {
+  return std::binary_search(
+      names_.begin(), names_.end(), name,
+      [](std::string_view a, std::string_view b) { return a < b; });
+}
+
+TokenId CopyNames::named_in(TokenBuffer& buffer, const Signature& sig) const {
+  if (names_.empty()) return no_token;
+  Vec<std::string> generic_names;
+  for (const GenericParam& param : sig.generics.params) {
+    if (param.kind == GenericParamKind::lifetime || param.name.empty()) {
+      continue;
+    }
+    generic_names.emplace_back(buffer.text(buffer.child(param.name.begin)));
+  }
+  TokenRange ranges[] = {sig.generics.range, sig.generics.where.predicates,
+                         sig.ret_type};
+  for (TokenRange range : ranges) {
+    if (TokenId found = scan(buffer, range, generic_names); found != no_token) {
+      return found;
+    }
+  }
+  for (const FnParam& param : sig.params) {
+    if (TokenId found = scan(buffer, param.type, generic_names);
+        found != no_token) {
+      return found;
+    }
+  }
+  return no_token;
+}
+
+// A path's first segment names an item of the module; a later segment, a
+// lifetime, or an associated type bound inside angle brackets (`Item = X`,
+// `Item: Copy`) does not. Groups are walked with an explicit stack: their
+// depth is the input's.
+TokenId CopyNames::scan(TokenBuffer& buffer, TokenRange range,
+                        const Vec<std::string>& generic_names) const {
+  struct Level {
+    Vec<TokenId> ids;
+    std::size_t next = 0;
+    std::uint32_t angle_depth = 0;
+  };
+  Vec<Level> stack;
+  stack.push_back(Level{ids_of(buffer, range)});
+  while (!stack.empty()) {
+    Level& level = stack.back();
+    if (level.next == level.ids.size()) {
+      stack.pop_back();
+      continue;
+    }
+    const Vec<TokenId>& ids = level.ids;
+    std::size_t i = level.next++;
+    TokenId id = ids[i];
+    TokenId previous = i > 0 ? ids[i - 1] : no_token;
+    if (buffer[id].kind == TokenKind::group) {
+      Level inner{ids_of(buffer, buffer.contents(id))};
+      stack.push_back(std::move(inner));  // `level` is stale from here
+      continue;
+    }
+    if (is_punct(buffer, id, '<')) {
+      ++level.angle_depth;
+      continue;
+    }
+    if (is_punct(buffer, id, '>')) {
+      bool arrow =
+          previous != no_token && is_joint(buffer, previous) &&
+          (is_punct(buffer, previous, '-') || is_punct(buffer, previous, '='));
+      if (!arrow && level.angle_depth > 0) --level.angle_depth;
+      continue;
+    }
+    if (buffer[id].kind != TokenKind::ident) continue;
+    if (is_punct(buffer, previous, '\'')) continue;
+    if (i >= 2 && is_punct(buffer, previous, ':') &&
+        is_punct(buffer, ids[i - 2], ':') && is_joint(buffer, ids[i - 2])) {
+      // Only `self::NAME` at a path's start still names the module's item.
+      bool after_self = i >= 3 && is_ident(buffer, ids[i - 3], "self") &&
+                        !(i >= 4 && is_punct(buffer, ids[i - 4], ':'));
+      if (!after_self) continue;
+    }
+    TokenId next = i + 1 < ids.size() ? ids[i + 1] : no_token;
+    if (is_punct(buffer, next, '=') && !is_joint(buffer, next)) continue;
+    if (level.angle_depth > 0 && is_punct(buffer, next, ':') &&
+        !is_joint(buffer, next)) {
+      continue;
+    }
+    std::string_view text = buffer.text(id);
+    bool generic = false;
+    for (const std::string& name : generic_names) {
+      generic = generic || name == text;
+    }
+    if (!generic && contains(text)) return id;
+  }
+  return no_token;
+}
+
+}  // namespace lunvek

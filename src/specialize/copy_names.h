@@ -1,0 +1,38 @@
+// The names a dispatched module's copies each define for themselves, and
+// whether a function's signature names one: such a function has no single
+// signature that every copy shares, so no dispatcher can forward to it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "syntax/items.h"
+#include "tokens/vec.h"
+
+namespace lunvek {
+
+// Sorted, for the binary search; the texts are copies, since the buffer's
+// text arena moves as tokens are added.
+class CopyNames {
+ public:
+  // Every name the module's direct items define in a copy: types, traits,
+  // constants, statics, nested modules, `macro_rules!` macros, crates, and
+  // what a marked `use` imports. Functions and the unmarked `use`
+  // declarations, which the dispatcher shares, are not among them.
+  static CopyNames of(TokenBuffer& buffer, const ModItem& module);
+
+  // The first name of the set that `sig` names as a path's first segment
+  // (or after `self::`), apart from the function's own generic parameters;
+  // no_token when it names none.
+  [[nodiscard]] TokenId named_in(TokenBuffer& buffer,
+                                 const Signature& sig) const;
+
+ private:
+  [[nodiscard]] bool contains(std::string_view name) const;
+  TokenId scan(TokenBuffer& buffer, TokenRange range,
+               const Vec<std::string>& generic_names) const;
+
+  Vec<std::string> names_;
+};
+
+}  // namespace lunvek

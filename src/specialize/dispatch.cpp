@@ -1,0 +1,372 @@
+#include "specialize/dispatch.h"
+
+#include "base/diagnostics.h"
+#include "function/passes.h"
+#include "specialize/copy_names.h"
+#include "specialize/feature_table.h"
+#include "specialize/marker_selection.h"
+#include "syntax/print.h"
+#include "tokens/quote.h"
+
+namespace lunvek {
+namespace {
+
+TokenId string_lit(TokenBuffer& buffer, std::string_view value,
+                   SpanId span = call_site_span) {
+  return make_string_literal(buffer, value, span);
+}
+
+TokenId number(TokenBuffer& buffer, std::size_t value) {
+  return buffer.add_literal(LiteralKind::integer, std::to_string(value),
+                            call_site_span);
+}
+
+// The `target_arch` predicates of the architectures with stable detection,
+// and the macro that detects a feature on each.
+struct ArchForms {
+  TokenStream x86;      // any(target_arch = "x86", target_arch = "x86_64")
+  TokenStream aarch64;  // target_arch = "aarch64"
+};
+
+ArchForms arch_forms(TokenBuffer& buffer) {
+  ArchForms forms;
+  quote(buffer, forms.x86, "any(target_arch = $x86, target_arch = $x86_64)",
+        {{"x86", string_lit(buffer, "x86")},
+         {"x86_64", string_lit(buffer, "x86_64")}});
+  quote(buffer, forms.aarch64, "target_arch = $aarch64",
+        {{"aarch64", string_lit(buffer, "aarch64")}});
+  return forms;
+}
+
+// Statements that leave `has` true only if the CPU has `feature`: enabled
+// at compile time, or detected at run time under each architecture whose
+// stable macro knows it; anywhere else only the first counts.
+void feature_check(TokenBuffer& buffer, const ArchForms& arches,
+                   std::string_view name, TokenId feature, TokenStream& out) {
+  TokenStream detected_on;
+  auto on = [&](FeatureArch arch, const TokenStream& predicate,
+                std::string_view macro) {
+    if (feature_known(arch, name) != FeatureKnown::detected) return;
+    if (!detected_on.empty()) {
+      detected_on.push_back(buffer.call_site_punct(',', Spacing::alone));
+    }
+    append_ids(detected_on, predicate);
+    TokenStream detect;
+    quote(buffer, detect, macro);
+    quote(buffer, out,
+          "#[cfg($arch)] {"
+          "  has = has && (::core::cfg!(target_feature = $feature)"
+          "      || $detect!($feature));"
+          "}",
+          {{"arch", predicate}, {"feature", feature}, {"detect", detect}});
+  };
+  on(FeatureArch::x86, arches.x86, "::std::is_x86_feature_detected");
+  on(FeatureArch::aarch64, arches.aarch64,
+     "::std::arch::is_aarch64_feature_detected");
+  if (detected_on.empty()) {
+    quote(buffer, out, "has = has && ::core::cfg!(target_feature = $feature);",
+          {{"feature", feature}});
+    return;
+  }
+  quote(buffer, out,
+        "#[cfg(not(any($arches)))] {"
+        "  has = has && ::core::cfg!(target_feature = $feature);"
+        "}",
+        {{"arches", detected_on}, {"feature", feature}});
+}
+
+// `#[cfg(PREDICATE)]` for a conditional entry, nothing for a plain one.
+TokenStream entry_cfg(TokenBuffer& buffer, const DispatchEntry& entry) {
+  TokenStream cfg;
+  if (entry.condition != nullptr) {
+    TokenStream predicate;
+    append(predicate, buffer, *entry.condition);
+    quote(buffer, cfg, "#[cfg($predicate)]", {{"predicate", predicate}});
+  }
+  return cfg;
+}
+
+// Each entry's features as string literals on the entry's span.
+Vec<TokenStream> feature_literals(TokenBuffer& buffer,
+                                  const Vec<DispatchEntry>& entries) {
+  Vec<TokenStream> literals;
+  for (const DispatchEntry& entry : entries) {
+    TokenStream features;
+    for (const std::string& feature : entry.features) {
+      features.push_back(string_lit(buffer, feature, buffer[entry.lit].span));
+    }
+    literals.push_back(std::move(features));
+  }
+  return literals;
+}
+
+// The last entry whose features the build enables (0 for none): a constant
+// expression.
+void fixed_choice(TokenBuffer& buffer, const Vec<DispatchEntry>& entries,
+                  const Vec<TokenStream>& literals, TokenStream& out) {
+  if (entries.empty()) {
+    out.push_back(number(buffer, 0));
+    return;
+  }
+  TokenStream steps;
+  for (std::size_t k = 0; k < entries.size(); ++k) {
+    TokenStream test;
+    if (entries[k].condition != nullptr) {
+      TokenStream predicate;
+      append(predicate, buffer, *entries[k].condition);
+      quote(buffer, test, "::core::cfg!($predicate) &&",
+            {{"predicate", predicate}});
+    }
+    for (std::size_t f = 0; f < literals[k].size(); ++f) {
+      if (f > 0) quote(buffer, test, "&&");
+      quote(buffer, test, "::core::cfg!(target_feature = $feature)",
+            {{"feature", literals[k][f]}});
+    }
+    quote(buffer, steps, "if $test { choice = $k; }",
+          {{"test", test}, {"k", number(buffer, k + 1)}});
+  }
+  quote(buffer, out, "{ let mut choice = $zero; $steps choice }",
+        {{"zero", number(buffer, 0)}, {"steps", steps}});
+}
+
+// The last entry whose copy exists in this build (0 for none).
+void best_choice(TokenBuffer& buffer, const Vec<DispatchEntry>& entries,
+                 TokenStream& out) {
+  std::size_t last_plain = 0;
+  for (std::size_t k = 0; k < entries.size(); ++k) {
+    if (entries[k].condition == nullptr) last_plain = k + 1;
+  }
+  if (last_plain == entries.size()) {
+    out.push_back(number(buffer, last_plain));
+    return;
+  }
+  TokenStream steps;
+  for (std::size_t k = last_plain; k < entries.size(); ++k) {
+    TokenStream predicate;
+    append(predicate, buffer, *entries[k].condition);
+    quote(buffer, steps, "if ::core::cfg!($predicate) { choice = $k; }",
+          {{"predicate", predicate}, {"k", number(buffer, k + 1)}});
+  }
+  quote(buffer, out, "{ let mut choice = $plain; $steps choice }",
+        {{"plain", number(buffer, last_plain)}, {"steps", steps}});
+}
+
+// From the last entry to the first: the first whose features the CPU has.
+void ladder(TokenBuffer& buffer, const Vec<DispatchEntry>& entries,
+            const Vec<TokenStream>& literals, TokenStream& out) {
+  ArchForms arches = arch_forms(buffer);
+  for (std::size_t k = entries.size(); k-- > 0;) {
+    TokenStream checks;
+    for (std::size_t f = 0; f < literals[k].size(); ++f) {
+      feature_check(buffer, arches, entries[k].features[f], literals[k][f],
+                    checks);
+    }
+    quote(buffer, out,
+          "$cfg { let mut has = true; $checks if has { return $k; } }",
+          {{"cfg", entry_cfg(buffer, entries[k])},
+           {"checks", checks},
+           {"k", number(buffer, k + 1)}});
+  }
+}
+
+std::string entry_list(const TokenBuffer& buffer,
+                       const Vec<DispatchEntry>& entries) {
+  std::string list;
+  for (const DispatchEntry& entry : entries) {
+    if (!list.empty()) list += ", ";
+    std::string_view text = buffer.text(entry.lit);
+    list += text;
+  }
+  return list.empty() ? "(none)" : list;
+}
+
+// The choice, cached after the first call; the detection, the ladder and
+// the panic when no copy fits.
+void emit_helpers(TokenBuffer& buffer, const Item& module,
+                  const Vec<DispatchEntry>& entries, TokenStream& out) {
+  Vec<TokenStream> literals = feature_literals(buffer, entries);
+  TokenStream fixed;
+  fixed_choice(buffer, entries, literals, fixed);
+  TokenStream best;
+  best_choice(buffer, entries, best);
+  TokenStream steps;
+  ladder(buffer, entries, literals, steps);
+  std::string message = dispatch_no_copy_message(buffer.text(module.mod->name),
+                                                 entry_list(buffer, entries));
+  quote(buffer, out,
+        "#[allow(dead_code)]"
+        "static __DISPATCH_CHOICE__: ::core::sync::atomic::AtomicUsize ="
+        "    ::core::sync::atomic::AtomicUsize::new($zero);"
+        "#[allow(dead_code)] #[inline(always)]"
+        "fn __dispatch_choice__() -> usize {"
+        "  const FIXED: usize = $fixed;"
+        "  const BEST: usize = $best;"
+        "  if FIXED == BEST { return FIXED; }"
+        "  match __DISPATCH_CHOICE__.load("
+        "      ::core::sync::atomic::Ordering::Relaxed) {"
+        "    $zero => self::__dispatch_detect__(),"
+        "    choice => choice,"
+        "  }"
+        "}"
+        "#[allow(dead_code)] #[cold] #[inline(never)]"
+        "fn __dispatch_detect__() -> usize {"
+        "  let choice = self::__dispatch_ladder__();"
+        "  __DISPATCH_CHOICE__.store(choice,"
+        "      ::core::sync::atomic::Ordering::Relaxed);"
+        "  choice"
+        "}"
+        "#[allow(dead_code)] #[inline(always)]"
+        "fn __dispatch_ladder__() -> usize {"
+        "  $steps"
+        "  ::core::primitive::usize::MAX"
+        "}"
+        "#[allow(dead_code)] #[cold] #[inline(never)]"
+        "fn __dispatch_none__() -> ! {"
+        "  ::core::panic!($format, $message)"
+        "}",
+        {{"zero", number(buffer, 0)},
+         {"fixed", fixed},
+         {"best", best},
+         {"steps", steps},
+         {"format", string_lit(buffer, "{}")},
+         {"message", string_lit(buffer, message)}});
+}
+
+// A function the dispatcher forwards to: visible outside its module, and
+// one the copies rewrite rather than refuse.
+bool is_visible(TokenBuffer& buffer, const FnItem& fn) {
+  if (fn.vis.empty()) return false;
+  // `pub(self)` is private.
+  if (fn.vis.size() == 2) {
+    TokenId group = buffer.child(fn.vis.begin + 1);
+    if (buffer[group].kind != TokenKind::group) return true;
+    TokenRange inside = buffer.contents(group);
+    if (inside.size() == 1) {
+      TokenId only = buffer.child(inside.begin);
+      return buffer[only].kind != TokenKind::ident ||
+             buffer.text(only) != "self";
+    }
+  }
+  return true;
+}
+
+bool copies_rewrite(const Signature& sig) {
+  return sig.const_token == no_token && sig.async_token == no_token &&
+         sig.abi.empty() && sig.variadic.range.empty();
+}
+
+// The forwarding function, or a refusal in its place; nothing for a
+// function that is not dispatched.
+void emit_forwarder(TokenBuffer& buffer, const Item& function,
+                    const CopyNames& names, const Vec<DispatchEntry>& entries,
+                    TokenStream& out) {
+  const FnItem& fn = *function.fn;
+  if (!is_visible(buffer, fn) || !copies_rewrite(fn.sig)) return;
+  ForwardedParams params;
+  if (parameter_pass(buffer, fn.sig, false, params)) return;
+  SortedAttributes attrs;
+  if (attribute_pass(buffer, function.attrs, fn.inner_attrs, attrs)) return;
+  if (attrs.test_guard) return;
+  if (TokenId named = names.named_in(buffer, fn.sig); named != no_token) {
+    render_error(buffer,
+                 ErrorValue::at(buffer[fn.sig.name].span,
+                                dispatch_copy_item_message(buffer.text(named))),
+                 out);
+    return;
+  }
+
+  TokenStream forwarding;
+  TokenStream args;
+  for (const ForwardedParam& param : params) {
+    if (!args.empty()) {
+      forwarding.push_back(buffer.call_site_punct(',', Spacing::alone));
+      args.push_back(buffer.call_site_punct(',', Spacing::alone));
+    }
+    forwarding.push_back(param.name);
+    forwarding.push_back(param.colon);
+    append(forwarding, buffer, param.type);
+    args.push_back(param.name);
+  }
+  TokenStream generics;
+  TokenStream turbofish;
+  TokenStream where;
+  print_decl_generics(buffer, fn.sig.generics, generics);
+  print_turbofish(buffer, fn.sig.generics, turbofish);
+  print_where(buffer, fn.sig.generics, where);
+  TokenStream vis;
+  append(vis, buffer, fn.vis);
+  TokenStream ret;
+  append(ret, buffer, fn.sig.ret);
+  TokenStream arms;
+  for (std::size_t k = entries.size(); k-- > 0;) {
+    quote(buffer, arms, "$cfg $k => super::$copy::$name $turbofish ($args),",
+          {{"cfg", entry_cfg(buffer, entries[k])},
+           {"k", number(buffer, k + 1)},
+           {"copy", entries[k].copy_name},
+           {"name", fn.sig.name},
+           {"turbofish", turbofish},
+           {"args", args}});
+  }
+  TokenStream body;
+  quote(buffer, body,
+        "match self::__dispatch_choice__() {"
+        "  $arms"
+        "  _ => self::__dispatch_none__(),"
+        "}",
+        {{"arms", arms}});
+  if (fn.sig.unsafe_token != no_token) {
+    // One block for the calls of every copy, which share the function's
+    // contract.
+    TokenStream checked;
+    quote(buffer, checked, "unsafe { $body }", {{"body", body}});
+    body = std::move(checked);
+  }
+  quote(buffer, out,
+        "#[allow(unused_variables, unused_unsafe)] #[inline]"
+        "$attrs $vis $unsafe fn $name $generics ($forwarding) $ret $where {"
+        "  $inner_attrs"
+        "  $body"
+        "}",
+        {{"attrs", attrs.kept_outer},
+         {"vis", vis},
+         {"unsafe", fn.sig.unsafe_token},
+         {"name", fn.sig.name},
+         {"generics", generics},
+         {"forwarding", forwarding},
+         {"ret", ret},
+         {"where", where},
+         {"inner_attrs", attrs.kept_inner},
+         {"body", body}});
+}
+
+}  // namespace
+
+void emit_dispatcher(TokenBuffer& buffer, Item module,
+                     const Vec<DispatchEntry>& entries, TokenStream& out) {
+  ModItem& mod = *module.mod;
+  if (mod.body == no_token) return;
+  for (const DispatchEntry& entry : entries) {
+    if (entry.refused) return;
+  }
+  CopyNames names = CopyNames::of(buffer, mod);
+  TokenStream contents;
+  append(contents, buffer, mod.inner_attr_range);
+  TokenStream functions;
+  for (const Item& item : mod.items) {
+    if (has_marker(buffer, item)) continue;
+    if (item.kind == ItemKind::use) {
+      // The signatures may need them; the dispatcher may not.
+      quote(buffer, contents, "#[allow(unused_imports)]");
+      print_item(buffer, item, contents);
+    } else if (item.kind == ItemKind::function) {
+      emit_forwarder(buffer, item, names, entries, functions);
+    }
+  }
+  if (!functions.empty()) {
+    append_ids(contents, functions);
+    emit_helpers(buffer, module, entries, contents);
+  }
+  print_module_with_contents(buffer, module, contents, out);
+}
+
+}  // namespace lunvek

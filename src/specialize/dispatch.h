@@ -1,0 +1,32 @@
+// The dispatcher module that `dispatch`, as the last entry of
+// `unsafe_target_feature_specialize`, asks for: a module with the original
+// name, visibility and attributes, holding the module's `use` declarations
+// and, for every public function directly in the module, a function of the
+// same signature that calls the copy of the last entry whose features the
+// running CPU has.
+#pragma once
+
+#include <string>
+
+#include "syntax/items.h"
+#include "tokens/vec.h"
+
+namespace lunvek {
+
+// One entry as the dispatcher needs it.
+struct DispatchEntry {
+  TokenId lit = no_token;                 // its feature literal
+  const TokenRange* condition = nullptr;  // a conditional entry's predicate
+  TokenId copy_name = no_token;           // the identifier of its copy
+  Vec<std::string> features;              // its selection list
+  bool refused = false;  // its copy is a compile error in the copy's place
+};
+
+// `module` is a fresh parse of the annotated module; a module without body,
+// or one whose copies were refused (each refusal stands already), yields
+// nothing. A function it refuses stands as a compile error in its
+// place; a function the copies refuse is left to their errors.
+void emit_dispatcher(TokenBuffer& buffer, Item module,
+                     const Vec<DispatchEntry>& entries, TokenStream& out);
+
+}  // namespace lunvek

@@ -1,0 +1,15 @@
+// The ASCII characters of identifiers. The core checks these itself; a name
+// with other characters is left to the host, which knows Unicode's tables.
+#pragma once
+
+namespace lunvek {
+
+inline bool is_ascii_ident_start(char32_t c) {
+  return c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+inline bool is_ascii_ident_continue(char32_t c) {
+  return is_ascii_ident_start(c) || (c >= '0' && c <= '9');
+}
+
+}  // namespace lunvek

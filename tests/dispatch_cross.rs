@@ -1,0 +1,70 @@
+//! The dispatcher's AArch64 branch compiled for AArch64 (object code only,
+//! no linker needed), where that target's standard library is installed
+//! (`rustup target add aarch64-unknown-linux-gnu`); skipped with a note
+//! elsewhere.
+
+use std::env;
+use std::path::PathBuf;
+use std::process::Command;
+
+const TARGET: &str = "aarch64-unknown-linux-gnu";
+
+fn macro_path() -> PathBuf {
+    if let Ok(path) = env::var("LUNVEK_MACRO") {
+        return PathBuf::from(path);
+    }
+    let deps = env::current_exe()
+        .expect("test executable path")
+        .parent()
+        .expect("deps folder")
+        .to_path_buf();
+    let mut newest: Option<(std::time::SystemTime, PathBuf)> = None;
+    for entry in std::fs::read_dir(&deps).expect("read deps").flatten() {
+        let name = entry.file_name().to_string_lossy().into_owned();
+        if name.starts_with("liblunvek-") && name.ends_with(".so") {
+            let modified = entry.metadata().and_then(|m| m.modified()).ok();
+            if let Some(modified) = modified {
+                if newest.as_ref().map_or(true, |(t, _)| modified > *t) {
+                    newest = Some((modified, entry.path()));
+                }
+            }
+        }
+    }
+    newest.expect("the built proc-macro library").1
+}
+
+#[test]
+fn aarch64_dispatcher_compiles() {
+    let rustc = env::var("RUSTC").unwrap_or_else(|_| "rustc".to_string());
+    let sysroot = Command::new(&rustc)
+        .args(["--print", "sysroot"])
+        .output()
+        .expect("run rustc");
+    let sysroot = PathBuf::from(String::from_utf8_lossy(&sysroot.stdout).trim());
+    if !sysroot
+        .join("lib/rustlib")
+        .join(TARGET)
+        .join("lib")
+        .is_dir()
+    {
+        eprintln!("skipped: the {TARGET} standard library is not installed");
+        return;
+    }
+    let source = PathBuf::from(env!("CARGO_MANIFEST_DIR")).join("tests/cross/dispatch_aarch64.rs");
+    let out_dir = PathBuf::from(env!("CARGO_TARGET_TMPDIR")).join("cross");
+    std::fs::create_dir_all(&out_dir).unwrap();
+    let output = Command::new(&rustc)
+        .args(["--edition", "2021", "--crate-type", "rlib", "--emit", "obj"])
+        .args(["--target", TARGET, "-C", "opt-level=1", "-o"])
+        .arg(out_dir.join("dispatch_aarch64.o"))
+        .arg("--extern")
+        .arg(format!("lunvek={}", macro_path().display()))
+        .arg(&source)
+        .output()
+        .expect("run rustc");
+    assert!(
+        output.status.success(),
+        "the AArch64 dispatcher does not compile:\n{}",
+        String::from_utf8_lossy(&output.stderr)
+    );
+}

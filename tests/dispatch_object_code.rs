@@ -1,0 +1,126 @@
+//! Checks in the object code what the dispatcher costs: built for a generic
+//! x86-64 CPU, the caller reads the cached choice and the standard library's
+//! detection is linked in; built with `-C target-cpu=native` on a CPU with
+//! AVX2, the detection is gone, the caller neither reads the choice nor
+//! knows the SSE2 copy, and reaches the AVX2 copy directly. (The cold
+//! helpers stay as symbols: an rlib keeps what an inline function of it
+//! may call.) Skipped,
+//! with a note, where the target is not x86_64, the CPU lacks AVX2 or
+//! `objdump` is missing.
+
+use std::env;
+use std::path::PathBuf;
+use std::process::Command;
+
+fn macro_path() -> PathBuf {
+    if let Ok(path) = env::var("LUNVEK_MACRO") {
+        return PathBuf::from(path);
+    }
+    let deps = env::current_exe()
+        .expect("test executable path")
+        .parent()
+        .expect("deps folder")
+        .to_path_buf();
+    let mut newest: Option<(std::time::SystemTime, PathBuf)> = None;
+    for entry in std::fs::read_dir(&deps).expect("read deps").flatten() {
+        let name = entry.file_name().to_string_lossy().into_owned();
+        if name.starts_with("liblunvek-") && name.ends_with(".so") {
+            let modified = entry.metadata().and_then(|m| m.modified()).ok();
+            if let Some(modified) = modified {
+                if newest.as_ref().map_or(true, |(t, _)| modified > *t) {
+                    newest = Some((modified, entry.path()));
+                }
+            }
+        }
+    }
+    newest.expect("the built proc-macro library").1
+}
+
+/// The object file's disassembly with relocations, demangled.
+fn disassemble(extra: &[&str], name: &str) -> String {
+    let source =
+        PathBuf::from(env!("CARGO_MANIFEST_DIR")).join("tests/object-code/dispatch_native.rs");
+    let out_dir = PathBuf::from(env!("CARGO_TARGET_TMPDIR")).join("object-code");
+    std::fs::create_dir_all(&out_dir).unwrap();
+    let object = out_dir.join(format!("{name}.o"));
+    let rustc = env::var("RUSTC").unwrap_or_else(|_| "rustc".to_string());
+    let status = Command::new(rustc)
+        .args(["--edition", "2021", "--crate-type", "rlib", "--emit", "obj"])
+        .args(["--crate-name", "dispatch_native", "-D", "warnings"])
+        .args(["-C", "opt-level=3", "-C", "codegen-units=1"])
+        .args(extra)
+        .arg("-o")
+        .arg(&object)
+        .arg("--extern")
+        .arg(format!("lunvek={}", macro_path().display()))
+        .arg(&source)
+        .status()
+        .expect("run rustc");
+    assert!(status.success(), "rustc failed on {}", source.display());
+    let dump = Command::new("objdump")
+        .args(["-d", "-r", "-C", "--no-show-raw-insn"])
+        .arg(&object)
+        .output()
+        .expect("run objdump");
+    String::from_utf8_lossy(&dump.stdout).into_owned()
+}
+
+/// The disassembly of the function `name`, up to the next function.
+fn body_of(text: &str, name: &str) -> String {
+    let header = format!("<{name}>:");
+    let mut lines = text.lines().skip_while(|line| !line.ends_with(&header));
+    assert!(lines.next().is_some(), "no function {name} in:\n{text}");
+    lines
+        .take_while(|line| !line.ends_with(">:"))
+        .map(|line| format!("{line}\n"))
+        .collect()
+}
+
+#[test]
+fn native_builds_keep_no_run_time_check() {
+    if !cfg!(target_arch = "x86_64") {
+        eprintln!("skipped: the object-code check needs an x86_64 target");
+        return;
+    }
+    if Command::new("objdump").arg("--version").output().is_err() {
+        eprintln!("skipped: objdump is not installed");
+        return;
+    }
+
+    let generic = disassemble(&[], "dispatch_generic");
+    let caller = body_of(&generic, "dispatch_native::caller");
+    assert!(
+        caller.contains("__DISPATCH_CHOICE__"),
+        "a generic build reads no cached choice:\n{caller}"
+    );
+    assert!(
+        generic.contains("std_detect"),
+        "a generic build has no run-time detection:\n{generic}"
+    );
+
+    #[cfg(target_arch = "x86_64")]
+    let has_avx2 = is_x86_feature_detected!("avx2");
+    #[cfg(not(target_arch = "x86_64"))]
+    let has_avx2 = false;
+    if !has_avx2 {
+        eprintln!("skipped: this CPU has no AVX2, so a native build keeps the check");
+        return;
+    }
+    let native = disassemble(&["-C", "target-cpu=native"], "dispatch_native");
+    assert!(
+        !native.contains("std_detect"),
+        "a native build still detects at run time:\n{native}"
+    );
+    let caller = body_of(&native, "dispatch_native::caller");
+    for left_over in ["__DISPATCH_CHOICE__", "__dispatch_detect__", "kernel_sse2"] {
+        assert!(
+            !caller.contains(left_over),
+            "the caller of a native build still holds {left_over}:\n{caller}"
+        );
+    }
+    assert!(
+        // A call of the copy, or its body inlined: VEX-encoded instructions.
+        caller.contains("kernel_avx2") || caller.contains(":\tv"),
+        "the caller does not reach the AVX2 copy directly:\n{caller}"
+    );
+}

@@ -1,0 +1,51 @@
+// What the dispatcher forwards and how: the signature as written (generics
+// with a turbofish, `_` named as the copies name it, `mut` dropped), the
+// kept attributes, `unsafe fn`; what it leaves alone: private functions,
+// test functions, marked items, nested modules, functions the copies refuse.
+#[unsafe_target_feature_specialize("sse2", "avx2", dispatch)]
+#[doc = "Kernels."]
+pub(crate) mod kernels {
+    //! Inner docs stay with the module.
+    use std::fmt::Debug;
+    #[for_target_feature("avx2")]
+    use std::arch::x86_64::__m256;
+
+    /// Documented.
+    #[inline]
+    #[cfg(not(lunvek_never_set))]
+    pub fn generic<'a, T: Debug + 'a, const N: usize>(xs: &'a [T; N], mut n: usize, _: bool) -> Option<&'a T>
+    where
+        T: Clone,
+    {
+        n += 1;
+        xs.get(n)
+    }
+
+    pub fn hidden_generic(x: impl Debug) -> String {
+        format!("{:?}", x)
+    }
+
+    /// # Safety
+    /// `p` must be readable.
+    pub unsafe fn read(p: *const u8) -> u8 {
+        *p
+    }
+
+    pub(super) fn parent_only() {}
+    pub(self) fn private_too() {}
+    fn private() {}
+
+    #[test]
+    fn a_test() {}
+
+    #[for_target_feature("avx2")]
+    pub fn only_avx2() {}
+
+    pub const fn refused_by_the_copies() {}
+
+    pub mod nested {
+        pub fn not_forwarded() {}
+    }
+}
+
+use lunvek::unsafe_target_feature_specialize;

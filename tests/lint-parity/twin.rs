@@ -1,0 +1,183 @@
+//! `attributed.rs` written without the attributes, line for line alike:
+//! every lint this crate gets should have its twin on the same line
+//! there. The attributes stand here as comments. The comments that end
+//! lines there (`// unsafe: N`, `// known limit: LINT`) are read from
+//! there only.
+
+use core::ops::{Add, AddAssign};
+
+
+/// A point.
+#[derive(Clone, Copy, Debug, Default, PartialEq)]
+pub struct Point {
+    /// Across.
+    pub x: i32,
+    /// Down.
+    pub y: i32,
+}
+
+/// Sums the elements.
+// #[unsafe_target_feature("avx2")]
+pub fn sum<T: Copy + Add<Output = T> + Default>(xs: &[T]) -> T {
+    let mut total = T::default();
+    for &x in xs.iter() {
+        total = total + x;
+    }
+    return total;
+}
+
+// #[unsafe_target_feature("avx2")]
+pub fn undocumented(mut n: u64, _: bool) -> u32 {
+    n += 1;
+    n as u32
+}
+
+// #[unsafe_target_feature("avx2")]
+fn never_called(x: u8) -> u8 {
+    x
+}
+
+/// Reads the first byte.
+// #[unsafe_target_feature("avx2")]
+#[inline]
+pub fn first(xs: &[u8]) -> u8 {
+    let p = xs.as_ptr();
+    unsafe { *p }
+}
+
+/// Panics on an empty slice.
+// #[unsafe_target_feature("avx2")]
+pub fn last<'a, T>(xs: &'a [T]) -> &'a T
+where
+    T: Copy,
+{
+    xs.last().unwrap()
+}
+
+// #[unsafe_target_feature("avx2")]
+impl Point {
+    /// A new point.
+    pub fn new(x: i32, y: i32) -> Point {
+        Point { x, y }
+    }
+
+    /// By value.
+    pub fn swapped(self) -> Point {
+        Point { x: self.y, y: self.x }
+    }
+
+    /// By mutable value.
+    pub fn doubled(mut self) -> Self {
+        self.x *= 2;
+        self.y *= 2;
+        self
+    }
+
+    /// By reference.
+    pub fn len2(&self) -> i32 {
+        self.x * self.x + self.y * self.y
+    }
+
+    /// By mutable reference.
+    pub fn shift(&mut self, by: i32, _: u8) {
+        self.x += by;
+    }
+
+    /// With a named lifetime.
+    pub fn x_ref<'a>(&'a self) -> &'a i32 {
+        &self.x
+    }
+
+    /// With a named lifetime, mutably.
+    pub fn y_mut<'a>(&'a mut self) -> &'a mut i32 {
+        &mut self.y
+    }
+
+    pub(crate) fn crate_only(&self) -> bool {
+        self.x == 0
+    }
+}
+
+// #[unsafe_target_feature("avx2")]
+impl Add for Point {
+    type Output = Point;
+
+    fn add(self, rhs: Point) -> Point {
+        Point { x: self.x + rhs.x, y: self.y + rhs.y }
+    }
+}
+
+// #[unsafe_target_feature("avx2")]
+impl AddAssign for Point {
+    fn add_assign(&mut self, rhs: Point) {
+        *self = *self + rhs; // known limit: clippy::assign_op_pattern
+    }
+}
+
+/// Something with a size.
+pub trait Sized2 {
+    /// The size.
+    fn size(&self) -> usize;
+}
+
+// #[unsafe_target_feature("avx2")]
+impl<T: Clone> Sized2 for Vec<T> {
+    fn size(&self) -> usize {
+        let copy: Vec<T> = self.clone();
+        copy.len()
+    }
+}
+
+// #[unsafe_target_feature("avx2")]
+mod kernels {
+    pub fn triple(x: u32) -> u32 {
+        x * 3
+    }
+
+    pub(crate) fn crate_helper(x: u32) -> u32 {
+        x
+    }
+
+    pub struct Acc(pub u32);
+
+    impl Acc {
+        pub fn push(&mut self, x: u32) {
+            self.0 += x;
+        }
+    }
+
+    pub mod nested {
+        pub fn unused_helper(x: u32) -> u32 {
+            x + 1
+        }
+    }
+}
+
+/// Uses the module's functions.
+pub fn use_kernels() -> u32 {
+    let mut acc = kernels::Acc(0);
+    acc.push(kernels::triple(2));
+    acc.0 + u32::from(Point::default().crate_only())
+}
+
+/// Specialised.
+// #[unsafe_target_feature_specialize("avx2")]
+pub mod simd_avx2 {
+    /// The width.
+    // #[for_target_feature("avx2")]
+    pub const WIDTH: usize = 32;
+    // (the copy for SSE2 only)
+    // (is not in this copy)
+
+    /// Scales the values.
+    pub fn scale(xs: &mut [f32], by: f32) {
+        for x in xs.iter_mut() {
+            *x = *x * by;
+        }
+    }
+
+    // #[for_target_feature("avx2")]
+    pub fn only_avx2(v: Vec<u8>) -> usize {
+        v.len() + WIDTH
+    }
+}

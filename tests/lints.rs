@@ -1,0 +1,595 @@
+//! Rewritten code is linted like the code the user wrote, and the unsafe
+//! code the rewrite brings in is visible to `unsafe_code`.
+//!
+//! - `lint_parity`: `tests/lint-parity/attributed.rs` uses every form of both
+//!   attributes and `twin.rs` is the same crate without them, line for line
+//!   alike. Both are linted by clippy (which runs the compiler's lints too)
+//!   and every lint the twin gets must be reported on the same line of the
+//!   attributed crate, as often, and none added. The exceptions are the
+//!   rewrite's by nature: `missing_const_for_fn` (the outer function calls a
+//!   target-feature function, which no `const fn` can) and
+//!   `missing_panics_doc` (the panicking body is the inner function's) are
+//!   lost; `assign_op_pattern` fires on `*self = *self + rhs` in an
+//!   `AddAssign` body, which now stands in the local impl (the line says
+//!   `// known limit: LINT`); and `unsafe_code` fires once per rewritten
+//!   function at the attribute that rewrote it, as many times as the line's
+//!   `// unsafe: N` comment says.
+//! - The other tests drive the compiler and rustdoc over small crates.
+//!
+//! The macro and the compiler are found as in `tests/compiler.rs`; clippy is
+//! `clippy-driver` (`LUNVEK_CLIPPY_DRIVER=PATH` names another), from the
+//! same toolchain as `$RUSTC` (`rustup component add clippy`).
+
+use std::collections::BTreeMap;
+use std::env;
+use std::fs;
+use std::path::{Path, PathBuf};
+use std::process::{Command, Output};
+use std::time::SystemTime;
+
+/// What both crates are linted with: the default and pedantic groups, the
+/// nursery lints that look at impls and signatures, and the compiler's
+/// allowed-by-default lints that rewritten functions used to escape.
+const LINT_FLAGS: &[&str] = &[
+    "-W",
+    "clippy::all",
+    "-W",
+    "clippy::pedantic",
+    "-W",
+    "clippy::use_self",
+    "-W",
+    "clippy::redundant_pub_crate",
+    "-W",
+    "clippy::missing_const_for_fn",
+    "-W",
+    "dead_code",
+    "-W",
+    "unreachable_pub",
+    "-W",
+    "missing_docs",
+    "-W",
+    "unsafe_code",
+];
+
+const LOST_BY_NATURE: &[&str] = &["clippy::missing_const_for_fn", "clippy::missing_panics_doc"];
+
+/// Kinds the twin must get, so that the comparison is never vacuous.
+const EXPECTED_IN_TWIN: &[&str] = &[
+    "dead_code",
+    "unreachable_pub",
+    "missing_docs",
+    "unsafe_code",
+    "clippy::use_self",
+    "clippy::must_use_candidate",
+    "clippy::needless_return",
+    "clippy::redundant_pub_crate",
+    "clippy::trivially_copy_pass_by_ref",
+    "clippy::missing_panics_doc",
+];
+
+/// How often each lint (by name) fires on each line.
+type LintCounts = BTreeMap<(String, u64), usize>;
+
+#[test]
+fn lint_parity() {
+    let dir = source_dir().join("tests/lint-parity");
+    let twin = clippy_lints(&dir.join("twin.rs"));
+    let attributed = clippy_lints(&dir.join("attributed.rs"));
+    let unsafe_lines = unsafe_markers(&dir.join("attributed.rs"));
+    let known_limits = known_limit_markers(&dir.join("attributed.rs"));
+
+    let mut faults = Vec::new();
+    for kind in EXPECTED_IN_TWIN {
+        if !twin.keys().any(|(name, _)| name == kind) {
+            faults.push(format!("the twin gets no `{}`", kind));
+        }
+    }
+    let (mut compared, mut lost) = (0, 0);
+    for ((name, line), &count) in &twin {
+        let found = attributed.get(&(name.clone(), *line)).copied().unwrap_or(0);
+        compared += count;
+        if found >= count {
+            continue;
+        }
+        lost += count - found;
+        if !LOST_BY_NATURE.contains(&name.as_str()) {
+            faults.push(format!(
+                "line {}: `{}` {} time(s) in the twin, {} in the attributed crate",
+                line, name, count, found
+            ));
+        }
+    }
+    for ((name, line), &count) in &attributed {
+        let expected = twin.get(&(name.clone(), *line)).copied().unwrap_or(0)
+            + if name == "unsafe_code" {
+                unsafe_lines.get(line).copied().unwrap_or(0)
+            } else {
+                0
+            };
+        let known_limit = known_limits.get(line) == Some(name);
+        if count > expected && !known_limit {
+            faults.push(format!(
+                "line {}: `{}` {} time(s) in the attributed crate, {} expected",
+                line, name, count, expected
+            ));
+        }
+    }
+    for (line, &functions) in &unsafe_lines {
+        let found = attributed
+            .get(&("unsafe_code".to_string(), *line))
+            .copied()
+            .unwrap_or(0);
+        if found != functions {
+            faults.push(format!(
+                "line {}: `unsafe_code` {} time(s), once per rewritten function ({}) expected",
+                line, found, functions
+            ));
+        }
+    }
+    eprintln!(
+        "lint parity: {} lints of the twin compared, {} lost ({})",
+        compared,
+        lost,
+        LOST_BY_NATURE.join(", ")
+    );
+    assert!(faults.is_empty(), "lints differ:\n{}", faults.join("\n"));
+}
+
+#[test]
+fn forbidden_unsafe_code_is_refused_at_the_attribute() {
+    let source = "\
+#![forbid(unsafe_code)]
+/// Doubles.
+#[lunvek::unsafe_target_feature(\"sse2\")]
+pub fn double(x: u32) -> u32 {
+    x * 2
+}
+";
+    let output = compile("forbid_unsafe", source);
+    assert!(!output.status.success(), "built with unsafe code forbidden");
+    let errors = errors(&output);
+    assert_eq!(
+        errors,
+        vec![("unsafe_code".to_string(), 3)],
+        "expected one `unsafe_code` error at the attribute:\n{}",
+        String::from_utf8_lossy(&output.stderr)
+    );
+}
+
+#[test]
+fn unsafe_code_allowed_on_the_annotated_item_builds() {
+    let source = "\
+#![deny(unsafe_code)]
+pub struct Point(pub i32);
+#[allow(unsafe_code)]
+#[lunvek::unsafe_target_feature(\"sse2\")]
+pub fn double(x: u32) -> u32 {
+    x * 2
+}
+#[allow(unsafe_code)]
+#[lunvek::unsafe_target_feature(\"sse2\")]
+impl Point {
+    pub fn get(&self) -> i32 {
+        self.0
+    }
+}
+#[allow(unsafe_code)]
+#[lunvek::unsafe_target_feature(\"sse2\")]
+pub mod kernels {
+    pub fn triple(x: u32) -> u32 {
+        x * 3
+    }
+}
+";
+    let output = compile("allow_unsafe", source);
+    assert!(
+        output.status.success(),
+        "did not build:\n{}",
+        String::from_utf8_lossy(&output.stderr)
+    );
+}
+
+#[test]
+fn unused_rewritten_function_is_dead_code() {
+    let source = "\
+#![deny(dead_code)]
+#[lunvek::unsafe_target_feature(\"sse2\")]
+fn unused(x: u32) -> u32 {
+    x * 2
+}
+";
+    let output = compile("dead_code", source);
+    assert_eq!(
+        errors(&output),
+        vec![("dead_code".to_string(), 3)],
+        "expected `dead_code` at the function:\n{}",
+        String::from_utf8_lossy(&output.stderr)
+    );
+}
+
+#[test]
+fn rustdoc_source_link_points_at_the_function() {
+    let source = "\
+//! A crate.
+
+/// Doubles.
+#[lunvek::unsafe_target_feature(\"sse2\")]
+pub fn double(x: u32) -> u32 {
+    x * 2
+}
+";
+    let dir = work_dir("doc_link");
+    let file = dir.join("doc_link.rs");
+    fs::write(&file, source).unwrap();
+    let output = Command::new(env::var("RUSTDOC").unwrap_or_else(|_| "rustdoc".to_string()))
+        .args(&["--edition", "2021", "--crate-type", "lib", "--extern"])
+        .arg(format!("lunvek={}", macro_path().display()))
+        .arg("-o")
+        .arg(dir.join("doc"))
+        .arg(&file)
+        .output()
+        .expect("cannot run rustdoc");
+    assert!(
+        output.status.success(),
+        "rustdoc failed:\n{}",
+        String::from_utf8_lossy(&output.stderr)
+    );
+    let page = fs::read_to_string(dir.join("doc/doc_link/fn.double.html")).unwrap();
+    let link = "doc_link.rs.html#";
+    let at = page
+        .find(link)
+        .expect("no source link on the function's page")
+        + link.len();
+    let lines: String = page[at..]
+        .chars()
+        .take_while(|c| c.is_ascii_digit() || *c == '-')
+        .collect();
+    assert_eq!(lines, "5-7", "the source link names lines {}", lines);
+}
+
+/// Builds `source` as a library with JSON diagnostics.
+fn compile(name: &str, source: &str) -> Output {
+    let dir = work_dir(name);
+    let file = dir.join(format!("{}.rs", name));
+    fs::write(&file, source).unwrap();
+    Command::new(env::var("RUSTC").unwrap_or_else(|_| "rustc".to_string()))
+        .args(&[
+            "--edition",
+            "2021",
+            "--crate-type",
+            "lib",
+            "--emit=metadata",
+        ])
+        .arg("--error-format=json")
+        .arg("--extern")
+        .arg(format!("lunvek={}", macro_path().display()))
+        .arg("-o")
+        .arg(dir.join(format!("lib{}.rmeta", name)))
+        .arg(&file)
+        .output()
+        .expect("cannot run rustc")
+}
+
+/// The errors' lint names (or codes) and primary lines, in order.
+fn errors(output: &Output) -> Vec<(String, u64)> {
+    diagnostics(&String::from_utf8_lossy(&output.stderr))
+        .into_iter()
+        .filter(|d| d.level == "error" && !d.code.is_empty())
+        .map(|d| (d.code, d.line))
+        .collect()
+}
+
+/// Lints `file` with clippy and counts its lints by name and line; any error
+/// fails the test.
+fn clippy_lints(file: &Path) -> LintCounts {
+    let driver = env::var("LUNVEK_CLIPPY_DRIVER").unwrap_or_else(|_| "clippy-driver".to_string());
+    let stem = file.file_stem().unwrap().to_string_lossy().into_owned();
+    let dir = work_dir("lint-parity");
+    // Cargo tells the test our own minimum Rust version and folder, which
+    // clippy would take as the linted crate's (and look for a clippy.toml in).
+    let output = Command::new(&driver)
+        .env_remove("CARGO_PKG_RUST_VERSION")
+        .env_remove("CARGO_MANIFEST_DIR")
+        .args(&[
+            "--edition",
+            "2021",
+            "--crate-type",
+            "lib",
+            "--emit=metadata",
+        ])
+        .arg("--error-format=json")
+        .arg("--crate-name")
+        .arg(format!("lint_parity_{}", stem))
+        .arg("--extern")
+        .arg(format!("lunvek={}", macro_path().display()))
+        .arg("-o")
+        .arg(dir.join(format!("lib{}.rmeta", stem)))
+        .args(LINT_FLAGS)
+        .arg(file)
+        .output()
+        .unwrap_or_else(|err| {
+            panic!(
+                "cannot run {} ({}): install clippy with `rustup component add clippy`",
+                driver, err
+            )
+        });
+    let stderr = String::from_utf8_lossy(&output.stderr);
+    assert!(
+        output.status.success(),
+        "{} did not build:\n{}",
+        file.display(),
+        stderr
+    );
+    let mut counts = LintCounts::new();
+    for diagnostic in diagnostics(&stderr) {
+        if !diagnostic.code.is_empty() {
+            *counts
+                .entry((diagnostic.code, diagnostic.line))
+                .or_insert(0) += 1;
+        }
+    }
+    counts
+}
+
+/// Lines ending in `// unsafe: N`, with their N.
+fn unsafe_markers(file: &Path) -> BTreeMap<u64, usize> {
+    markers(file, "// unsafe: ")
+        .into_iter()
+        .map(|(line, count)| {
+            let count = count
+                .parse()
+                .unwrap_or_else(|_| panic!("line {}: `// unsafe: {}` is no count", line, count));
+            (line, count)
+        })
+        .collect()
+}
+
+/// Lines ending in `// known limit: LINT`, with their lint.
+fn known_limit_markers(file: &Path) -> BTreeMap<u64, String> {
+    markers(file, "// known limit: ")
+}
+
+/// The text after `marker` on each line of code that ends in it, by line
+/// number.
+fn markers(file: &Path, marker: &str) -> BTreeMap<u64, String> {
+    let text = fs::read_to_string(file).unwrap();
+    let mut lines = BTreeMap::new();
+    for (index, line) in text.lines().enumerate() {
+        if line.trim_start().starts_with("//") {
+            continue;
+        }
+        if let Some(at) = line.rfind(marker) {
+            let value = line[at + marker.len()..].trim().to_string();
+            lines.insert(index as u64 + 1, value);
+        }
+    }
+    lines
+}
+
+struct Diagnostic {
+    level: String,
+    code: String, // the lint's name or the error code; empty for none
+    line: u64,    // of the primary span; 0 for none
+}
+
+/// The compiler's JSON diagnostics in `stderr`, one per line.
+fn diagnostics(stderr: &str) -> Vec<Diagnostic> {
+    let mut found = Vec::new();
+    for line in stderr.lines().filter(|line| line.starts_with('{')) {
+        let json = Json::parse(line).unwrap_or_else(|err| panic!("{}: {}", err, line));
+        let text = |value: Option<&Json>| match value {
+            Some(Json::Str(text)) => text.clone(),
+            _ => String::new(),
+        };
+        let primary = match json.get("spans") {
+            Some(Json::Array(spans)) => spans
+                .iter()
+                .find(|span| matches!(span.get("is_primary"), Some(Json::Bool(true))))
+                .and_then(|span| match span.get("line_start") {
+                    Some(Json::Number(line)) => Some(*line as u64),
+                    _ => None,
+                }),
+            _ => None,
+        };
+        found.push(Diagnostic {
+            level: text(json.get("level")),
+            code: text(json.get("code").and_then(|code| code.get("code"))),
+            line: primary.unwrap_or(0),
+        });
+    }
+    found
+}
+
+/// Just enough JSON for the compiler's diagnostics.
+enum Json {
+    Null,
+    Bool(bool),
+    Number(f64),
+    Str(String),
+    Array(Vec<Json>),
+    Object(Vec<(String, Json)>),
+}
+
+impl Json {
+    fn parse(text: &str) -> Result<Json, String> {
+        let mut parser = JsonParser {
+            chars: text.chars().collect(),
+            at: 0,
+        };
+        let value = parser.value()?;
+        parser.skip_space();
+        if parser.at == parser.chars.len() {
+            Ok(value)
+        } else {
+            Err(format!("trailing text at {}", parser.at))
+        }
+    }
+
+    fn get(&self, key: &str) -> Option<&Json> {
+        match self {
+            Json::Object(fields) => fields.iter().find(|(name, _)| name == key).map(|(_, v)| v),
+            _ => None,
+        }
+    }
+}
+
+struct JsonParser {
+    chars: Vec<char>,
+    at: usize,
+}
+
+impl JsonParser {
+    fn skip_space(&mut self) {
+        while self.at < self.chars.len() && self.chars[self.at].is_whitespace() {
+            self.at += 1;
+        }
+    }
+
+    fn next(&mut self) -> Result<char, String> {
+        let c = *self.chars.get(self.at).ok_or("unexpected end of JSON")?;
+        self.at += 1;
+        Ok(c)
+    }
+
+    fn expect(&mut self, word: &str) -> Result<(), String> {
+        for want in word.chars() {
+            if self.next()? != want {
+                return Err(format!("expected `{}` at {}", word, self.at));
+            }
+        }
+        Ok(())
+    }
+
+    fn value(&mut self) -> Result<Json, String> {
+        self.skip_space();
+        match self
+            .chars
+            .get(self.at)
+            .copied()
+            .ok_or("unexpected end of JSON")?
+        {
+            'n' => self.expect("null").map(|_| Json::Null),
+            't' => self.expect("true").map(|_| Json::Bool(true)),
+            'f' => self.expect("false").map(|_| Json::Bool(false)),
+            '"' => self.string().map(Json::Str),
+            '[' => {
+                self.at += 1;
+                let mut items = Vec::new();
+                loop {
+                    self.skip_space();
+                    if self.chars.get(self.at) == Some(&']') {
+                        self.at += 1;
+                        return Ok(Json::Array(items));
+                    }
+                    if !items.is_empty() {
+                        self.expect(",")?;
+                    }
+                    items.push(self.value()?);
+                }
+            }
+            '{' => {
+                self.at += 1;
+                let mut fields = Vec::new();
+                loop {
+                    self.skip_space();
+                    if self.chars.get(self.at) == Some(&'}') {
+                        self.at += 1;
+                        return Ok(Json::Object(fields));
+                    }
+                    if !fields.is_empty() {
+                        self.expect(",")?;
+                        self.skip_space();
+                    }
+                    let key = self.string()?;
+                    self.skip_space();
+                    self.expect(":")?;
+                    fields.push((key, self.value()?));
+                }
+            }
+            _ => {
+                let start = self.at;
+                while self.at < self.chars.len() && "+-.eE0123456789".contains(self.chars[self.at])
+                {
+                    self.at += 1;
+                }
+                let number: String = self.chars[start..self.at].iter().collect();
+                number
+                    .parse()
+                    .map(Json::Number)
+                    .map_err(|_| format!("bad JSON value at {}", start))
+            }
+        }
+    }
+
+    fn string(&mut self) -> Result<String, String> {
+        self.expect("\"")?;
+        let mut text = String::new();
+        loop {
+            match self.next()? {
+                '"' => return Ok(text),
+                '\\' => match self.next()? {
+                    'n' => text.push('\n'),
+                    't' => text.push('\t'),
+                    'r' => text.push('\r'),
+                    'b' => text.push('\u{8}'),
+                    'f' => text.push('\u{c}'),
+                    'u' => {
+                        let hex: String = (0..4).map(|_| self.next()).collect::<Result<_, _>>()?;
+                        let code = u32::from_str_radix(&hex, 16).map_err(|e| e.to_string())?;
+                        // Surrogate halves only occur in text we do not read.
+                        text.push(char::from_u32(code).unwrap_or('\u{fffd}'));
+                    }
+                    other => text.push(other),
+                },
+                c => text.push(c),
+            }
+        }
+    }
+}
+
+fn source_dir() -> PathBuf {
+    PathBuf::from(env!("CARGO_MANIFEST_DIR"))
+}
+
+/// The `deps` folder cargo put this test in: `target/<profile>/deps`.
+fn deps_dir() -> PathBuf {
+    let exe = env::current_exe().expect("cannot locate the test executable");
+    exe.parent()
+        .expect("test executable has no folder")
+        .to_path_buf()
+}
+
+/// A folder of our own beside cargo's output.
+fn work_dir(name: &str) -> PathBuf {
+    let dir = deps_dir()
+        .parent()
+        .unwrap()
+        .join("lunvek-tests")
+        .join("lints")
+        .join(name);
+    fs::create_dir_all(&dir).unwrap();
+    dir
+}
+
+/// The newest built proc-macro beside this test, or `LUNVEK_MACRO`.
+fn macro_path() -> PathBuf {
+    if let Some(path) = env::var_os("LUNVEK_MACRO") {
+        return PathBuf::from(path);
+    }
+    let prefix = format!("{}lunvek-", env::consts::DLL_PREFIX);
+    fs::read_dir(deps_dir())
+        .unwrap()
+        .filter_map(|entry| entry.ok())
+        .filter(|entry| {
+            let name = entry.file_name().to_string_lossy().into_owned();
+            name.starts_with(&prefix) && name.ends_with(env::consts::DLL_SUFFIX)
+        })
+        .max_by_key(|entry| {
+            entry
+                .metadata()
+                .and_then(|meta| meta.modified())
+                .unwrap_or(SystemTime::UNIX_EPOCH)
+        })
+        .map(|entry| entry.path())
+        .expect("no built lunvek proc-macro beside the test; set LUNVEK_MACRO to its path")
+}
