@@ -12,11 +12,9 @@
 //! crate using us (see `configure_for_compiler`): every clean build pays for
 //! compiling it, and every build of that crate for running it.
 
-use std::collections::{BTreeMap, BTreeSet};
 use std::env;
 use std::fs;
 use std::io;
-use std::ops::Range;
 use std::path::{Path, PathBuf};
 use std::process::{self, Command, Output, Stdio};
 use std::thread;
@@ -65,8 +63,7 @@ fn main() {
         // `unsafe fn` unused, and the rewritten body stands in one.
         build.define("LUNVEK_INNER_ALLOWS_UNUSED_UNSAFE", None);
     }
-    let (build, warnings) =
-        compile_core(build, &src, &sources, &out_dir.join("core"), &target, &host);
+    let (build, warnings) = compile_core(build, &sources, &out_dir.join("core"), &target, &host);
 
     for warning in &warnings {
         println!("cargo:warning={}", warning);
@@ -150,7 +147,6 @@ enum Failure {
 /// holding the objects, and the compiler's warnings.
 fn compile_core(
     build: cc::Build,
-    src: &Path,
     sources: &[PathBuf],
     object_dir: &Path,
     target: &str,
@@ -170,7 +166,7 @@ fn compile_core(
             build.compiler(program);
         }
         let (mut build, tool) = configure_for_compiler(build);
-        match compile_units(&tool, src, sources, object_dir) {
+        match compile_units(&tool, sources, object_dir) {
             Ok((objects, warnings)) => {
                 for object in objects {
                     build.object(object);
@@ -254,7 +250,6 @@ const MAX_UNITS: usize = 8;
 /// objects and the compiler's warnings.
 fn compile_units(
     tool: &cc::Tool,
-    src: &Path,
     sources: &[PathBuf],
     object_dir: &Path,
 ) -> Result<(Vec<PathBuf>, Vec<String>), Failure> {
@@ -275,7 +270,7 @@ fn compile_units(
     fs::create_dir_all(object_dir)
         .unwrap_or_else(|err| die(&format!("cannot create {}: {}", object_dir.display(), err)));
     let object_extension = if tool.is_like_msvc() { "obj" } else { "o" };
-    let units: Vec<(PathBuf, PathBuf)> = unity_chunks(src, &sources)
+    let units: Vec<(PathBuf, PathBuf)> = unity_chunks(&sources)
         .iter()
         .enumerate()
         .map(|(index, chunk)| {
@@ -431,131 +426,33 @@ fn die(message: &str) -> ! {
     process::exit(1);
 }
 
-/// The sources, in order, cut into one run per job of about equal compile
-/// time: the job that gets the heaviest run sets the wall time of the
-/// build. A file costs about its length, and a header of ours the first
-/// time a unit includes it; the standard headers cost every unit about the
-/// same and are left out. By g++'s instruction counts, this puts two units
-/// within 5 % of each other, where cutting by the files' lengths alone put
-/// one a fifth above the other, and the slowest of eight 7 % lower.
-fn unity_chunks(src: &Path, sources: &[PathBuf]) -> Vec<Vec<PathBuf>> {
+/// The sources, in order, cut into one run per job of about as many bytes
+/// each: once a unit has parsed the standard headers, a file costs about as
+/// much as its length, and the job that gets the heavier run sets the wall
+/// time of the build.
+fn unity_chunks(sources: &[PathBuf]) -> Vec<Vec<PathBuf>> {
     let units = env::var("NUM_JOBS")
         .ok()
         .and_then(|jobs| jobs.parse::<usize>().ok())
         .unwrap_or(1)
-        .clamp(1, MAX_UNITS);
-    let mut headers = IncludeGraph::new(src);
-    let costs: Vec<(u64, Vec<PathBuf>)> = sources
+        .clamp(1, MAX_UNITS)
+        .min(sources.len().max(1));
+    let sizes: Vec<u64> = sources
         .iter()
-        .map(|file| (file_length(file), headers.includes_of(file)))
+        .map(|file| fs::metadata(file).map_or(1, |meta| meta.len().max(1)))
         .collect();
-    // The least budget per unit that fits the sources into `units` runs.
-    let (mut low, mut high) = (0, cut_cost(&costs, &headers, 0..costs.len()));
-    while low < high {
-        let middle = low + (high - low) / 2;
-        if cut_runs(&costs, &headers, middle).len() <= units {
-            high = middle;
-        } else {
-            low = middle + 1;
-        }
+    let total: u64 = sizes.iter().sum();
+    let mut chunks: Vec<Vec<PathBuf>> = vec![Vec::new(); units];
+    let mut before = 0u64;
+    for (file, size) in sources.iter().zip(&sizes) {
+        // The unit whose share of the bytes holds this file's middle.
+        let middle = before + size / 2;
+        let unit = ((middle * units as u64) / total.max(1)) as usize;
+        chunks[unit.min(units - 1)].push(file.clone());
+        before += size;
     }
-    cut_runs(&costs, &headers, high)
-        .into_iter()
-        .map(|run| sources[run].to_vec())
-        .collect()
-}
-
-/// The runs of files, in order, that each cost at most `budget` (a file
-/// that alone costs more is a run of its own).
-fn cut_runs(
-    costs: &[(u64, Vec<PathBuf>)],
-    headers: &IncludeGraph,
-    budget: u64,
-) -> Vec<Range<usize>> {
-    let mut runs = Vec::new();
-    let mut first = 0;
-    for last in 1..costs.len() {
-        if cut_cost(costs, headers, first..last + 1) > budget {
-            runs.push(first..last);
-            first = last;
-        }
-    }
-    if first < costs.len() {
-        runs.push(first..costs.len());
-    }
-    runs
-}
-
-/// What compiling the files of `run` as one unit costs, in bytes read.
-fn cut_cost(costs: &[(u64, Vec<PathBuf>)], headers: &IncludeGraph, run: Range<usize>) -> u64 {
-    let mut seen = BTreeSet::new();
-    let mut total = 0;
-    for (length, includes) in &costs[run] {
-        total += length;
-        for header in includes {
-            if seen.insert(header) {
-                total += headers.length(header);
-            }
-        }
-    }
-    total
-}
-
-/// Our headers each source includes, directly or through other headers.
-struct IncludeGraph {
-    src: PathBuf,
-    /// Each header seen so far: its length and what it includes, all the
-    /// way down.
-    known: BTreeMap<PathBuf, (u64, Vec<PathBuf>)>,
-}
-
-impl IncludeGraph {
-    fn new(src: &Path) -> IncludeGraph {
-        IncludeGraph {
-            src: src.to_path_buf(),
-            known: BTreeMap::new(),
-        }
-    }
-
-    fn length(&self, header: &Path) -> u64 {
-        self.known.get(header).map_or(0, |(length, _)| *length)
-    }
-
-    /// The headers of ours that `file` includes, directly or not.
-    fn includes_of(&mut self, file: &Path) -> Vec<PathBuf> {
-        let mut found = Vec::new();
-        for header in self.direct_includes(file) {
-            if !self.known.contains_key(&header) {
-                // Marked before the walk, so that a cycle ends.
-                self.known
-                    .insert(header.clone(), (file_length(&header), Vec::new()));
-                let below = self.includes_of(&header);
-                self.known
-                    .insert(header.clone(), (file_length(&header), below));
-            }
-            found.push(header.clone());
-            found.extend(self.known[&header].1.iter().cloned());
-        }
-        found.sort();
-        found.dedup();
-        found
-    }
-
-    /// The `#include "..."` lines of `file` that name a file of `src/`.
-    fn direct_includes(&self, file: &Path) -> Vec<PathBuf> {
-        let text = fs::read_to_string(file).unwrap_or_default();
-        text.lines()
-            .filter_map(|line| {
-                let name = line.trim().strip_prefix("#include \"")?.split('"').next()?;
-                let path = self.src.join(name);
-                path.is_file().then_some(path)
-            })
-            .collect()
-    }
-}
-
-fn file_length(file: &Path) -> u64 {
-    fs::metadata(file).map_or(1, |meta| meta.len().max(1))
+    chunks.retain(|chunk| !chunk.is_empty());
+    chunks
 }
 
 fn unity_source(chunk: &[PathBuf]) -> String {
