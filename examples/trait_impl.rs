@@ -34,9 +34,7 @@ impl F32x8 {
 impl core::ops::Add for F32x8 {
     type Output = F32x8;
 
-    // The return type is written out: `Self::Output` does not compile in the
-    // rewritten method.
-    fn add(self, rhs: F32x8) -> F32x8 {
+    fn add(self, rhs: Self) -> Self::Output {
         let mut out = self.0;
         for (lane, other) in out.iter_mut().zip(rhs.0) {
             *lane += other;
@@ -50,7 +48,7 @@ impl core::ops::Add for F32x8 {
 impl core::ops::Mul<f32> for F32x8 {
     type Output = F32x8;
 
-    fn mul(self, k: f32) -> F32x8 {
+    fn mul(self, k: f32) -> Self::Output {
         let mut out = self.0;
         for lane in out.iter_mut() {
             *lane *= k;

@@ -100,17 +100,16 @@
 //! attribute itself, outside an annotated impl block, gets
 //! "unsupported by #[unsafe_target_feature(...)]; put the attribute on the
 //! outer `impl`". An `unsafe fn` is not rewritten: it only gains the
-//! `#[target_feature]` attribute.
+//! `#[target_feature]` attribute, and an `#[inline(always)]` on it becomes
+//! `#[inline]`, which stable compilers accept beside `#[target_feature]`.
 //!
 //! # Known limits
 //!
-//! - In a rewritten method, `Self::Output`, `Self::Item` and other associated
-//!   types named through `Self` do not compile (the inner function lives in a
-//!   local trait of its own): write the concrete type.
+//! - A rewritten method may name its impl's own associated types through
+//!   `Self` (`Self::Output`), but not a supertrait's (`Self::Item` in a
+//!   `DoubleEndedIterator` impl): write `<Self as Iterator>::Item`.
 //! - In edition 2021 a method returning `impl Trait` must name the lifetimes
 //!   it captures (`+ '_`); `impl Trait` in a method needs Rust 1.75 or later.
-//! - `#[inline(always)]` on an `unsafe fn` is rejected by stable compilers
-//!   once `#[target_feature]` is added: write `#[inline]`.
 //! - Write feature lists without spaces (`"avx2,fma"`): the string goes
 //!   verbatim into `#[target_feature(enable = ...)]`.
 //! - `for_target_feature` markers are recognised only on the items directly
@@ -126,9 +125,9 @@
 //!
 //! The macros are implemented by a C++20 core that `build.rs` compiles with
 //! the system's C++ compiler through the `cc` crate (`CXX`, `CXXFLAGS`; GCC
-//! 10, Clang 12, MSVC 2019 16.11 or later); this crate is their registration
-//! table and the adapter that carries tokens to the core. It has no run-time
-//! dependencies.
+//! 10, Clang 12, MSVC 2019 16.11 or later; CI uses GCC 12 and Clang 14);
+//! this crate is their registration table and the adapter that carries
+//! tokens to the core. It has no run-time dependencies.
 
 extern crate proc_macro;
 
@@ -223,10 +222,10 @@ use proc_macro::TokenStream;
 /// }
 /// ```
 ///
-/// A method that names an associated type through `Self` (`-> Self::Output`,
-/// `Option<Self::Item>`) does not compile in the local trait: write the
-/// concrete type. `default` and `unsafe` impl blocks and `default` methods
-/// are refused.
+/// A method may name the impl's associated types through `Self`
+/// (`-> Self::Output`, `Option<Self::Item>`): its local trait declares them
+/// and its local impl defines them as the impl block does. `default` and
+/// `unsafe` impl blocks and `default` methods are refused.
 ///
 /// # On a module
 ///
@@ -266,11 +265,14 @@ use proc_macro::TokenStream;
 ///
 /// A function that is already `unsafe` is not wrapped: it gains
 /// `#[target_feature(enable = ...)]` and stays `unsafe`. Its callers uphold
-/// the features as part of its contract.
+/// the features as part of its contract. An `#[inline(always)]` on it is
+/// written `#[inline]`, which stable compilers accept beside
+/// `#[target_feature]`.
 ///
 /// ```
 /// #[cfg(target_arch = "x86_64")]
 /// #[lunvek::unsafe_target_feature("avx2")]
+/// #[inline(always)]
 /// unsafe fn first_byte(p: *const u8) -> u8 {
 ///     *p
 /// }

@@ -3,13 +3,19 @@
 //! - `tests/run-pass/*.rs` are compiled as programs with warnings denied
 //!   (`-D warnings`: an accepted input must expand to code without warnings),
 //!   then run; they must exit with status 0.
-//! - `tests/compile-fail/*.rs` are compiled with JSON diagnostics; their
-//!   errors must be exactly the lines of the sibling `.expected` file, one
-//!   `LINE:COLUMN: MESSAGE` line per error at its primary span, followed by a
-//!   `    help: MESSAGE` line for each of its spanless help notes (where the
-//!   compiler puts the message of a macro that panicked). Run with
-//!   `LUNVEK_BLESS=1` to rewrite the `.expected` files from what the compiler
-//!   says, then review the diff.
+//! - `tests/golden/**/fail_*.rs` are compiled with JSON diagnostics; their
+//!   errors must be exactly the ones that the cases' `//~` comments expect,
+//!   each at the line and column of its primary span and with its spanless
+//!   help notes (where the compiler puts the message of a macro that
+//!   panicked). The comments are described in `tests/cpp/annotations.h`; the
+//!   C++ golden test checks the same comments against the core's own
+//!   diagnostics, so one set of inputs serves both. An error counts once
+//!   here however often it is expected or reported: the compiler shows a
+//!   repeated error once, or again where the two differ in parts this
+//!   comparison leaves out.
+//!   With `LUNVEK_BLESS=1` the `ERROR(rustc)` comments are rewritten from
+//!   what the compiler reports beyond the macro's own errors
+//!   (`scripts/bless` runs this after the C++ side).
 //! - A case whose first line starts with `// pending:` is known to fail until
 //!   the behaviour it names lands: its failure is listed but does not fail the
 //!   test, and the test fails once it passes, so the marker gets removed.
@@ -23,6 +29,7 @@
 //! from the current sources. `LUNVEK_MACRO=PATH` names another. The compiler
 //! is `$RUSTC`, or `rustc`, which must be the one cargo used.
 
+use serde_json::Value;
 use std::collections::BTreeMap;
 use std::env;
 use std::fs;
@@ -37,12 +44,12 @@ const RUN_TIMEOUT: Duration = Duration::from_secs(60);
 
 #[test]
 fn run_pass() {
-    run_suite("run-pass", run_pass_case);
+    run_suite("run-pass", "", run_pass_case);
 }
 
 #[test]
 fn compile_fail() {
-    run_suite("compile-fail", compile_fail_case);
+    run_suite("golden", "fail_", compile_fail_case);
 }
 
 #[test]
@@ -119,32 +126,181 @@ fn compile_fail_case(case: &Case) -> Outcome {
     let output = rustc
         .output()
         .map_err(|err| format!("cannot run rustc: {}", err))?;
-    let actual = error_lines(&String::from_utf8_lossy(&output.stderr))?;
-    let expected_path = case.path.with_extension("expected");
+    let mut actual = compiler_errors(&String::from_utf8_lossy(&output.stderr))?;
+    // The compiler shows an error once or, where the diagnostics differ in
+    // what this comparison leaves out (suggestions, notes), several times.
+    actual.dedup();
+    let source = fs::read_to_string(&case.path).map_err(|err| err.to_string())?;
+    let expectations = expected_errors(&source)?;
     if env::var_os("LUNVEK_BLESS").is_some() {
-        let mut text = actual.join("\n");
-        text.push('\n');
-        fs::write(&expected_path, text).map_err(|err| err.to_string())?;
-        return Ok(());
+        // The macro's own errors are the C++ golden test's to rewrite; what
+        // the compiler says beyond them is only the compiler's.
+        let of_macro: Vec<&ErrorLine> = expectations
+            .iter()
+            .filter(|expected| !expected.rustc_only)
+            .map(|expected| &expected.error)
+            .collect();
+        let rustc_only = actual
+            .iter()
+            .filter(|error| !of_macro.contains(error))
+            .map(|error| Expectation {
+                error: error.clone(),
+                rustc_only: true,
+            });
+        let kept = expectations.iter().filter(|e| !e.rustc_only).cloned();
+        let annotated = with_annotations(&source, kept.chain(rustc_only).collect());
+        return fs::write(&case.path, annotated).map_err(|err| err.to_string());
     }
-    let expected = fs::read_to_string(&expected_path)
-        .map_err(|err| format!("cannot read {}: {}", expected_path.display(), err))?;
-    let expected: Vec<String> = expected
-        .lines()
-        .filter(|line| !line.trim().is_empty())
-        .map(String::from)
-        .collect();
+    let mut expected: Vec<ErrorLine> = expectations.into_iter().map(|e| e.error).collect();
     if expected.is_empty() {
-        return Err(format!("{} lists no error", expected_path.display()));
+        return Err("expects no error: a compile-fail case needs `//~` comments".to_string());
     }
+    expected.dedup();
     if expected == actual {
         Ok(())
     } else {
         Err(format!(
-            "diagnostics differ (- expected, + actual):\n{}",
-            diff(&expected, &actual)
+            "errors differ (- expected by `//~` comments, + from the compiler):\n{}",
+            diff(&lines(&expected), &lines(&actual))
         ))
     }
+}
+
+/// One error as both golden harnesses compare it: where, what, and its help
+/// notes. Ordered by position, then message.
+#[derive(Debug, Clone, PartialEq, Eq, PartialOrd, Ord)]
+struct ErrorLine {
+    line: u64,
+    column: u64,
+    message: String,
+    help: Vec<String>,
+}
+
+impl ErrorLine {
+    fn render(&self) -> String {
+        let mut out = format!("{}:{}: {}", self.line, self.column, self.message);
+        for note in &self.help {
+            out += &format!("\n    help: {}", note);
+        }
+        out
+    }
+}
+
+fn lines(errors: &[ErrorLine]) -> Vec<String> {
+    errors
+        .iter()
+        .flat_map(|error| error.render().lines().map(String::from).collect::<Vec<_>>())
+        .collect()
+}
+
+/// An error a `//~` comment expects.
+#[derive(Clone)]
+struct Expectation {
+    error: ErrorLine,
+    /// `ERROR(rustc)`: the core's golden test does not see it.
+    rustc_only: bool,
+}
+
+/// The errors that the `//~` comments of `source` expect, sorted.
+fn expected_errors(source: &str) -> Result<Vec<Expectation>, String> {
+    let mut errors: Vec<Expectation> = Vec::new();
+    let mut previous_target = 0;
+    for (index, text) in source.lines().enumerate() {
+        let line = index as u64 + 1;
+        let rest = match text.find("//~") {
+            Some(at) => &text[at + 3..],
+            None => continue,
+        };
+        let problem = |why: &str| format!("line {}: {}: {}", line, why, text);
+        let (target, rest) = if let Some(rest) = rest.strip_prefix('|') {
+            if previous_target == 0 {
+                return Err(problem("`//~|` with no annotation before it"));
+            }
+            (previous_target, rest)
+        } else {
+            let carets = rest.len() - rest.trim_start_matches('^').len();
+            (line.saturating_sub(carets as u64), &rest[carets..])
+        };
+        if target == 0 {
+            return Err(problem("points above the first line"));
+        }
+        previous_target = target;
+        let rest = rest.trim();
+        if let Some(note) = rest.strip_prefix("HELP ") {
+            let error = errors
+                .last_mut()
+                .ok_or_else(|| problem("HELP with no error before it"))?;
+            error.error.help.push(note.trim().to_string());
+            continue;
+        }
+        let (rustc_only, rest) = if let Some(rest) = rest.strip_prefix("ERROR(rustc) ") {
+            (true, rest)
+        } else if let Some(rest) = rest.strip_prefix("ERROR ") {
+            (false, rest)
+        } else {
+            return Err(problem("expected ERROR, ERROR(rustc) or HELP"));
+        };
+        let rest = rest.trim_start();
+        let (column, message) = rest
+            .split_once(": ")
+            .and_then(|(column, message)| Some((column.parse().ok()?, message)))
+            .filter(|(column, _)| *column > 0)
+            .ok_or_else(|| problem("expected `COLUMN: MESSAGE` after the kind"))?;
+        errors.push(Expectation {
+            error: ErrorLine {
+                line: target,
+                column,
+                message: message.trim().to_string(),
+                help: Vec::new(),
+            },
+            rustc_only,
+        });
+    }
+    errors.sort_by(|a, b| a.error.cmp(&b.error));
+    Ok(errors)
+}
+
+/// `source` with its `//~` comments replaced by `expectations`, each below
+/// the line it points at, as the C++ golden test writes them.
+fn with_annotations(source: &str, mut expectations: Vec<Expectation>) -> String {
+    expectations.sort_by(|a, b| {
+        (a.error.line, a.error.column, &a.error.message).cmp(&(
+            b.error.line,
+            b.error.column,
+            &b.error.message,
+        ))
+    });
+    let mut out = String::new();
+    for (index, text) in source.lines().enumerate() {
+        let line = index as u64 + 1;
+        let code = match text.find("//~") {
+            Some(at) => text[..at].trim_end(),
+            None => text,
+        };
+        if code.trim().is_empty() && text.contains("//~") {
+            continue; // a line of annotations only
+        }
+        out += code;
+        out.push('\n');
+        let indent = &code[..code.len() - code.trim_start().len()];
+        let here = expectations.iter().filter(|e| e.error.line == line);
+        for (position, expected) in here.enumerate() {
+            let kind = if expected.rustc_only {
+                "ERROR(rustc)"
+            } else {
+                "ERROR"
+            };
+            let mark = if position == 0 { '^' } else { '|' };
+            out += &format!(
+                "{}//~{} {} {}: {}\n",
+                indent, mark, kind, expected.error.column, expected.error.message
+            );
+            for note in &expected.error.help {
+                out += &format!("{}//~| HELP {}\n", indent, note);
+            }
+        }
+    }
+    out
 }
 
 /// The compiler, set up to build `case` against the macro.
@@ -167,42 +323,40 @@ fn rustc(case: &Case, crate_type: &str) -> Command {
     command
 }
 
-/// The errors in the compiler's JSON diagnostics, one line per error at its
-/// primary span plus its spanless help notes, in the compiler's order.
-fn error_lines(stderr: &str) -> Result<Vec<String>, String> {
-    let mut lines = Vec::new();
+/// The errors in the compiler's JSON diagnostics, each at its primary span
+/// with its spanless help notes, sorted.
+fn compiler_errors(stderr: &str) -> Result<Vec<ErrorLine>, String> {
+    let mut errors = Vec::new();
     for line in stderr.lines().filter(|line| line.starts_with('{')) {
-        let diagnostic = Json::parse(line)?;
-        let message = diagnostic
-            .get("message")
-            .and_then(Json::as_str)
-            .unwrap_or("");
-        if diagnostic.get("level").and_then(Json::as_str) != Some("error")
-            || message.starts_with("aborting due to")
-        {
+        let diagnostic: Value = serde_json::from_str(line)
+            .map_err(|err| format!("bad diagnostic from the compiler ({}): {}", err, line))?;
+        let message = diagnostic["message"].as_str().unwrap_or("");
+        if diagnostic["level"] != "error" || message.starts_with("aborting due to") {
             continue;
         }
-        let spans = diagnostic.get("spans").map(Json::items).unwrap_or(&[]);
-        let position = spans
+        let primary = items(&diagnostic["spans"])
             .iter()
-            .find(|span| span.get("is_primary") == Some(&Json::Bool(true)))
-            .map(|span| {
-                let number = |key| span.get(key).and_then(Json::as_number).unwrap_or(0.0);
-                format!("{}:{}", number("line_start"), number("column_start"))
-            })
-            .unwrap_or_else(|| "0:0".to_string());
-        lines.push(format!("{}: {}", position, message));
-        for child in diagnostic.get("children").map(Json::items).unwrap_or(&[]) {
-            let spanless = child
-                .get("spans")
-                .map_or(true, |spans| spans.items().is_empty());
-            if child.get("level").and_then(Json::as_str) == Some("help") && spanless {
-                let text = child.get("message").and_then(Json::as_str).unwrap_or("");
-                lines.push(format!("    help: {}", text));
-            }
-        }
+            .find(|span| span["is_primary"] == true);
+        let number = |key: &str| primary.and_then(|span| span[key].as_u64()).unwrap_or(0);
+        let help = items(&diagnostic["children"])
+            .iter()
+            .filter(|child| child["level"] == "help" && items(&child["spans"]).is_empty())
+            .map(|child| child["message"].as_str().unwrap_or("").to_string())
+            .collect();
+        errors.push(ErrorLine {
+            line: number("line_start"),
+            column: number("column_start"),
+            message: message.to_string(),
+            help,
+        });
     }
-    Ok(lines)
+    errors.sort();
+    Ok(errors)
+}
+
+/// The elements of a JSON array; none for anything else.
+fn items(value: &Value) -> &[Value] {
+    value.as_array().map_or(&[], Vec::as_slice)
 }
 
 /// A line diff of `expected` against `actual`, from their longest common
@@ -245,10 +399,12 @@ struct Case {
     pending: Option<String>,
 }
 
-/// Runs every case of `tests/<suite>` in parallel and fails with a report of
-/// every case that failed.
-fn run_suite(suite: &str, check: fn(&Case) -> Outcome) {
-    let cases = Arc::new(load_cases(&source_dir().join("tests").join(suite)));
+/// Runs every case of `tests/<suite>` (at any depth, file name starting
+/// with `prefix`) in parallel and fails with a report of every case that
+/// failed.
+fn run_suite(suite: &str, prefix: &str, check: fn(&Case) -> Outcome) {
+    let root = source_dir().join("tests").join(suite);
+    let cases = Arc::new(load_cases(&root, prefix));
     assert!(!cases.is_empty(), "tests/{} holds no case", suite);
     let outcomes = Arc::new(Mutex::new(BTreeMap::new()));
     let next = Arc::new(AtomicUsize::new(0));
@@ -281,7 +437,7 @@ fn run_suite(suite: &str, check: fn(&Case) -> Outcome) {
         let title = format!(
             "{}/{}",
             suite,
-            case.path.file_name().unwrap().to_string_lossy()
+            case.path.strip_prefix(&root).unwrap().display()
         );
         match (outcome, &case.pending) {
             (Ok(()), None) => {}
@@ -318,18 +474,30 @@ fn run_suite(suite: &str, check: fn(&Case) -> Outcome) {
     );
 }
 
-fn load_cases(dir: &Path) -> Vec<Case> {
-    let mut paths: Vec<PathBuf> = fs::read_dir(dir)
-        .unwrap_or_else(|err| panic!("cannot read {}: {}", dir.display(), err))
-        .map(|entry| entry.unwrap().path())
-        .filter(|path| path.extension().map_or(false, |ext| ext == "rs"))
-        .collect();
+fn load_cases(root: &Path, prefix: &str) -> Vec<Case> {
+    let mut paths = Vec::new();
+    let mut dirs = vec![root.to_path_buf()];
+    while let Some(dir) = dirs.pop() {
+        let entries = fs::read_dir(&dir)
+            .unwrap_or_else(|err| panic!("cannot read {}: {}", dir.display(), err));
+        for path in entries.map(|entry| entry.unwrap().path()) {
+            let name = path.file_name().unwrap().to_string_lossy().into_owned();
+            if path.is_dir() {
+                dirs.push(path);
+            } else if name.starts_with(prefix) && name.ends_with(".rs") {
+                paths.push(path);
+            }
+        }
+    }
     paths.sort();
     paths
         .into_iter()
         .map(|path| {
-            let stem = path.file_stem().unwrap().to_string_lossy();
-            let name = stem
+            // Named after the path below the suite, so that cases of the
+            // same name in different folders stay apart.
+            let relative = path.strip_prefix(root).unwrap().with_extension("");
+            let name = relative
+                .to_string_lossy()
                 .chars()
                 .map(|c| if c.is_ascii_alphanumeric() { c } else { '_' })
                 .collect();
@@ -419,200 +587,5 @@ fn macro_path() -> PathBuf {
             "no built lunvek proc-macro in {}; set LUNVEK_MACRO to its path",
             deps.display()
         ),
-    }
-}
-
-/// Just enough JSON to read the compiler's diagnostics.
-#[derive(Debug, PartialEq)]
-enum Json {
-    Null,
-    Bool(bool),
-    Number(f64),
-    String(String),
-    Array(Vec<Json>),
-    Object(Vec<(String, Json)>),
-}
-
-impl Json {
-    fn parse(text: &str) -> Result<Json, String> {
-        let mut parser = JsonParser {
-            chars: text.chars().collect(),
-            pos: 0,
-        };
-        let value = parser.value()?;
-        parser.skip_space();
-        if parser.pos == parser.chars.len() {
-            Ok(value)
-        } else {
-            Err(format!("trailing text in JSON: {}", text))
-        }
-    }
-
-    fn get(&self, key: &str) -> Option<&Json> {
-        match self {
-            Json::Object(fields) => fields.iter().find(|(k, _)| k == key).map(|(_, v)| v),
-            _ => None,
-        }
-    }
-
-    fn as_str(&self) -> Option<&str> {
-        match self {
-            Json::String(text) => Some(text),
-            _ => None,
-        }
-    }
-
-    fn as_number(&self) -> Option<f64> {
-        match self {
-            Json::Number(number) => Some(*number),
-            _ => None,
-        }
-    }
-
-    fn items(&self) -> &[Json] {
-        match self {
-            Json::Array(items) => items,
-            _ => &[],
-        }
-    }
-}
-
-struct JsonParser {
-    chars: Vec<char>,
-    pos: usize,
-}
-
-impl JsonParser {
-    fn skip_space(&mut self) {
-        while self
-            .chars
-            .get(self.pos)
-            .map_or(false, |c| c.is_whitespace())
-        {
-            self.pos += 1;
-        }
-    }
-
-    fn next(&mut self) -> Result<char, String> {
-        let c = *self.chars.get(self.pos).ok_or("unexpected end of JSON")?;
-        self.pos += 1;
-        Ok(c)
-    }
-
-    fn expect(&mut self, word: &str) -> Result<(), String> {
-        for expected in word.chars() {
-            if self.next()? != expected {
-                return Err(format!("expected `{}` in JSON", word));
-            }
-        }
-        Ok(())
-    }
-
-    fn value(&mut self) -> Result<Json, String> {
-        self.skip_space();
-        match self
-            .chars
-            .get(self.pos)
-            .copied()
-            .ok_or("unexpected end of JSON")?
-        {
-            'n' => self.expect("null").map(|_| Json::Null),
-            't' => self.expect("true").map(|_| Json::Bool(true)),
-            'f' => self.expect("false").map(|_| Json::Bool(false)),
-            '"' => self.string().map(Json::String),
-            '[' => {
-                self.pos += 1;
-                let mut items = Vec::new();
-                self.skip_space();
-                if self.chars.get(self.pos) == Some(&']') {
-                    self.pos += 1;
-                    return Ok(Json::Array(items));
-                }
-                loop {
-                    items.push(self.value()?);
-                    self.skip_space();
-                    match self.next()? {
-                        ',' => continue,
-                        ']' => return Ok(Json::Array(items)),
-                        c => return Err(format!("unexpected `{}` in JSON array", c)),
-                    }
-                }
-            }
-            '{' => {
-                self.pos += 1;
-                let mut fields = Vec::new();
-                self.skip_space();
-                if self.chars.get(self.pos) == Some(&'}') {
-                    self.pos += 1;
-                    return Ok(Json::Object(fields));
-                }
-                loop {
-                    self.skip_space();
-                    let key = self.string()?;
-                    self.skip_space();
-                    self.expect(":")?;
-                    fields.push((key, self.value()?));
-                    self.skip_space();
-                    match self.next()? {
-                        ',' => continue,
-                        '}' => return Ok(Json::Object(fields)),
-                        c => return Err(format!("unexpected `{}` in JSON object", c)),
-                    }
-                }
-            }
-            _ => {
-                let start = self.pos;
-                while self
-                    .chars
-                    .get(self.pos)
-                    .map_or(false, |c| c.is_ascii_digit() || "+-.eE".contains(*c))
-                {
-                    self.pos += 1;
-                }
-                let text: String = self.chars[start..self.pos].iter().collect();
-                text.parse()
-                    .map(Json::Number)
-                    .map_err(|_| format!("bad JSON number `{}`", text))
-            }
-        }
-    }
-
-    fn string(&mut self) -> Result<String, String> {
-        self.expect("\"")?;
-        let mut out = String::new();
-        loop {
-            match self.next()? {
-                '"' => return Ok(out),
-                '\\' => match self.next()? {
-                    'n' => out.push('\n'),
-                    't' => out.push('\t'),
-                    'r' => out.push('\r'),
-                    'b' => out.push('\u{8}'),
-                    'f' => out.push('\u{c}'),
-                    'u' => {
-                        let mut code = self.hex4()?;
-                        if (0xd800..0xdc00).contains(&code) {
-                            self.expect("\\u")?;
-                            let low = self.hex4()?;
-                            code = 0x10000
-                                + ((code - 0xd800) << 10)
-                                + (low.wrapping_sub(0xdc00) & 0x3ff);
-                        }
-                        out.push(std::char::from_u32(code).unwrap_or('\u{fffd}'));
-                    }
-                    c => out.push(c),
-                },
-                c => out.push(c),
-            }
-        }
-    }
-
-    fn hex4(&mut self) -> Result<u32, String> {
-        let mut code = 0;
-        for _ in 0..4 {
-            let digit = self.next()?.to_digit(16).ok_or("bad JSON escape")?;
-            code = code * 16 + digit;
-        }
-        Ok(code)
     }
 }

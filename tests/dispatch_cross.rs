@@ -1,8 +1,11 @@
 //! The dispatcher's AArch64 branch compiled for AArch64 (object code only,
 //! no linker needed), where that target's standard library is installed
-//! (`rustup target add aarch64-unknown-linux-gnu`); skipped with a note
-//! elsewhere.
+//! (`rustup target add aarch64-unknown-linux-gnu`); elsewhere it says
+//! SKIPPED in the test output.
 
+mod skip;
+
+use skip::{skip, Missing};
 use std::env;
 use std::path::PathBuf;
 use std::process::Command;
@@ -33,6 +36,8 @@ fn macro_path() -> PathBuf {
     newest.expect("the built proc-macro library").1
 }
 
+const TEST: &str = "aarch64_dispatcher_compiles";
+
 #[test]
 fn aarch64_dispatcher_compiles() {
     let rustc = env::var("RUSTC").unwrap_or_else(|_| "rustc".to_string());
@@ -47,8 +52,8 @@ fn aarch64_dispatcher_compiles() {
         .join("lib")
         .is_dir()
     {
-        eprintln!("skipped: the {TARGET} standard library is not installed");
-        return;
+        let why = format!("the {TARGET} standard library is not installed");
+        return skip(TEST, &why, Missing::Host);
     }
     let source = PathBuf::from(env!("CARGO_MANIFEST_DIR")).join("tests/cross/dispatch_aarch64.rs");
     let out_dir = PathBuf::from(env!("CARGO_TARGET_TMPDIR")).join("cross");

@@ -4,10 +4,13 @@
 //! AVX2, the detection is gone, the caller neither reads the choice nor
 //! knows the SSE2 copy, and reaches the AVX2 copy directly. (The cold
 //! helpers stay as symbols: an rlib keeps what an inline function of it
-//! may call.) Skipped,
-//! with a note, where the target is not x86_64, the CPU lacks AVX2 or
-//! `objdump` is missing.
+//! may call.) Where the target is not x86_64, the CPU lacks AVX2 or
+//! `objdump` is missing it says SKIPPED in the test output; a missing
+//! `objdump` fails it under CI, whose machine is set up to have one.
 
+mod skip;
+
+use skip::{skip, Missing};
 use std::env;
 use std::path::PathBuf;
 use std::process::Command;
@@ -79,12 +82,18 @@ fn body_of(text: &str, name: &str) -> String {
 #[test]
 fn native_builds_keep_no_run_time_check() {
     if !cfg!(target_arch = "x86_64") {
-        eprintln!("skipped: the object-code check needs an x86_64 target");
-        return;
+        return skip(
+            "native_builds_keep_no_run_time_check",
+            "the object-code check needs an x86_64 target",
+            Missing::Host,
+        );
     }
     if Command::new("objdump").arg("--version").output().is_err() {
-        eprintln!("skipped: objdump is not installed");
-        return;
+        return skip(
+            "native_builds_keep_no_run_time_check",
+            "objdump is not installed (it comes with binutils)",
+            Missing::Setup,
+        );
     }
 
     let generic = disassemble(&[], "dispatch_generic");
@@ -103,8 +112,11 @@ fn native_builds_keep_no_run_time_check() {
     #[cfg(not(target_arch = "x86_64"))]
     let has_avx2 = false;
     if !has_avx2 {
-        eprintln!("skipped: this CPU has no AVX2, so a native build keeps the check");
-        return;
+        return skip(
+            "native_builds_keep_no_run_time_check",
+            "this CPU has no AVX2, so a native build keeps the check",
+            Missing::Host,
+        );
     }
     let native = disassemble(&["-C", "target-cpu=native"], "dispatch_native");
     assert!(

@@ -20,6 +20,7 @@
 //! `clippy-driver` (`LUNVEK_CLIPPY_DRIVER=PATH` names another), from the
 //! same toolchain as `$RUSTC` (`rustup component add clippy`).
 
+use serde_json::Value;
 use std::collections::BTreeMap;
 use std::env;
 use std::fs;
@@ -376,175 +377,20 @@ struct Diagnostic {
 fn diagnostics(stderr: &str) -> Vec<Diagnostic> {
     let mut found = Vec::new();
     for line in stderr.lines().filter(|line| line.starts_with('{')) {
-        let json = Json::parse(line).unwrap_or_else(|err| panic!("{}: {}", err, line));
-        let text = |value: Option<&Json>| match value {
-            Some(Json::Str(text)) => text.clone(),
-            _ => String::new(),
-        };
-        let primary = match json.get("spans") {
-            Some(Json::Array(spans)) => spans
-                .iter()
-                .find(|span| matches!(span.get("is_primary"), Some(Json::Bool(true))))
-                .and_then(|span| match span.get("line_start") {
-                    Some(Json::Number(line)) => Some(*line as u64),
-                    _ => None,
-                }),
-            _ => None,
-        };
+        let json: Value =
+            serde_json::from_str(line).unwrap_or_else(|err| panic!("{}: {}", err, line));
+        let text = |value: &Value| value.as_str().unwrap_or("").to_string();
+        let primary = json["spans"]
+            .as_array()
+            .and_then(|spans| spans.iter().find(|span| span["is_primary"] == true))
+            .and_then(|span| span["line_start"].as_u64());
         found.push(Diagnostic {
-            level: text(json.get("level")),
-            code: text(json.get("code").and_then(|code| code.get("code"))),
+            level: text(&json["level"]),
+            code: text(&json["code"]["code"]),
             line: primary.unwrap_or(0),
         });
     }
     found
-}
-
-/// Just enough JSON for the compiler's diagnostics.
-enum Json {
-    Null,
-    Bool(bool),
-    Number(f64),
-    Str(String),
-    Array(Vec<Json>),
-    Object(Vec<(String, Json)>),
-}
-
-impl Json {
-    fn parse(text: &str) -> Result<Json, String> {
-        let mut parser = JsonParser {
-            chars: text.chars().collect(),
-            at: 0,
-        };
-        let value = parser.value()?;
-        parser.skip_space();
-        if parser.at == parser.chars.len() {
-            Ok(value)
-        } else {
-            Err(format!("trailing text at {}", parser.at))
-        }
-    }
-
-    fn get(&self, key: &str) -> Option<&Json> {
-        match self {
-            Json::Object(fields) => fields.iter().find(|(name, _)| name == key).map(|(_, v)| v),
-            _ => None,
-        }
-    }
-}
-
-struct JsonParser {
-    chars: Vec<char>,
-    at: usize,
-}
-
-impl JsonParser {
-    fn skip_space(&mut self) {
-        while self.at < self.chars.len() && self.chars[self.at].is_whitespace() {
-            self.at += 1;
-        }
-    }
-
-    fn next(&mut self) -> Result<char, String> {
-        let c = *self.chars.get(self.at).ok_or("unexpected end of JSON")?;
-        self.at += 1;
-        Ok(c)
-    }
-
-    fn expect(&mut self, word: &str) -> Result<(), String> {
-        for want in word.chars() {
-            if self.next()? != want {
-                return Err(format!("expected `{}` at {}", word, self.at));
-            }
-        }
-        Ok(())
-    }
-
-    fn value(&mut self) -> Result<Json, String> {
-        self.skip_space();
-        match self
-            .chars
-            .get(self.at)
-            .copied()
-            .ok_or("unexpected end of JSON")?
-        {
-            'n' => self.expect("null").map(|_| Json::Null),
-            't' => self.expect("true").map(|_| Json::Bool(true)),
-            'f' => self.expect("false").map(|_| Json::Bool(false)),
-            '"' => self.string().map(Json::Str),
-            '[' => {
-                self.at += 1;
-                let mut items = Vec::new();
-                loop {
-                    self.skip_space();
-                    if self.chars.get(self.at) == Some(&']') {
-                        self.at += 1;
-                        return Ok(Json::Array(items));
-                    }
-                    if !items.is_empty() {
-                        self.expect(",")?;
-                    }
-                    items.push(self.value()?);
-                }
-            }
-            '{' => {
-                self.at += 1;
-                let mut fields = Vec::new();
-                loop {
-                    self.skip_space();
-                    if self.chars.get(self.at) == Some(&'}') {
-                        self.at += 1;
-                        return Ok(Json::Object(fields));
-                    }
-                    if !fields.is_empty() {
-                        self.expect(",")?;
-                        self.skip_space();
-                    }
-                    let key = self.string()?;
-                    self.skip_space();
-                    self.expect(":")?;
-                    fields.push((key, self.value()?));
-                }
-            }
-            _ => {
-                let start = self.at;
-                while self.at < self.chars.len() && "+-.eE0123456789".contains(self.chars[self.at])
-                {
-                    self.at += 1;
-                }
-                let number: String = self.chars[start..self.at].iter().collect();
-                number
-                    .parse()
-                    .map(Json::Number)
-                    .map_err(|_| format!("bad JSON value at {}", start))
-            }
-        }
-    }
-
-    fn string(&mut self) -> Result<String, String> {
-        self.expect("\"")?;
-        let mut text = String::new();
-        loop {
-            match self.next()? {
-                '"' => return Ok(text),
-                '\\' => match self.next()? {
-                    'n' => text.push('\n'),
-                    't' => text.push('\t'),
-                    'r' => text.push('\r'),
-                    'b' => text.push('\u{8}'),
-                    'f' => text.push('\u{c}'),
-                    'u' => {
-                        let hex: String = (0..4).map(|_| self.next()).collect::<Result<_, _>>()?;
-                        let code = u32::from_str_radix(&hex, 16).map_err(|e| e.to_string())?;
-                        // Surrogate halves only occur in text we do not read.
-                        text.push(char::from_u32(code).unwrap_or('\u{fffd}'));
-                    }
-                    other => text.push(other),
-                },
-                c => text.push(c),
-            }
-        }
-    }
 }
 
 fn source_dir() -> PathBuf {

@@ -1,8 +1,14 @@
 //! Checks in the object code that the target feature really takes effect:
 //! the rewritten method's inner function uses AVX2 (ymm) registers, and the
-//! safe wrapper is inlined into its caller. Skipped, with a note, where the
-//! target is not x86_64 or `objdump` is missing.
+//! safe wrapper is inlined into its caller; a module's `#[inline(always)]`
+//! helper is inlined into its kernel. Where the target is not x86_64 or
+//! `objdump` is missing the checks cannot run: they then say SKIPPED in the
+//! test output, and a missing `objdump` fails them under CI (`CI=true`),
+//! whose machine is set up to have it.
 
+mod skip;
+
+use skip::{skip, Missing};
 use std::env;
 use std::path::PathBuf;
 use std::process::Command;
@@ -45,20 +51,26 @@ fn functions(disassembly: &str) -> Vec<(String, String)> {
     out
 }
 
-#[test]
-fn avx2_takes_effect_in_a_method() {
+/// The functions of `tests/object-code/NAME.rs` compiled with optimisation,
+/// or nothing (said loudly) where the check cannot run.
+fn compiled_functions(name: &str) -> Option<(Vec<(String, String)>, String)> {
+    let check = format!("object code of tests/object-code/{name}.rs");
     if !cfg!(target_arch = "x86_64") {
-        eprintln!("skipped: the object-code check needs an x86_64 target");
-        return;
+        let why = "the object-code check needs an x86_64 target";
+        skip(&check, why, Missing::Host);
+        return None;
     }
     if Command::new("objdump").arg("--version").output().is_err() {
-        eprintln!("skipped: objdump is not installed");
-        return;
+        let why = "objdump is not installed (it comes with binutils)";
+        skip(&check, why, Missing::Setup);
+        return None;
     }
-    let source = PathBuf::from(env!("CARGO_MANIFEST_DIR")).join("tests/object-code/avx2_method.rs");
+    let source = PathBuf::from(env!("CARGO_MANIFEST_DIR"))
+        .join("tests/object-code")
+        .join(format!("{name}.rs"));
     let out_dir = PathBuf::from(env!("CARGO_TARGET_TMPDIR")).join("object-code");
     std::fs::create_dir_all(&out_dir).unwrap();
-    let object = out_dir.join("avx2_method.o");
+    let object = out_dir.join(format!("{name}.o"));
     let rustc = env::var("RUSTC").unwrap_or_else(|_| "rustc".to_string());
     let status = Command::new(rustc)
         .args(["--edition", "2021", "--crate-type", "rlib", "--emit", "obj"])
@@ -75,9 +87,16 @@ fn avx2_takes_effect_in_a_method() {
         .arg(&object)
         .output()
         .expect("run objdump");
-    let text = String::from_utf8_lossy(&dump.stdout);
-    let functions = functions(&text);
+    let text = String::from_utf8_lossy(&dump.stdout).into_owned();
+    Some((functions(&text), text))
+}
 
+#[test]
+fn avx2_takes_effect_in_a_method() {
+    let (functions, text) = match compiled_functions("avx2_method") {
+        Some(compiled) => compiled,
+        None => return,
+    };
     let inner: Vec<_> = functions
         .iter()
         .filter(|(name, _)| name.contains("_impl_sum_of_squares"))
@@ -103,5 +122,26 @@ fn avx2_takes_effect_in_a_method() {
         caller.1.contains("_impl_sum_of_squares"),
         "the caller does not call the inner function directly:\n{}",
         caller.1
+    );
+}
+
+#[test]
+fn inline_always_helpers_are_inlined_into_avx2_kernels() {
+    let (functions, text) = match compiled_functions("simd_helpers") {
+        Some(compiled) => compiled,
+        None => return,
+    };
+    let inner: Vec<_> = functions
+        .iter()
+        .filter(|(name, _)| name.contains("_impl_dot_kernel"))
+        .collect();
+    assert!(!inner.is_empty(), "no inner function in:\n{text}");
+    assert!(
+        inner.iter().any(|(_, body)| body.contains("ymm")),
+        "the inner function uses no ymm register:\n{text}"
+    );
+    assert!(
+        !text.contains("load_helper"),
+        "the helper was not inlined:\n{text}"
     );
 }

@@ -1,11 +1,30 @@
 #include "container/process_impl.h"
 
+#include <optional>
+#include <utility>
+
 #include "base/diagnostics.h"
 #include "function/process_function.h"
 #include "syntax/print.h"
 #include "tokens/quote.h"
 
 namespace lunvek {
+namespace {
+
+// The types a trait impl defines, which its methods may name through `Self`.
+void assoc_types(TokenBuffer& buffer, const ImplBlock& impl,
+                 Vec<AssocType>& types) {
+  for (const Item& member : impl.items) {
+    if (member.kind != ItemKind::type_alias) continue;
+    std::optional<AssocTypeParts> parts = read_assoc_type(buffer, member);
+    if (!parts) continue;
+    AssocType type{*parts, {}};
+    print_item(buffer, member, type.definition);
+    types.push_back(std::move(type));
+  }
+}
+
+}  // namespace
 
 Status process_impl(TokenBuffer& buffer, TokenId feature, Item item,
                     TokenStream& out) {
@@ -17,7 +36,8 @@ Status process_impl(TokenBuffer& buffer, TokenId feature, Item item,
     return ErrorValue::at(buffer[refused].span, unsupported_message);
   }
 
-  const ImplContext context{impl.generics, impl.self_type, impl.impl_token};
+  ImplContext context{impl.generics, impl.self_type, impl.impl_token, {}};
+  if (!impl.trait_path.empty()) assoc_types(buffer, impl, context.assoc_types);
   TokenStream contents;
   append(contents, buffer, impl.inner_attr_range);
   for (Item& member : impl.items) {

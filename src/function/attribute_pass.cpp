@@ -5,9 +5,8 @@
 namespace lunvek {
 namespace {
 
-// `#[inline(always)]`: the list's group holds exactly the identifier
-// `always`.
-bool is_inline_always(TokenBuffer& buffer, const Attribute& attr) {
+// The list's group holds exactly the identifier `always`.
+bool lists_always(TokenBuffer& buffer, const Attribute& attr) {
   TokenRange contents = buffer.contents(attr.list_group);
   if (contents.size() != 1) return false;
   TokenId only = buffer.child(contents.begin);
@@ -27,8 +26,8 @@ Verdict sort(TokenBuffer& buffer, const Attribute& attr) {
       return Verdict::refuse;
     case AttrForm::list:
       if (is_path_eq(buffer, path, "inline")) {
-        return is_inline_always(buffer, attr) ? Verdict::inline_marker
-                                              : Verdict::refuse;
+        return lists_always(buffer, attr) ? Verdict::inline_marker
+                                          : Verdict::refuse;
       }
       if (is_path_eq(buffer, path, "cfg") ||
           is_path_eq(buffer, path, "allow") ||
@@ -60,6 +59,11 @@ Status sort_into(TokenBuffer& buffer, const Attributes& attrs,
 }
 
 }  // namespace
+
+bool is_inline_always(TokenBuffer& buffer, const Attribute& attr) {
+  return attr.form == AttrForm::list &&
+         is_path_eq(buffer, attr.path, "inline") && lists_always(buffer, attr);
+}
 
 Status attribute_pass(TokenBuffer& buffer, const Attributes& outer,
                       const Attributes& inner, SortedAttributes& sorted) {

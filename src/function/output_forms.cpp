@@ -1,5 +1,6 @@
 #include "function/output_forms.h"
 
+#include "function/local_assoc_types.h"
 #include "function/self_in_trait.h"
 #include "syntax/print.h"
 #include "tokens/quote.h"
@@ -159,6 +160,7 @@ void emit_method_form(TokenBuffer& buffer, TokenId feature, const FnItem& fn,
   print_where(buffer, impl_context.generics, impl_where);
   TokenStream self_type;
   append(self_type, buffer, impl_context.self_type);
+  LocalAssocTypes local = local_assoc_types(buffer, fn, impl_context);
 
   // The trait's declaration, with nested `Self` spelled as the self type.
   TokenStream trait_generics;
@@ -193,9 +195,11 @@ void emit_method_form(TokenBuffer& buffer, TokenId feature, const FnItem& fn,
          {"call_args", head.call_args}});
   TokenStream impl_body;
   quote(buffer, impl_body,
-        "#[target_feature(enable = $feature)] $inline $allow_unused_unsafe"
+        "$assoc_definitions"
+        " #[target_feature(enable = $feature)] $inline $allow_unused_unsafe"
         " $unsafe fn $inner $generics ( $declared ) $ret $where $body",
-        {{"feature", feature},
+        {{"assoc_definitions", local.definitions},
+         {"feature", feature},
          {"inline", head.inline_marker},
          {"allow_unused_unsafe", head.allow_unused_unsafe},
          {"inner", parts.inner_name},
@@ -210,6 +214,7 @@ void emit_method_form(TokenBuffer& buffer, TokenId feature, const FnItem& fn,
         "$inner_attrs"
         " #[allow(non_camel_case_types)]"
         " trait $trait $impl_generics $impl_where {"
+        "   $assoc_declarations"
         "   unsafe fn $inner $trait_generics ( $trait_params ) $trait_ret"
         "       $trait_where ;"
         " }"
@@ -221,6 +226,7 @@ void emit_method_form(TokenBuffer& buffer, TokenId feature, const FnItem& fn,
          {"impl_generics", impl_decl_generics},
          {"impl_where", impl_where},
          {"inner", parts.inner_name},
+         {"assoc_declarations", local.declarations},
          {"trait_generics", trait_generics},
          {"trait_params", trait_params},
          {"trait_ret", trait_ret},

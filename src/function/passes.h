@@ -48,4 +48,7 @@ struct SortedAttributes {
                                     const Attributes& inner,
                                     SortedAttributes& sorted);
 
+// `#[inline(always)]` (or `#![inline(always)]`).
+bool is_inline_always(TokenBuffer& buffer, const Attribute& attr);
+
 }  // namespace lunvek

@@ -32,11 +32,40 @@ Status gate(const TokenBuffer& buffer, const Signature& sig) {
   return ErrorValue::at(span_at(buffer, refused), unsupported_message);
 }
 
+// Stable compilers refuse `#[inline(always)]` beside `#[target_feature]`:
+// it becomes `#[inline]`, in its place and with its spans.
+bool print_softened(TokenBuffer& buffer, const Attributes& attrs,
+                    TokenStream& out) {
+  bool softened = false;
+  for (const Attribute& attr : attrs) {
+    if (!is_inline_always(buffer, attr)) {
+      append(out, buffer, attr.range);
+      continue;
+    }
+    softened = true;
+    append(out, buffer, {attr.range.begin, attr.range.end - 1});
+    out.push_back(buffer.regroup(attr.bracket, buffer.ids(attr.path.range)));
+  }
+  return softened;
+}
+
 void pass_through(TokenBuffer& buffer, TokenId feature, const Item& function,
                   TokenStream& out) {
   quote(buffer, out, "#[target_feature(enable = $feature)]",
         {{"feature", feature}});
-  print_item(buffer, function, out);
+  print_softened(buffer, function.attrs, out);
+  const FnItem& fn = *function.fn;
+  TokenStream inner;
+  if (!print_softened(buffer, fn.inner_attrs, inner)) {
+    append(out, buffer, function.after_attrs);
+    return;
+  }
+  // The body is the item's last token.
+  TokenRange head = function.after_attrs;
+  --head.end;
+  append(out, buffer, head);
+  append(inner, buffer, fn.body_rest);
+  out.push_back(buffer.regroup(fn.body, inner));
 }
 
 }  // namespace

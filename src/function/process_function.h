@@ -5,18 +5,28 @@
 #include <optional>
 
 #include "base/error_value.h"
+#include "syntax/assoc_type.h"
 #include "syntax/items.h"
 
 namespace lunvek {
 
+// An associated type a trait impl defines, which its methods may name as
+// `Self::NAME`.
+struct AssocType {
+  AssocTypeParts parts;
+  TokenStream definition;  // the item as written, attributes included
+};
+
 // What a method's rewrite needs of its impl block: the impl's generic
-// parameters (with its where clause) and its self type.
+// parameters (with its where clause), its self type, and the associated
+// types it defines (none for an inherent impl).
 struct ImplContext {
   Generics generics;
   TokenRange self_type;
   // The impl block's `impl`, whose span the local impl takes: lints read a
   // rewritten body in the local impl as in the user's.
   TokenId impl_token = no_token;
+  Vec<AssocType> assoc_types;
 };
 
 // Appends the rewritten function, or the pass-through form of an `unsafe fn`,

@@ -1,5 +1,6 @@
 #include "function/self_in_trait.h"
 
+#include "function/self_paths.h"
 #include "tokens/call_aborted.h"
 #include "tokens/cursor.h"
 #include "tokens/quote.h"
@@ -7,21 +8,6 @@
 
 namespace lunvek {
 namespace {
-
-bool is_self(const TokenBuffer& buffer, TokenId id) {
-  return buffer[id].kind == TokenKind::ident && !buffer[id].raw &&
-         buffer.text(id) == "Self";
-}
-
-bool is_colon_pair(const TokenBuffer& buffer, std::span<const TokenId> tokens,
-                   std::size_t at) {
-  return at + 1 < tokens.size() &&
-         buffer[tokens[at]].kind == TokenKind::punct &&
-         buffer.text(tokens[at]) == ":" &&
-         buffer[tokens[at]].spacing() == Spacing::joint &&
-         buffer[tokens[at + 1]].kind == TokenKind::punct &&
-         buffer.text(tokens[at + 1]) == ":";
-}
 
 // Whether a group (at any depth) holds a `Self` worth replacing, so that
 // groups without one go out untouched.

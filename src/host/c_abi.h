@@ -25,6 +25,9 @@ enum {
 enum {
   LUNVEK_LOAD_PREFIX = 1, /* leading inner attributes, then one opaque run */
   LUNVEK_LOAD_FULL = 2,   /* every child */
+  /* not a load: the identifier NAME of every `Self :: NAME` inside the
+     group, at any depth, as one message of identifiers */
+  LUNVEK_FIND_SELF_PATHS = 3,
 };
 
 /* Answers with a wire message of the children of the group the host handed

@@ -7,6 +7,7 @@ use std::os::raw::c_int;
 pub const LUNVEK_OK: c_int = 0;
 pub const LUNVEK_LOAD_PREFIX: u32 = 1;
 pub const LUNVEK_LOAD_FULL: u32 = 2;
+pub const LUNVEK_FIND_SELF_PATHS: u32 = 3;
 
 #[repr(C)]
 pub struct Buffer {

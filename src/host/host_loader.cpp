@@ -29,4 +29,23 @@ bool HostLoader::load(TokenBuffer& buffer, TokenId group, GroupLoad want) {
   return true;
 }
 
+bool HostLoader::find_self_paths(TokenBuffer& buffer, TokenId group,
+                                 Vec<TokenId>& names) {
+  const std::uint8_t* data = nullptr;
+  std::size_t len = 0;
+  if (load_ == nullptr ||
+      load_(context_, buffer[group].origin, LUNVEK_FIND_SELF_PATHS, &data,
+            &len) != 0 ||
+      (data == nullptr && len != 0)) {
+    return false;
+  }
+  auto found = wire::decode_input(buffer, {data, len}, false);
+  if (!found) {
+    throw CallAborted("lunvek internal error: paths through `Self`: " +
+                      found.error().message);
+  }
+  append_ids(names, *found);
+  return true;
+}
+
 }  // namespace lunvek

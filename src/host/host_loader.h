@@ -15,6 +15,8 @@ class HostLoader final : public GroupLoader {
   // False when the adapter cannot deliver; a malformed answer ends the call
   // (CallAborted) with what is wrong with it.
   bool load(TokenBuffer& buffer, TokenId group, GroupLoad want) override;
+  bool find_self_paths(TokenBuffer& buffer, TokenId group,
+                       Vec<TokenId>& names) override;
 
  private:
   void* context_;

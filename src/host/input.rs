@@ -79,6 +79,16 @@ impl Session {
         }
     }
 
+    /// `trees` as a message in `out`, each kept under a handle of its own.
+    pub fn encode_trees_into(&mut self, trees: Vec<TokenTree>, out: &mut Vec<u8>) {
+        let mut writer = std::mem::take(&mut self.writer);
+        for tree in trees {
+            self.add_tree(&mut writer, tree);
+        }
+        writer.finish_into(out);
+        self.writer = writer;
+    }
+
     fn add_tree(&mut self, writer: &mut Writer, tree: TokenTree) {
         let handle = index_u32(self.kept.len());
         match &tree {
@@ -190,32 +200,36 @@ pub enum Opening {
     Unknown,
 }
 
-/// Reads how `block` opens from its source text. The text is only trusted
-/// for a group whose braces carry spans of their own: the lexer gives
-/// those, while a group a macro built (or re-spanned) has one span for both
-/// braces and its text need not be its tokens'.
-#[cfg(lunvek_source_text)]
+/// Reads how `block` opens from its source text.
 pub fn block_opening(block: &Group) -> Opening {
-    if block.delimiter() != Delimiter::Brace {
-        return Opening::Unknown;
-    }
-    match block.span_open().source_text() {
-        Some(open) if open == "{" => {}
-        _ => return Opening::Unknown,
-    }
-    match block.span().source_text() {
+    match block_text(block) {
         Some(text) => opening_of_block_text(text.as_bytes()),
         None => Opening::Unknown,
     }
 }
 
+/// The source text of `block`, braces included. It is only trusted for a
+/// group whose braces carry spans of their own: the lexer gives those, while
+/// a group a macro built (or re-spanned) has one span for both braces and
+/// its text need not be its tokens'. A macro variable in it (`$body`) still
+/// stands for tokens the text does not show.
+#[cfg(lunvek_source_text)]
+pub fn block_text(block: &Group) -> Option<String> {
+    if block.delimiter() != Delimiter::Brace {
+        return None;
+    }
+    match block.span_open().source_text() {
+        Some(open) if open == "{" => block.span().source_text(),
+        _ => None,
+    }
+}
+
 #[cfg(not(lunvek_source_text))]
-pub fn block_opening(_block: &Group) -> Opening {
-    Opening::Unknown
+pub fn block_text(_block: &Group) -> Option<String> {
+    None
 }
 
 /// How the block spelled `text` (braces included) opens.
-#[cfg_attr(not(lunvek_source_text), allow(dead_code))]
 fn opening_of_block_text(text: &[u8]) -> Opening {
     if text.len() < 2 || text[0] != b'{' || text[text.len() - 1] != b'}' {
         return Opening::Unknown;

@@ -8,6 +8,7 @@ mod core_tables;
 mod ffi;
 mod input;
 mod output;
+mod search;
 mod wire;
 
 use input::{block_opening, Load, Opening};
@@ -141,19 +142,27 @@ extern "C" fn load_group(
 }
 
 impl Session {
-    /// The contents of the group under `handle` as a message that lives
-    /// until the next answer, or nothing when the handle names no group.
+    /// The contents of the group under `handle` (or what the search of
+    /// `mode` found in it) as a message that lives until the next answer,
+    /// or nothing when the handle names no group.
     fn answer(&mut self, handle: u32, mode: u32) -> Option<&[u8]> {
-        let load = match mode {
-            ffi::LUNVEK_LOAD_PREFIX => Load::Prefix,
-            ffi::LUNVEK_LOAD_FULL => Load::Full,
-            _ => return None,
-        };
         let group = match self.kept.get(handle as usize) {
             Some(Kept::Tree(tree)) => match &**tree {
                 TokenTree::Group(group) => group,
                 _ => return None,
             },
+            _ => return None,
+        };
+        let load = match mode {
+            ffi::LUNVEK_LOAD_PREFIX => Load::Prefix,
+            ffi::LUNVEK_LOAD_FULL => Load::Full,
+            ffi::LUNVEK_FIND_SELF_PATHS => {
+                let found = search::self_paths(group).into_iter().map(TokenTree::Ident);
+                let mut answer = std::mem::take(&mut self.answer);
+                self.encode_trees_into(found.collect(), &mut answer);
+                self.answer = answer;
+                return Some(&self.answer);
+            }
             _ => return None,
         };
         // Reading a body's trees from the compiler costs far more than

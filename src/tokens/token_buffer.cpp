@@ -130,4 +130,12 @@ TokenRange TokenBuffer::leading_contents(TokenId group) {
   return {token.first_child, token.first_child + token.child_count};
 }
 
+bool TokenBuffer::host_self_paths(TokenId group, Vec<TokenId>& names) {
+  if (loader_ == nullptr || tokens_[group].kind != TokenKind::group ||
+      tokens_[group].origin == no_origin) {
+    return false;
+  }
+  return loader_->find_self_paths(*this, group, names);
+}
+
 }  // namespace lunvek

@@ -35,6 +35,14 @@ class GroupLoader {
   // `want` is GroupLoad::prefix or GroupLoad::full. Returns false when the
   // host cannot deliver, which ends the call as an internal error.
   virtual bool load(TokenBuffer& buffer, TokenId group, GroupLoad want) = 0;
+  // Appends to `names` the identifier NAME of every `Self :: NAME` inside
+  // `group`, at any depth, read from the host's own trees: a search costs
+  // the host far less than handing every nested group over. False when the
+  // host cannot search; the caller then reads the contents itself.
+  virtual bool find_self_paths(TokenBuffer& /*buffer*/, TokenId /*group*/,
+                               Vec<TokenId>& /*names*/) {
+    return false;
+  }
 };
 
 // Tokens live in one vector and are never removed or changed once their
@@ -112,6 +120,9 @@ class TokenBuffer {
   // Enough of a block's contents to read its leading inner attributes; the
   // rest may be a single opaque token.
   TokenRange leading_contents(TokenId group);
+  // GroupLoader::find_self_paths for a group the host handed over; false
+  // for any other group or when there is no loader that can search.
+  bool host_self_paths(TokenId group, Vec<TokenId>& names);
 
  private:
   // Defined here so that the hot add_* paths can inline it.

@@ -456,6 +456,26 @@ TEST(HostLoader, FailuresEndTheCall) {
   }
 }
 
+TEST(HostLoader, SearchesAGroupThroughTheAdapter) {
+  FakeAdapter adapter({two_idents()});
+  HostLoader loader(&adapter, &FakeAdapter::load);
+  TokenBuffer buffer(&loader);
+  TokenId body = buffer.add_unloaded_group(Delimiter::brace, 1, 2, 3, 7);
+  Vec<TokenId> names;
+  EXPECT_TRUE(buffer.host_self_paths(body, names));
+  ASSERT_EQ(names.size(), 2u);
+  EXPECT_EQ(buffer.text(names[1]), "b");
+  // The search loads nothing, and a group the core made has no handle.
+  EXPECT_EQ(buffer[body].load_state(), GroupLoad::none);
+  TokenId made = buffer.add_group(Delimiter::brace, 1, 2, 3);
+  EXPECT_FALSE(buffer.host_self_paths(made, names));
+  // An adapter that cannot search leaves the core to read the group.
+  EXPECT_FALSE(buffer.host_self_paths(body, names));
+  EXPECT_EQ(adapter.asked,
+            (std::vector<std::pair<std::uint32_t, std::uint32_t>>{
+                {7, LUNVEK_FIND_SELF_PATHS}, {7, LUNVEK_FIND_SELF_PATHS}}));
+}
+
 std::string call_message(std::uint32_t macro_id, const std::string& args,
                          const std::string& item, int* status) {
   lunvek_buffer out{};

@@ -241,11 +241,10 @@ def free_function(rng, names, case_label, vis=None, prefix=""):
     sig = make_params(rng, names, g)
     vis = rng.choice(VISIBILITIES) if vis is None else vis
     trailing = "," if sig.params and rng.random() < 0.2 else ""
-    # An `unsafe fn` passes through with the target feature added.
+    # An `unsafe fn` passes through with the target feature added (and
+    # `#[inline(always)]` written `#[inline]`).
     unsafe = "unsafe " if rng.random() < 0.1 else ""
-    # The compiler refuses `#[inline(always)]` beside the target feature a
-    # passed-through `unsafe fn` gets.
-    text = (attributes(rng, inline_allowed=not unsafe) + f"{vis}{unsafe}fn {name}{g.decl}("
+    text = (attributes(rng) + f"{vis}{unsafe}fn {name}{g.decl}("
             f"{', '.join(sig.texts())}{trailing}) -> String{g.where} "
             f"{body(sig.uses, case_label)}\n")
     call = f"{prefix}{name}{g.turbofish}({', '.join(sig.args)})"
@@ -305,7 +304,7 @@ def impl_block(rng, names, case_label, prefix="", attribute="ATTR\n"):
             return (f"{unsafe}fn {fname}{own_decl}({', '.join(params)}) -> "
                     f"String{mg.where}")
         vis = "" if trait_name else rng.choice(VISIBILITIES) or public
-        members.append(attributes(rng, inline_allowed=not unsafe) + vis + head(receivers + sig.texts()) + " " +
+        members.append(attributes(rng) + vis + head(receivers + sig.texts()) + " " +
                        body(uses, case_label + "." + fname) + "\n")
         if trait_name:
             bare = ["self" if r == "mut self" else r for r in receivers]
@@ -369,15 +368,164 @@ def display_impl(rng, names, index, label):
                 [f'println!("{{}}", {name}({value}));'])
 
 
+# Self types of the trait impls below: the type, as the impl names it and
+# as a call names it (TY: a type argument), an expression of a reference to
+# it, and the items it needs; NAME is a name of the case's own.
+SELF_TYPES = [
+    ("NAME", "NAME", "&NAME::default()",
+     "#[derive(Clone, Copy, Debug, Default, PartialEq)]\npub struct NAME;\n"),
+    ("NAME<T>", "NAME<TY>", "&NAME::<TY>::default()",
+     "#[derive(Clone, Copy, Debug, Default, PartialEq)]\n"
+     "pub struct NAME<T>(pub T);\n"),
+    ("NAME<'_, T>", "NAME<'static, TY>", "&NAME::<TY>(&[])",
+     "#[derive(Clone, Copy, Debug, PartialEq)]\n"
+     "pub struct NAME<'a, T>(pub &'a [T]);\n"),
+    ("[u8]", "[u8]", "&[4u8, 5][..]", ""),
+    ("str", "str", '"st"', ""),
+    ("dyn NAME", "dyn NAME", "&7u8 as &dyn NAME",
+     "pub trait NAME: ::core::fmt::Debug {}\nimpl NAME for u8 {}\n"),
+]
+
+
+def assoc_impl(rng, names, case_label, prefix="", attribute="ATTR\n"):
+    """A trait of the case's own with associated types, and an impl of it
+    whose methods name them through `Self` in their signatures, bounds and
+    bodies, for a sized, generic, borrowing or unsized self type."""
+    ty_name = names("A")
+    trait_name = names("Tr")
+    const = names("K")
+    impl_ty, call_ty, value, support = rng.choice(SELF_TYPES)
+    generic = "T" in impl_ty.replace(ty_name, "")
+    param_ty = rng.choice(VALUES[:4])[0]
+    impl_ty = impl_ty.replace("NAME", ty_name)
+    call_ty = call_ty.replace("NAME", prefix + ty_name).replace("TY", param_ty)
+    value = value.replace("NAME", prefix + ty_name).replace("TY", param_ty)
+    support = support.replace("NAME", ty_name)
+    decl = ("<T: Copy + Default + PartialEq + ::core::fmt::Debug>"
+            if generic else "")
+    qualified = f"<{call_ty} as {prefix}{trait_name}>"
+    # Each associated type is Copy, Default and Debug; a later one may be
+    # defined through an earlier one.
+    assoc = []
+    for _ in range(rng.randint(1, 3)):
+        choices = [t for t, _ in VALUES] + (["T"] if generic else [])
+        if assoc:
+            choices += [f"Self::{assoc[0][0]}", f"(u8, Self::{assoc[-1][0]})"]
+        assoc.append((names("X"), rng.choice(choices)))
+    types = [n for n, _ in assoc]
+    trait_items = [f"type {n}: Copy + Default + ::core::fmt::Debug;\n"
+                   for n in types]
+    trait_items.append(f"const {const}: u8;\n")
+    impl_items = [f"type {n} = {t};\n" for n, t in assoc]
+    impl_items.append(f"const {const}: u8 = {rng.randint(0, 9)};\n")
+    if rng.random() < 0.3:
+        # An unsized one, which the trait declares `?Sized`.
+        unsized = names("U")
+        trait_items.append(f"type {unsized}: ?Sized + ::core::fmt::Debug;\n")
+        impl_items.append(f"type {unsized} = str;\n")
+        fname = names("m")
+        head = f"fn {fname}(&self) -> &Self::{unsized}"
+        trait_items.append(head + ";\n")
+        impl_items.append(f'{head} {{ "{case_label}" }}\n')
+        calls = [f"v.{fname}()"]
+    else:
+        calls = []
+    for _ in range(rng.randint(1, 4)):
+        a, b = rng.choice(types), rng.choice(types)
+        fname = names("m")
+        default_a = f"{qualified}::{a}::default()"
+        forms = ["ret", "opt", "pair", "body", "make", "bound", "ref", "where"]
+        if "'_" in impl_ty:
+            # Rust 1.63 refuses any rewritten function without receiver in
+            # an impl for a type with `'_` and a type parameter (E0311 at
+            # the call of the inner function, which has no `T: '_`).
+            forms.remove("make")
+        form = rng.choice(forms)
+        if form == "ret":
+            head = f"fn {fname}(&self) -> Self::{a}"
+            text = (f"{{ let v: Self::{a} = Default::default(); "
+                    f"let _k = Self::{const}; v }}")
+            call = f"v.{fname}()"
+        elif form == "opt":
+            head = (f"fn {fname}(&self, x: Self::{a}, _n: u8) -> "
+                    f"Option<Self::{a}>")
+            text = "{ Some(x) }"
+            call = f"v.{fname}(Default::default(), 3)"
+        elif form == "pair":
+            head = f"fn {fname}(&self) -> (Self::{a}, [Self::{b}; 2])"
+            text = "{ (Default::default(), [Default::default(); 2]) }"
+            call = f"v.{fname}()"
+        elif form == "body":
+            # Named in the body only.
+            head = f"fn {fname}(&self) -> String"
+            text = (f'{{ let v: Option<Self::{a}> = None; '
+                    f'format!("{case_label}:{{:?}}:{{}}", v, Self::{const}) }}')
+            call = f"v.{fname}()"
+        elif form == "make":
+            head = f"fn {fname}() -> Self::{a}"
+            text = "{ Default::default() }"
+            call = f"{qualified}::{fname}()"
+        elif form == "bound":
+            head = (f"fn {fname}<U: Into<Self::{a}>>(&self, u: U) -> "
+                    f"Self::{a}")
+            text = "{ u.into() }"
+            call = f"v.{fname}({default_a})"
+        elif form == "ref":
+            head = (f"fn {fname}<'r>(&'r self, x: &'r Self::{a}) -> "
+                    f"&'r Self::{a}")
+            text = "{ x }"
+            call = f"*v.{fname}(&Default::default())"
+        else:
+            head = (f"fn {fname}<V>(&self, v: V) -> Vec<Self::{a}> "
+                    f"where V: Into<Self::{a}>, Self::{b}: Copy")
+            text = "{ vec![v.into()] }"
+            call = f"v.{fname}({default_a})"
+        trait_items.append(head + ";\n")
+        impl_items.append(attributes(rng) + head + " " + text + "\n")
+        calls.append(call)
+    calls = [f"{{ #[allow(unused_imports)] use {prefix}{trait_name}; "
+             f'let v = {value}; let _ = &v; println!("{{:?}}", {call}); }}'
+             for call in calls]
+    trait = f"pub trait {trait_name} {{\n{''.join(trait_items)}}}\n"
+    impl = (f"{attribute}impl{decl} {trait_name} for {impl_ty} "
+            f"{{\n{''.join(impl_items)}}}\n")
+    return support + trait + impl, calls
+
+
+def iterator_impl(rng, names, index, label):
+    """An Iterator whose `next` returns `Option<Self::Item>` and whose
+    `size_hint` names `Self::Item` in its body only."""
+    name = names("It")
+    ty, values = rng.choice(VALUES)
+    item = (f"struct {name}(u8);\nATTR\nimpl Iterator for {name} {{\n"
+            f"type Item = ({ty}, u8);\n"
+            f"{attributes(rng)}fn next(&mut self) -> Option<Self::Item> {{\n"
+            f"let n = self.0.checked_sub(1)?; self.0 = n;\n"
+            f"let item: Self::Item = ({rng.choice(values)}, n); Some(item) }}\n"
+            f"fn size_hint(&self) -> (usize, Option<usize>) {{\n"
+            f"let _unused: Option<Self::Item> = None;\n"
+            f"(self.0 as usize, Some(self.0 as usize)) }}\n}}\n")
+    count = rng.randint(0, 3)
+    return Case(index, True, "Iterator impl naming Self::Item", item,
+                [f'println!("{label}:{{:?}}", {name}({count}).size_hint());',
+                 f'println!("{label}:{{:?}}", {name}({count}).collect::<Vec<_>>());'])
+
+
 def accepted_case(seed, index):
     rng = random.Random(f"{seed}:{index}")
     names = Names(index)
     label = f"case{index}"
-    kind = rng.choice(["function", "function", "impl", "impl", "module"])
+    kind = rng.choice(["function", "function", "impl", "impl", "module",
+                       "assoc"])
     if kind == "function":
         _, text, call = free_function(rng, names, label)
         return Case(index, True, "free function", "ATTR\n" + text,
                     [f'println!("{{}}", {call});'])
+    if kind == "assoc":
+        if rng.random() < 0.25:
+            return iterator_impl(rng, names, index, label)
+        text, calls = assoc_impl(rng, names, label)
+        return Case(index, True, "trait impl naming Self::Assoc", text, calls)
     if kind == "impl":
         if rng.random() < 0.2:
             return display_impl(rng, names, index, label)
@@ -392,7 +540,8 @@ def accepted_case(seed, index):
             inner.append(text)
             calls.append(f'println!("{{}}", {call});')
         else:
-            text, impl_calls = impl_block(rng, names, label, mod + "::", "")
+            make = assoc_impl if rng.random() < 0.3 else impl_block
+            text, impl_calls = make(rng, names, label, mod + "::", "")
             inner.append(text)
             calls.extend(impl_calls)
     body_text = "".join(inner)

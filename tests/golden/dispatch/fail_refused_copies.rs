@@ -3,6 +3,7 @@
 #[unsafe_target_feature_specialize("sse2", "avx2", dispatch)]
 mod m {
     #[for_target_feature(sse2)]
+    //~^ ERROR 26: expected string literal
     const C: u8 = 1;
     pub fn f() {}
 }

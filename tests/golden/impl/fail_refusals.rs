@@ -1,24 +1,32 @@
+use lunvek::{unsafe_target_feature, unsafe_target_feature_specialize};
+
 #[unsafe_target_feature("avx2")]
 unsafe impl Send for S {}
+//~^ ERROR 1: unsupported by #[unsafe_target_feature(...)]
 
 #[unsafe_target_feature("avx2")]
 default impl<T> Tr for T {}
+//~^ ERROR 1: unsupported by #[unsafe_target_feature(...)]
 
 #[unsafe_target_feature("avx2")]
 default unsafe impl<T> Tr for T {}
+//~^ ERROR 1: unsupported by #[unsafe_target_feature(...)]
 
 #[unsafe_target_feature("avx2")]
 impl S {
     fn a() {}
     default fn b() {}
+    //~^ ERROR 5: unsupported by #[unsafe_target_feature(...)]
     fn c() {}
 }
 
 #[unsafe_target_feature("avx2")]
 impl S {
     const fn a() {}
+    //~^ ERROR 5: unsupported by #[unsafe_target_feature(...)]
     fn b() {}
     fn c(self: Box<Self>) {}
+    //~^ ERROR 14: unsupported by #[unsafe_target_feature(...)]
     fn d(#[cfg(test)] &self) {}
+    //~^ ERROR 10: unsupported by #[unsafe_target_feature(...)]
 }
-use lunvek::unsafe_target_feature;

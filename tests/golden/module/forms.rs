@@ -4,6 +4,7 @@ pub mod m {
     use std::mem;
     pub struct S;
     #[for_target_feature("avx2")]
+    //~^ ERROR 7: cannot find attribute `for_target_feature` in this scope
     const C: u32 = 2;
     pub fn f(x: u8) -> u8 {
         x
@@ -25,9 +26,12 @@ mod declared;
 #[unsafe_target_feature("avx2")]
 mod refusals {
     const fn a() {}
+    //~^ ERROR 5: unsupported by #[unsafe_target_feature(...)]
     fn ok() {}
     #[for_target_feature("avx2")]
+    //~^ ERROR 5: unsupported by #[unsafe_target_feature(...)]
     fn marked() {}
     async fn b() {}
+    //~^ ERROR 5: unsupported by #[unsafe_target_feature(...)]
 }
 use lunvek::unsafe_target_feature;

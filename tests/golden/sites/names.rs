@@ -35,6 +35,7 @@ mod sibling {
 
     // Not imported into this module: a name of the parent is not in scope.
     #[unsafe_target_feature("avx2")]
+    //~^ ERROR 7: cannot find attribute `unsafe_target_feature` in this scope
     fn unbound() {}
 
     #[self::public("avx2")]
@@ -52,5 +53,6 @@ mod shadowed {
 mod markers {
     // Outside a specialised module a marker is an unknown attribute.
     #[for_target_feature("avx2")]
+    //~^ ERROR 7: cannot find attribute `for_target_feature` in this scope
     pub const LANES: usize = 8;
 }

@@ -20,6 +20,7 @@ pub mod multi {
     #[::for_target_feature{"avx512vl"}]
     pub struct Both;
     #[for_target_feature = "avx2"]
+    //~^ ERROR 7: cannot find attribute `for_target_feature` in this scope
     #[other::for_target_feature("avx2")]
     pub struct NotMarkers;
     #[for_target_feature("x")]
@@ -32,6 +33,7 @@ pub mod multi {
     #[for_target_feature("avx2")]
     mod nested {
         #[for_target_feature("avx2")]
+        //~^ ERROR 11: cannot find attribute `for_target_feature` in this scope
         const C: u8 = 1;
     }
 }

@@ -8,10 +8,12 @@ pub mod simd {
     pub struct Acc(pub u32);
 
     pub fn start() -> Acc {
+    //~^ ERROR 12: cannot dispatch: the signature names `Acc`, which each copy defines for itself
         Acc(0)
     }
 
     pub fn add(acc: &mut Acc, x: u32) {
+    //~^ ERROR 12: cannot dispatch: the signature names `Acc`, which each copy defines for itself
         acc.0 += x;
     }
 

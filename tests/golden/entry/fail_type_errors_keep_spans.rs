@@ -5,7 +5,9 @@ use lunvek::{unsafe_target_feature, unsafe_target_feature_specialize};
 #[unsafe_target_feature("sse2")]
 fn free(x: u32) -> u32 {
     let y: u8 = x;
+    //~^ ERROR(rustc) 17: mismatched types
     y
+    //~^ ERROR(rustc) 5: mismatched types
 }
 
 struct S;
@@ -15,6 +17,8 @@ impl S {
     fn method(&self, n: u8) -> bool {
         #![allow(unused)]
         n + "one"
+        //~^ ERROR(rustc) 11: cannot add `&str` to `u8`
+        //~| HELP the trait `Add<&str>` is not implemented for `u8`
     }
 }
 
@@ -22,7 +26,6 @@ impl S {
 mod simd {
     pub fn f() -> u8 {
         missing_function()
+        //~^ ERROR(rustc) 9: cannot find function `missing_function` in this scope
     }
 }
-
-fn main() {}

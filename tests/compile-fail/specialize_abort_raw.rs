@@ -1,6 +1,0 @@
-use lunvek::{unsafe_target_feature, unsafe_target_feature_specialize};
-
-#[unsafe_target_feature_specialize("avx2")]
-mod r#match {}
-
-fn main() {}

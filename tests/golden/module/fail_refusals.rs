@@ -1,0 +1,20 @@
+use lunvek::unsafe_target_feature;
+
+#[unsafe_target_feature("avx2")]
+mod refusals {
+    const fn a() {}
+    //~^ ERROR 5: unsupported by #[unsafe_target_feature(...)]
+    fn ok() {}
+    #[for_target_feature("avx2")]
+    //~^ ERROR 5: unsupported by #[unsafe_target_feature(...)]
+    fn marked() {}
+    #[for_target_feature("avx2")]
+    //~^ ERROR 7: cannot find attribute `for_target_feature` in this scope
+    const KEPT: u8 = 1;
+    async fn b() {}
+    //~^ ERROR 5: unsupported by #[unsafe_target_feature(...)]
+    mod nested {
+        fn receiver(&self) {}
+        //~^ ERROR 21: unsupported by #[unsafe_target_feature(...)]; put the attribute on the outer `impl`
+    }
+}
