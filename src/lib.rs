@@ -265,16 +265,20 @@ use proc_macro::TokenStream;
 ///
 /// A function that is already `unsafe` is not wrapped: it gains
 /// `#[target_feature(enable = ...)]` and stays `unsafe`. Its callers uphold
-/// the features as part of its contract. An `#[inline(always)]` on it is
-/// written `#[inline]`, which stable compilers accept beside
-/// `#[target_feature]`.
+/// the features as part of its contract. Its body stays as written, with
+/// `unsafe` blocks as in any `unsafe fn` (edition 2024 warns without them).
+/// An `#[inline(always)]` on it is written `#[inline]`, which stable
+/// compilers accept beside `#[target_feature]`.
 ///
 /// ```
+/// /// # Safety
+/// /// `p` points at a readable byte, and the CPU has AVX2.
 /// #[cfg(target_arch = "x86_64")]
 /// #[lunvek::unsafe_target_feature("avx2")]
 /// #[inline(always)]
 /// unsafe fn first_byte(p: *const u8) -> u8 {
-///     *p
+///     // SAFETY: the caller promises a readable byte at `p`.
+///     unsafe { *p }
 /// }
 ///
 /// fn main() {

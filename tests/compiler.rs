@@ -29,6 +29,9 @@
 //! from the current sources. `LUNVEK_MACRO=PATH` names another. The compiler
 //! is `$RUSTC`, or `rustc`, which must be the one cargo used.
 
+mod built;
+
+use built::{macro_path, source_dir, work_dir};
 use serde_json::Value;
 use std::collections::BTreeMap;
 use std::env;
@@ -38,7 +41,7 @@ use std::process::{Command, Output, Stdio};
 use std::sync::atomic::{AtomicUsize, Ordering};
 use std::sync::{Arc, Mutex};
 use std::thread;
-use std::time::{Duration, Instant, SystemTime};
+use std::time::{Duration, Instant};
 
 const RUN_TIMEOUT: Duration = Duration::from_secs(60);
 
@@ -535,57 +538,6 @@ fn run_with_timeout(command: &mut Command) -> Result<Output, String> {
     child.wait_with_output().map_err(|err| err.to_string())
 }
 
-fn source_dir() -> PathBuf {
-    PathBuf::from(env!("CARGO_MANIFEST_DIR"))
-}
-
-/// The `deps` folder cargo put this test in: `target/<profile>/deps`.
-fn deps_dir() -> PathBuf {
-    let exe = env::current_exe().expect("cannot locate the test executable");
-    exe.parent()
-        .expect("test executable has no folder")
-        .to_path_buf()
-}
-
-/// A folder of our own beside cargo's output, for `suite`.
-fn work_dir(suite: &str) -> PathBuf {
-    let dir = deps_dir()
-        .parent()
-        .unwrap()
-        .join("lunvek-tests")
-        .join(suite);
-    fs::create_dir_all(&dir).unwrap();
-    dir
-}
-
 fn executable(name: &str) -> String {
     format!("{}{}", name, env::consts::EXE_SUFFIX)
-}
-
-fn macro_path() -> PathBuf {
-    if let Some(path) = env::var_os("LUNVEK_MACRO") {
-        return PathBuf::from(path);
-    }
-    let deps = deps_dir();
-    let prefix = format!("{}lunvek-", env::consts::DLL_PREFIX);
-    let newest = fs::read_dir(&deps)
-        .unwrap()
-        .filter_map(|entry| entry.ok())
-        .filter(|entry| {
-            let name = entry.file_name().to_string_lossy().into_owned();
-            name.starts_with(&prefix) && name.ends_with(env::consts::DLL_SUFFIX)
-        })
-        .max_by_key(|entry| {
-            entry
-                .metadata()
-                .and_then(|meta| meta.modified())
-                .unwrap_or(SystemTime::UNIX_EPOCH)
-        });
-    match newest {
-        Some(entry) => entry.path(),
-        None => panic!(
-            "no built lunvek proc-macro in {}; set LUNVEK_MACRO to its path",
-            deps.display()
-        ),
-    }
 }

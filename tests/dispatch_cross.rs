@@ -3,38 +3,16 @@
 //! (`rustup target add aarch64-unknown-linux-gnu`); elsewhere it says
 //! SKIPPED in the test output.
 
+mod built;
 mod skip;
 
+use built::macro_path;
 use skip::{skip, Missing};
 use std::env;
 use std::path::PathBuf;
 use std::process::Command;
 
 const TARGET: &str = "aarch64-unknown-linux-gnu";
-
-fn macro_path() -> PathBuf {
-    if let Ok(path) = env::var("LUNVEK_MACRO") {
-        return PathBuf::from(path);
-    }
-    let deps = env::current_exe()
-        .expect("test executable path")
-        .parent()
-        .expect("deps folder")
-        .to_path_buf();
-    let mut newest: Option<(std::time::SystemTime, PathBuf)> = None;
-    for entry in std::fs::read_dir(&deps).expect("read deps").flatten() {
-        let name = entry.file_name().to_string_lossy().into_owned();
-        if name.starts_with("liblunvek-") && name.ends_with(".so") {
-            let modified = entry.metadata().and_then(|m| m.modified()).ok();
-            if let Some(modified) = modified {
-                if newest.as_ref().map_or(true, |(t, _)| modified > *t) {
-                    newest = Some((modified, entry.path()));
-                }
-            }
-        }
-    }
-    newest.expect("the built proc-macro library").1
-}
 
 const TEST: &str = "aarch64_dispatcher_compiles";
 

@@ -8,36 +8,14 @@
 //! `objdump` is missing it says SKIPPED in the test output; a missing
 //! `objdump` fails it under CI, whose machine is set up to have one.
 
+mod built;
 mod skip;
 
+use built::macro_path;
 use skip::{skip, Missing};
 use std::env;
 use std::path::PathBuf;
 use std::process::Command;
-
-fn macro_path() -> PathBuf {
-    if let Ok(path) = env::var("LUNVEK_MACRO") {
-        return PathBuf::from(path);
-    }
-    let deps = env::current_exe()
-        .expect("test executable path")
-        .parent()
-        .expect("deps folder")
-        .to_path_buf();
-    let mut newest: Option<(std::time::SystemTime, PathBuf)> = None;
-    for entry in std::fs::read_dir(&deps).expect("read deps").flatten() {
-        let name = entry.file_name().to_string_lossy().into_owned();
-        if name.starts_with("liblunvek-") && name.ends_with(".so") {
-            let modified = entry.metadata().and_then(|m| m.modified()).ok();
-            if let Some(modified) = modified {
-                if newest.as_ref().map_or(true, |(t, _)| modified > *t) {
-                    newest = Some((modified, entry.path()));
-                }
-            }
-        }
-    }
-    newest.expect("the built proc-macro library").1
-}
 
 /// The object file's disassembly with relocations, demangled.
 fn disassemble(extra: &[&str], name: &str) -> String {

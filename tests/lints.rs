@@ -20,13 +20,15 @@
 //! `clippy-driver` (`LUNVEK_CLIPPY_DRIVER=PATH` names another), from the
 //! same toolchain as `$RUSTC` (`rustup component add clippy`).
 
+mod built;
+
+use built::{macro_path, source_dir};
 use serde_json::Value;
 use std::collections::BTreeMap;
 use std::env;
 use std::fs;
 use std::path::{Path, PathBuf};
 use std::process::{Command, Output};
-use std::time::SystemTime;
 
 /// What both crates are linted with: the default and pedantic groups, the
 /// nursery lints that look at impls and signatures, and the compiler's
@@ -393,49 +395,7 @@ fn diagnostics(stderr: &str) -> Vec<Diagnostic> {
     found
 }
 
-fn source_dir() -> PathBuf {
-    PathBuf::from(env!("CARGO_MANIFEST_DIR"))
-}
-
-/// The `deps` folder cargo put this test in: `target/<profile>/deps`.
-fn deps_dir() -> PathBuf {
-    let exe = env::current_exe().expect("cannot locate the test executable");
-    exe.parent()
-        .expect("test executable has no folder")
-        .to_path_buf()
-}
-
 /// A folder of our own beside cargo's output.
 fn work_dir(name: &str) -> PathBuf {
-    let dir = deps_dir()
-        .parent()
-        .unwrap()
-        .join("lunvek-tests")
-        .join("lints")
-        .join(name);
-    fs::create_dir_all(&dir).unwrap();
-    dir
-}
-
-/// The newest built proc-macro beside this test, or `LUNVEK_MACRO`.
-fn macro_path() -> PathBuf {
-    if let Some(path) = env::var_os("LUNVEK_MACRO") {
-        return PathBuf::from(path);
-    }
-    let prefix = format!("{}lunvek-", env::consts::DLL_PREFIX);
-    fs::read_dir(deps_dir())
-        .unwrap()
-        .filter_map(|entry| entry.ok())
-        .filter(|entry| {
-            let name = entry.file_name().to_string_lossy().into_owned();
-            name.starts_with(&prefix) && name.ends_with(env::consts::DLL_SUFFIX)
-        })
-        .max_by_key(|entry| {
-            entry
-                .metadata()
-                .and_then(|meta| meta.modified())
-                .unwrap_or(SystemTime::UNIX_EPOCH)
-        })
-        .map(|entry| entry.path())
-        .expect("no built lunvek proc-macro beside the test; set LUNVEK_MACRO to its path")
+    built::work_dir(&format!("lints/{}", name))
 }

@@ -6,36 +6,14 @@
 //! test output, and a missing `objdump` fails them under CI (`CI=true`),
 //! whose machine is set up to have it.
 
+mod built;
 mod skip;
 
+use built::macro_path;
 use skip::{skip, Missing};
 use std::env;
 use std::path::PathBuf;
 use std::process::Command;
-
-fn macro_path() -> PathBuf {
-    if let Ok(path) = env::var("LUNVEK_MACRO") {
-        return PathBuf::from(path);
-    }
-    let deps = env::current_exe()
-        .expect("test executable path")
-        .parent()
-        .expect("deps folder")
-        .to_path_buf();
-    let mut newest: Option<(std::time::SystemTime, PathBuf)> = None;
-    for entry in std::fs::read_dir(&deps).expect("read deps").flatten() {
-        let name = entry.file_name().to_string_lossy().into_owned();
-        if name.starts_with("liblunvek-") && name.ends_with(".so") {
-            let modified = entry.metadata().and_then(|m| m.modified()).ok();
-            if let Some(modified) = modified {
-                if newest.as_ref().map_or(true, |(t, _)| modified > *t) {
-                    newest = Some((modified, entry.path()));
-                }
-            }
-        }
-    }
-    newest.expect("the built proc-macro library").1
-}
 
 /// The disassembly of each function symbol, demangled.
 fn functions(disassembly: &str) -> Vec<(String, String)> {

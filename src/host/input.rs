@@ -214,6 +214,8 @@ pub fn block_opening(block: &Group) -> Opening {
 /// its text need not be its tokens'. A macro variable in it (`$body`) still
 /// stands for tokens the text does not show.
 #[cfg(lunvek_source_text)]
+// build.rs sets the cfg only for compilers that have `source_text` (1.66).
+#[allow(clippy::incompatible_msrv)]
 pub fn block_text(block: &Group) -> Option<String> {
     if block.delimiter() != Delimiter::Brace {
         return None;

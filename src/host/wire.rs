@@ -68,11 +68,11 @@ impl Record {
     /// Whether every field outside `uses` is zero.
     #[inline(always)]
     pub fn only_uses(&self, uses: u8) -> bool {
-        let set = (self.sub != 0) as u8 * SUB
-            | (self.ch != 0) as u8 * CH
-            | (self.handle != 0) as u8 * HANDLE
-            | (self.span != 0) as u8 * SPAN
-            | (self.x != 0 || self.y != 0) as u8 * XY;
+        let set = ((self.sub != 0) as u8 * SUB)
+            | ((self.ch != 0) as u8 * CH)
+            | ((self.handle != 0) as u8 * HANDLE)
+            | ((self.span != 0) as u8 * SPAN)
+            | ((self.x != 0 || self.y != 0) as u8 * XY);
         self.pad == 0 && set & !uses == 0
     }
 

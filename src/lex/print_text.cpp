@@ -132,7 +132,7 @@ class Printer {
         break;
       case TokenKind::literal:
         separate(Next::other, '0');
-        out_ += buffer_.text(id);
+        write_literal_text(buffer_.text(id));
         break;
       case TokenKind::opaque:
       case TokenKind::group:
@@ -141,6 +141,23 @@ class Printer {
         break;
     }
     remember('a', false, false, false);
+  }
+
+  // A literal's text comes from the source with each CR LF read as LF, so
+  // a CR before an LF in it (possible only in the whitespace a string
+  // continuation skips, after CR CR LF in the source) is written doubled to
+  // read back as the same text.
+  void write_literal_text(std::string_view text) {
+    if (text.find('\r') == std::string_view::npos) {
+      out_ += text;
+      return;
+    }
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+        out_ += '\r';
+      }
+      out_ += text[i];
+    }
   }
 
   TokenBuffer& buffer_;

@@ -5,17 +5,18 @@
 namespace lunvek {
 
 bool is_keyword_text(std::string_view text) {
-  // Sorted, for binary search. `try` is left out: it is a keyword only from
-  // edition 2018 on, and older crates name modules and macros `try`.
-  static constexpr std::array<std::string_view, 51> keywords = {
-      "Self",   "_",      "abstract", "as",       "async", "await",   "become",
-      "box",    "break",  "const",    "continue", "crate", "do",      "dyn",
-      "else",   "enum",   "extern",   "false",    "final", "fn",      "for",
-      "if",     "impl",   "in",       "let",      "loop",  "macro",   "match",
-      "mod",    "move",   "mut",      "override", "priv",  "pub",     "ref",
-      "return", "self",   "static",   "struct",   "super", "trait",   "true",
-      "type",   "typeof", "unsafe",   "unsized",  "use",   "virtual", "where",
-      "while",  "yield"};
+  // Sorted, for binary search. `async`, `await`, `dyn` and `try` are left
+  // out: they are keywords only from edition 2018 on, and older crates use
+  // them as names (a parameter `async`, a macro `try`). A newer crate cannot
+  // hand them over as names, since the compiler parses the item first.
+  static constexpr std::array<std::string_view, 48> keywords = {
+      "Self",     "_",        "abstract", "as",    "become", "box",    "break",
+      "const",    "continue", "crate",    "do",    "else",   "enum",   "extern",
+      "false",    "final",    "fn",       "for",   "if",     "impl",   "in",
+      "let",      "loop",     "macro",    "match", "mod",    "move",   "mut",
+      "override", "priv",     "pub",      "ref",   "return", "self",   "static",
+      "struct",   "super",    "trait",    "true",  "type",   "typeof", "unsafe",
+      "unsized",  "use",      "virtual",  "where", "while",  "yield"};
   static_assert([] {
     for (std::size_t i = 1; i < keywords.size(); ++i) {
       if (!(keywords[i - 1] < keywords[i])) return false;

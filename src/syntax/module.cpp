@@ -15,8 +15,12 @@ namespace lunvek {
 namespace {
 
 // Past this many module bodies open at once the parse fails rather than
-// build a tree the rewrites would have to walk just as deep.
-constexpr std::size_t max_module_depth = 2000;
+// build a tree the rewrites would have to walk just as deep. The module
+// rewrite recurses natively, a few frames a level; 1000 levels take at most
+// half of the 8 MiB a macro runs on (rustc's compiler thread, rust-analyzer's
+// expansion threads) in every build, sanitizers at -O0 and -O1 included,
+// and leave the rest to the host's own frames.
+constexpr std::size_t max_module_depth = 1000;
 
 bool is_module_with_body(const Item& item) {
   return item.kind == ItemKind::module && item.mod &&

@@ -19,7 +19,8 @@
 namespace lunvek {
 namespace {
 
-// The stack the compiler runs a macro on.
+// The stack a macro runs on: rustc's compiler thread, and the thread
+// rust-analyzer's proc-macro server spawns for each expansion.
 constexpr std::size_t compiler_stack = 8u << 20;
 
 // Sanitized and unoptimised builds run the size tests on smaller inputs:
@@ -153,17 +154,19 @@ TEST(Limits, HundredThousandNestedGroupsAnywhereInACall) {
 
 TEST(Limits, ModulesNestedToTheLimitAndBeyond) {
   // Up to the parser's limit every module is rewritten; past it the call
-  // ends in one compile error.
-  for (std::size_t depth : {1000u, 2000u, 2001u, 5000u}) {
+  // ends in one compile error. The rewrite recurses natively, and must reach
+  // the limit on half the compiler's stack in every build this suite runs
+  // under: the host's own frames take some of it.
+  for (std::size_t depth : {500u, 1000u, 1001u, 5000u}) {
     for (MacroId macro : {MacroId::unsafe_target_feature,
                           MacroId::unsafe_target_feature_specialize}) {
       SCOPED_TRACE(depth);
-      on_stack(compiler_stack, [&] {
+      on_stack(compiler_stack / 2, [&] {
         Call call("\"avx2\"", nested_modules(depth, "fn f() {}"));
         call.run(macro, true);
         ASSERT_TRUE(call.result.ok) << call.result.message;
         bool refused = call.text.find("compile_error") != std::string::npos;
-        EXPECT_EQ(refused, depth > 2000) << call.text.substr(0, 200);
+        EXPECT_EQ(refused, depth > 1000) << call.text.substr(0, 200);
         if (!refused) {
           EXPECT_NE(call.text.find("_impl_f"), std::string::npos);
         }

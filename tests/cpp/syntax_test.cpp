@@ -518,13 +518,13 @@ TEST(Nesting, AThousandModulesParseAndPrint) {
 }
 
 TEST(Nesting, ModulesPastTheLimitFailWithAMessage) {
-  Snippet at_limit(nested_modules(2000));
+  Snippet at_limit(nested_modules(1000));
   EXPECT_TRUE(parse_whole_module(at_limit.cursor()).ok());
-  Snippet beyond(nested_modules(2001));
+  Snippet beyond(nested_modules(1001));
   Result<Item> mod = parse_whole_module(beyond.cursor());
   ASSERT_FALSE(mod.ok());
   EXPECT_EQ(mod.error().message,
-            "modules nested more than 2000 deep are not supported");
+            "modules nested more than 1000 deep are not supported");
   EXPECT_EQ(beyond.at(mod.error().start), "mod");
 }
 

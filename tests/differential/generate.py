@@ -4,7 +4,17 @@ An accepted case is an item (a free function, an impl block, or a module
 holding both) in a shape the rewrite accepts, plus the statements of `main`
 that call into it and print what comes back. A refused case is one item the
 rewrite must refuse with exactly one compile error. Every case is a pure
-function of (seed, index), so a failure names the case that reproduces it.
+function of (seed, index, edition), so a failure names the case that
+reproduces it.
+
+Each edition gets shapes of its own where the edition changes the language:
+edition 2015 names parameters `async`, `await`, `dyn` and `try` and writes
+trait objects without `dyn`, later editions use those words as keywords (and
+as raw names); `impl Trait` in return position captures the function's
+lifetimes only from 2024 on, so before it the return type names the lifetime
+it borrows; `unsafe` blocks inside `unsafe fn` bodies are what 2024 asks for
+and what `unsafe_op_in_unsafe_fn` checks in every edition. Edition 2015 has
+no `::core` path of its own, so there the cases write `::std`.
 """
 
 import random
@@ -37,6 +47,28 @@ OUTER_ATTRIBUTES = [
     '#[doc = "Documented."]',
 ]
 VISIBILITIES = ["", "pub ", "pub(crate) "]
+EDITIONS = [2015, 2018, 2021, 2024]
+# Words that are keywords from edition 2018 on: names in 2015, raw names
+# after it.
+LATER_KEYWORDS = ["async", "await", "dyn", "try"]
+
+
+def edition_param(rng, edition, names):
+    """A parameter in a shape the edition decides: (pattern, type, value,
+    the expression the body prints)."""
+    kind = rng.choice(["keyword name", "trait object", "impl trait"])
+    if kind == "keyword name":
+        word = rng.choice(LATER_KEYWORDS)
+        name = word if edition == 2015 else "r#" + word
+        return name, "u8", "4", name
+    name = names("o")
+    if kind == "trait object":
+        # A bare trait object is an error from 2021 on; in 2015 `dyn` before
+        # `::` starts a path, so there the object is always bare.
+        bare = edition == 2015 or (edition < 2021 and rng.random() < 0.5)
+        dyn = "" if bare else "dyn "
+        return name, f"&{dyn}::core::fmt::Debug", "&5u8", name
+    return name, "impl ::core::fmt::Debug + Copy", "(1u8, 'c')", name
 
 
 @dataclass
@@ -188,8 +220,13 @@ class Signature:
     args: list  # call arguments
 
 
-def make_params(rng, names, g):
+def make_params(rng, names, g, edition):
     params, uses, args = [], [], []
+    if rng.random() < 0.3:
+        name, ty, value, use = edition_param(rng, edition, names)
+        params.append((name, ty))
+        args.append(value)
+        uses.append(use)
     for name, (ty, value) in g.types.items():
         pat, use = pattern(rng, names("x"))
         params.append((pat, name))
@@ -229,31 +266,54 @@ def bare_name(pat):
     return pat.replace("ref ", "").replace("mut ", "").replace(" @ _", "")
 
 
-def body(uses, label):
+def body(uses, label, unsafe_block=False):
     fmt = "|".join(["{:?}"] * len(uses))
     joined = "".join(", " + u for u in uses)
-    return f'{{ format!("{label}:{fmt}"{joined}) }}'
+    text = f'format!("{label}:{fmt}"{joined})'
+    if unsafe_block:
+        # An unsafe operation, in the block every edition accepts inside
+        # both a safe and an `unsafe fn`.
+        text = (f"let read = unsafe {{ ::core::ptr::read(&7u8) }}; "
+                f"{text} + &read.to_string()")
+    return f"{{ {text} }}"
 
 
-def free_function(rng, names, case_label, vis=None, prefix=""):
+def impl_return(rng, g, sig, edition):
+    """`impl Trait` in return position, or None for `String`. Before 2024 the
+    hidden type may borrow a lifetime only when the bound names it. A bound
+    `+ 'a` goes only where no type parameter is captured: the rewritten
+    function returns the inner function's opaque type, which compilers as
+    old as 1.63 cannot show to outlive `'a` without `T: 'a`."""
+    if rng.random() > 0.2:
+        return None
+    bound = "impl ::core::fmt::Display"
+    captures_type = g.types or any(ty.startswith("impl ") for _, ty in sig.params)
+    if g.lifetimes and not captures_type and (edition < 2024 or rng.random() < 0.5):
+        bound += " + " + rng.choice(g.lifetimes)
+    return bound
+
+
+def free_function(rng, names, case_label, edition, vis=None, prefix=""):
     name = names("f")
     g = make_generics(rng, names, allow_defaults=True)
-    sig = make_params(rng, names, g)
+    sig = make_params(rng, names, g, edition)
+    returns = impl_return(rng, g, sig, edition) or "String"
     vis = rng.choice(VISIBILITIES) if vis is None else vis
     trailing = "," if sig.params and rng.random() < 0.2 else ""
     # An `unsafe fn` passes through with the target feature added (and
     # `#[inline(always)]` written `#[inline]`).
     unsafe = "unsafe " if rng.random() < 0.1 else ""
+    unsafe_block = rng.random() < 0.15
     text = (attributes(rng) + f"{vis}{unsafe}fn {name}{g.decl}("
-            f"{', '.join(sig.texts())}{trailing}) -> String{g.where} "
-            f"{body(sig.uses, case_label)}\n")
+            f"{', '.join(sig.texts())}{trailing}) -> {returns}{g.where} "
+            f"{body(sig.uses, case_label, unsafe_block)}\n")
     call = f"{prefix}{name}{g.turbofish}({', '.join(sig.args)})"
     if unsafe:
         call = f"unsafe {{ {call} }}"
     return name, text, call
 
 
-def impl_block(rng, names, case_label, prefix="", attribute="ATTR\n"):
+def impl_block(rng, names, case_label, edition, prefix="", attribute="ATTR\n"):
     """A struct, an impl block for it (inherent or of a trait of its own),
     and the calls of its functions. Inside a module, `prefix` is the path
     that leads to it and the block carries no attribute of its own."""
@@ -288,7 +348,7 @@ def impl_block(rng, names, case_label, prefix="", attribute="ATTR\n"):
     for _ in range(rng.randint(1, 4)):
         fname = names("m")
         mg = make_generics(rng, names, allow_defaults=False)
-        sig = make_params(rng, names, mg)
+        sig = make_params(rng, names, mg, edition)
         receiver = rng.choice(["self", "mut self", "&self", "&mut self",
                                "&'r self", "&'r mut self", None])
         own_decl = mg.decl
@@ -305,7 +365,8 @@ def impl_block(rng, names, case_label, prefix="", attribute="ATTR\n"):
                     f"String{mg.where}")
         vis = "" if trait_name else rng.choice(VISIBILITIES) or public
         members.append(attributes(rng) + vis + head(receivers + sig.texts()) + " " +
-                       body(uses, case_label + "." + fname) + "\n")
+                       body(uses, case_label + "." + fname,
+                            rng.random() < 0.15) + "\n")
         if trait_name:
             bare = ["self" if r == "mut self" else r for r in receivers]
             trait_members.append(head(bare + sig.texts(True)) + ";\n")
@@ -511,14 +572,14 @@ def iterator_impl(rng, names, index, label):
                  f'println!("{label}:{{:?}}", {name}({count}).collect::<Vec<_>>());'])
 
 
-def accepted_case(seed, index):
-    rng = random.Random(f"{seed}:{index}")
+def accepted_case(seed, index, edition=2021):
+    rng = random.Random(f"{seed}:{edition}:{index}")
     names = Names(index)
     label = f"case{index}"
     kind = rng.choice(["function", "function", "impl", "impl", "module",
                        "assoc"])
     if kind == "function":
-        _, text, call = free_function(rng, names, label)
+        _, text, call = free_function(rng, names, label, edition)
         return Case(index, True, "free function", "ATTR\n" + text,
                     [f'println!("{{}}", {call});'])
     if kind == "assoc":
@@ -529,25 +590,28 @@ def accepted_case(seed, index):
     if kind == "impl":
         if rng.random() < 0.2:
             return display_impl(rng, names, index, label)
-        text, calls = impl_block(rng, names, label)
+        text, calls = impl_block(rng, names, label, edition)
         return Case(index, True, "impl block", text, calls)
     mod = names("md")
     inner, calls = [], []
     for _ in range(rng.randint(1, 3)):
         if rng.random() < 0.6:
-            _, text, call = free_function(rng, names, label, "pub ",
-                                          mod + "::")
+            _, text, call = free_function(rng, names, label, edition,
+                                          "pub ", mod + "::")
             inner.append(text)
             calls.append(f'println!("{{}}", {call});')
         else:
-            make = assoc_impl if rng.random() < 0.3 else impl_block
-            text, impl_calls = make(rng, names, label, mod + "::", "")
+            if rng.random() < 0.3:
+                text, impl_calls = assoc_impl(rng, names, label, mod + "::", "")
+            else:
+                text, impl_calls = impl_block(rng, names, label, edition,
+                                              mod + "::", "")
             inner.append(text)
             calls.extend(impl_calls)
     body_text = "".join(inner)
     if rng.random() < 0.4:
         nested = names("nested")
-        _, text, call = free_function(rng, names, label, "pub ",
+        _, text, call = free_function(rng, names, label, edition, "pub ",
                                       f"{mod}::{nested}::")
         body_text += f"pub mod {nested} {{\n{text}}}\n"
         calls.append(f'println!("{{}}", {call});')
@@ -593,9 +657,13 @@ REFUSED = [
 ]
 
 
-def refused_case(seed, index):
-    rng = random.Random(f"{seed}:refused:{index}")
-    what, template = rng.choice(REFUSED)
+def refused_case(seed, index, edition=2021):
+    rng = random.Random(f"{seed}:{edition}:refused:{index}")
+    # Edition 2015 has no `async fn`: the compiler refuses it before the
+    # macro runs.
+    shapes = [(what, template) for what, template in REFUSED
+              if edition > 2015 or "async" not in template]
+    what, template = rng.choice(shapes)
     names = Names(index)
     text = template.format(f=names("g"), s=names("R"), m=names("rm"),
                            t=names("Rt"), u=names("RS").upper())
@@ -605,23 +673,29 @@ def refused_case(seed, index):
 
 
 PRELUDE = """#![allow(warnings)]
+#![deny(unsafe_op_in_unsafe_fn)]
 #![allow(invalid_type_param_default)]
 #[derive(Clone, Copy, Debug, Default, PartialEq)]
 pub struct Wrap(pub u8);
 """
 
 
-def program(cases, rewritten):
+def in_edition(text, edition):
+    return text.replace("::core::", "::std::") if edition == 2015 else text
+
+
+def program(cases, rewritten, edition=2021):
     """The source of one program holding `cases`, and the line range (first,
     last, 1-based) of each case's items."""
     lines = PRELUDE.splitlines()
     ranges = []
     for case in cases:
-        text = case.item_text(rewritten).rstrip("\n").splitlines()
+        text = in_edition(case.item_text(rewritten), edition)
+        text = text.rstrip("\n").splitlines()
         first = len(lines) + 1
         lines.extend(text)
         ranges.append((first, len(lines)))
-    calls = [c for case in cases for c in case.calls]
+    calls = [in_edition(c, edition) for case in cases for c in case.calls]
     lines.append("fn main() {")
     lines.extend("    " + c for c in calls)
     lines.append("}")

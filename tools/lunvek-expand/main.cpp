@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -115,8 +116,12 @@ int expand_file(const char* path, const Options& options,
                 const std::optional<std::string>& rustfmt,
                 const lunvek::Palette& palette) {
   std::string source;
+  errno = 0;
   if (!read_file(path, source)) {
-    std::fprintf(stderr, "lunvek-expand: cannot read %s\n", path);
+    int reason = errno;
+    std::fprintf(stderr, "lunvek-expand: cannot read %s%s%s\n", path,
+                 reason != 0 ? ": " : "",
+                 reason != 0 ? std::strerror(reason) : "");
     return 1;
   }
   lunvek::TokenBuffer buffer;
