@@ -8,9 +8,9 @@
 //! translation units at once, and a failure shows the compiler's own message
 //! first.
 //!
-//! The core is always compiled with optimisation, even in a debug build of the
-//! crate using us: the compiler runs the macro on every annotated item, and an
-//! unoptimised core would slow every build of that crate down.
+//! The core is compiled with light optimisation whatever the profile of the
+//! crate using us (see `configure_for_compiler`): every clean build pays for
+//! compiling it, and every build of that crate for running it.
 
 use std::env;
 use std::fs;
@@ -50,7 +50,6 @@ fn main() {
     let mut build = cc::Build::new();
     build
         .cpp(true)
-        .opt_level(1)
         .debug(false)
         .warnings(true)
         .extra_warnings(true)
@@ -206,9 +205,24 @@ fn configure_for_compiler(mut build: cc::Build) -> (cc::Build, cc::Tool) {
     if compiler(&build).is_like_msvc() {
         // C++ exceptions (the standard containers throw), and sources read as
         // UTF-8 whatever the code page.
-        build.flag("/std:c++20").flag("/EHsc").flag("/utf-8");
+        build
+            .opt_level(1)
+            .flag("/std:c++20")
+            .flag("/EHsc")
+            .flag("/utf-8");
     } else {
-        build.flag("-std=c++20").flag("-Wpedantic").flag("-Wshadow");
+        // Every clean build pays for compiling the core, every build of a
+        // crate using it for running it. `-Og` compiles in about two thirds
+        // of the instructions `-O1` takes (g++ 12) and still inlines most
+        // small members; `-O0` saves a few per cent more but calls every one
+        // of them, which makes the compiler's run up to the end of expansion
+        // about 40 % longer; `-O2` takes half as long again as `-O1` and
+        // expands no faster. Clang reads `-Og` as `-O1`.
+        build
+            .opt_level_str("g")
+            .flag("-std=c++20")
+            .flag("-Wpedantic")
+            .flag("-Wshadow");
     }
     let tool = compiler(&build);
     (build, tool)

@@ -349,24 +349,131 @@ def timed_compile(cargo: Cargo, client: Client, profile: str,
 
 
 # The stacks of a clean build: name, client folder, whether cargo may
-# compile the path crates incrementally, and the table's label. Cargo does
-# so only for path dependencies, never for crates from a registry; lunvek's
-# snapshot and the anchor crate are path dependencies here, while syn and
-# its kin come from a directory source. So the stacks are compared as a user
-# gets them from a registry, without incremental compilation, and lunvek is
-# also built as a path dependency, for context.
+# compile the path crates incrementally, the packages built anew (None: the
+# whole target folder), and the table's label. Cargo compiles incrementally
+# only path dependencies, never crates from a registry; lunvek's snapshot and
+# the anchor crate are path dependencies here, while syn and its kin come
+# from a directory source. So the stacks are compared as a user gets them
+# from a registry, without incremental compilation, and lunvek is also built
+# as a path dependency, for context. What a user who already builds the syn
+# stack (or `cc`) for other crates pays is the macro crate alone: its rows
+# clean only that crate and the client.
 CLEAN_STACKS = (
-    ("lunvek", "lunvek", False, "lunvek (build script, C++ core, adapter)"),
-    ("syn-stack", "syn-stack", False, "syn stack (proc-macro2, quote, syn full, unicode-ident)"),
-    ("lunvek-path", "lunvek", True, "(context) lunvek as a path dependency, built incrementally"),
+    ("lunvek", "lunvek", False, None, "lunvek (`cc`, build script, C++ core, adapter)"),
+    ("syn-stack", "syn-stack", False, None,
+     "syn stack (proc-macro2, quote, syn full, unicode-ident, the syn-identity macro)"),
+    ("syn-macro", "syn-stack", False, ["bench-syn-identity", "client"],
+     "a syn-based macro alone, the syn stack already built"),
+    ("lunvek-no-cc", "lunvek", False, ["lunvek", "client"],
+     "lunvek alone, `cc` already built"),
+    ("lunvek-path", "lunvek", True, None,
+     "(context) lunvek as a path dependency, built incrementally"),
 )
 
+# Stand-ins for the C++ compiler and the archiver during lunvek's clean
+# builds: each runs the real tool and logs when it started and ended, which
+# splits the run of the build script into its steps.
+PHASE_WRAPPER = """\
+#!/bin/sh
+start=$(date +%s.%N)
+"$0.real" "$@"
+status=$?
+echo "$start $(date +%s.%N) $*" >> "$BENCH_PHASE_LOG"
+exit $status
+"""
 
-def clean_build(cargo: Cargo, folder: str, jobs: int, incremental: bool) -> float:
-    shutil.rmtree(os.path.join(folder, "target"), ignore_errors=True)
-    extra_env = None if incremental else {"CARGO_INCREMENTAL": "0"}
-    elapsed, _ = cargo.run(folder, ["check", "-j", str(jobs)], extra_env=extra_env)
-    return elapsed
+
+def write_phase_wrappers(out: str) -> Dict[str, str]:
+    """The CXX and AR a clean build of lunvek is given. Each runs the tool
+    `cc` would have run: the user's CXX or AR if set, else `c++` and `ar`."""
+    env = {}
+    for variable, default in (("CXX", "c++"), ("AR", "ar")):
+        real = shutil.which(os.environ.get(variable) or default)
+        if real is None:
+            return {}
+        path = os.path.join(out, "timed-" + variable.lower())
+        gen_client.write_if_changed(path, PHASE_WRAPPER)
+        os.chmod(path, 0o755)
+        if os.path.realpath(path + ".real") != os.path.realpath(real):
+            if os.path.lexists(path + ".real"):
+                os.remove(path + ".real")
+            os.symlink(real, path + ".real")
+        env[variable] = path
+    return env
+
+
+def clean_build(cargo: Cargo, folder: str, jobs: int, incremental: bool,
+                packages: Optional[List[str]], wrappers: Dict[str, str]) -> Tuple[float, Dict]:
+    """The wall time of the build, and its phases (see `build_phases`) when
+    it built lunvek."""
+    target = os.path.join(folder, "target")
+    if packages is None:
+        shutil.rmtree(target, ignore_errors=True)
+    else:
+        # The rest of the stack stays built: a user who already has it.
+        cargo.run(folder, ["check", "-j", str(jobs)])
+        cargo.run(folder, ["clean"] + [a for p in packages for a in ("-p", p)])
+    extra_env = {} if incremental else {"CARGO_INCREMENTAL": "0"}
+    log = os.path.join(folder, "phases.log")
+    if os.path.exists(log):
+        os.remove(log)
+    if wrappers:
+        extra_env.update(wrappers, BENCH_PHASE_LOG=log)
+    elapsed, _ = cargo.run(folder, ["check", "-j", str(jobs), "--timings"], extra_env=extra_env)
+    return elapsed, build_phases(folder, log)
+
+
+UNIT_DATA = re.compile(r"const UNIT_DATA = (\[.*?\]);\n", re.S)
+
+
+def build_phases(folder: str, tool_log: str) -> Dict[str, float]:
+    """Seconds of each step of the build, from cargo's `--timings` report
+    and the log of the tool stand-ins. Steps on the critical path follow
+    one another; the C++ units of one build run side by side."""
+    try:
+        with open(os.path.join(folder, "target", "cargo-timings", "cargo-timing.html"),
+                  encoding="utf-8") as f:
+            match = UNIT_DATA.search(f.read())
+        units = json.loads(match.group(1)) if match else []
+    except (OSError, ValueError):
+        return {}
+    phases: Dict[str, float] = {}
+    others_end = 0.0
+    for unit in units:
+        name, target = unit["name"], unit["target"].strip()
+        if name == "lunvek":
+            key = {"build-script": "build script, compile",
+                   "build-script (run)": "build script, run"}.get(target, "adapter, compile and link")
+            phases[key] = unit["duration"]
+        elif name == "client":
+            phases["the one-function client"] = unit["duration"]
+        else:
+            phases[f"crate {name} {unit['version']}"] = unit["duration"]
+            others_end = max(others_end, unit["start"] + unit["duration"])
+    if "build script, compile" not in phases:
+        return {}
+    if others_end:
+        phases["until the build-dependencies are built (wall)"] = others_end
+    try:
+        with open(tool_log, encoding="utf-8") as f:
+            calls = [line.split(" ", 2) for line in f.read().splitlines()]
+    except OSError:
+        calls = []
+    if calls:
+        first = min(float(c[0]) for c in calls)
+        setup_end = first
+        for start, end, args in sorted(calls, key=lambda c: float(c[0])):
+            took = float(end) - float(start)
+            unit = re.search(r"core_(\d+)\.(?:cpp|o)\b", args)
+            if " -c " in f" {args} " and unit:
+                phases[f"C++ unit {unit.group(1)}"] = took
+            elif "lunvek_core" in args or args.startswith(("cq ", "s ", "crs ")):
+                phases["archive"] = phases.get("archive", 0.0) + took
+            else:
+                # Finding out which compiler family this is.
+                setup_end = max(setup_end, float(end))
+        phases["compiler detection (wall)"] = setup_end - first
+    return phases
 
 
 def clean_build_clients(out: str, lunvek_path: str) -> Dict[str, str]:
@@ -519,6 +626,16 @@ def compute_ratios(results: Dict) -> List[Dict]:
             out.append((f"(context) clean build: lunvek as a path dependency, built "
                         f"incrementally / syn stack, -j{jobs}",
                         div(c[stat] if c else None, b[stat] if b else None), None))
+            # What adding the macro costs a crate that already builds syn for
+            # other macros; lunvek brings `cc`, which it may not have.
+            d = results["clean"].get(f"syn-macro/-j{jobs}")
+            e = results["clean"].get(f"lunvek-no-cc/-j{jobs}")
+            out.append((f"adding lunvek / adding a syn-based macro to a crate that builds "
+                        f"syn already, -j{jobs}",
+                        div(a[stat] if a else None, d[stat] if d else None),
+                        1.5 if jobs == 2 else None))
+            out.append((f"(context) the same with `cc` already built, -j{jobs}",
+                        div(e[stat] if e else None, d[stat] if d else None), None))
         return out
 
     for (name, value, target), (_, low, _) in zip(ratios("median"), ratios("min")):
@@ -550,6 +667,8 @@ def render(results: Dict) -> str:
         rows = sorted({tuple(k.split("@")[0:1]) + (k.split("/")[1],) for k in results[table]},
                       key=lambda r: (order.index(r[0]), r[1]))
         columns = [n for n in sizes if any(f"@{n}/" in k for k in results[table])]
+        if not rows:
+            continue
         out += ["", f"{title}:", "",
                 "| client | profile | " + " | ".join(f"N={n:,}" for n in columns) + " |",
                 "|---|---|" + "---:|" * len(columns)]
@@ -561,17 +680,49 @@ def render(results: Dict) -> str:
                 "fresh target folder, dev profile, no incremental compilation unless said):", "",
                 "| stack | " + " | ".join(f"-j{j}" for j in meta["clean_jobs"]) + " |",
                 "|---|" + "---:|" * len(meta["clean_jobs"])]
-        for name, _, _, label in CLEAN_STACKS:
+        for name, _, _, _, label in CLEAN_STACKS:
             cells = [format_cell(results["clean"].get(f"{name}/-j{j}")) for j in meta["clean_jobs"]]
+            out.append(f"| {label} | " + " | ".join(cells) + " |")
+    if results.get("phases"):
+        out += ["", "Where lunvek's clean build goes (cargo's `--timings` and the log of the "
+                "C++ compiler and archiver the build script runs; seconds, median of the clean "
+                "builds above):", "",
+                "| step | " + " | ".join(f"-j{j}" for j in meta["clean_jobs"]) + " |",
+                "|---|" + "---:|" * len(meta["clean_jobs"])]
+        for phase, label in phase_rows(results["phases"]):
+            cells = [format_cell(results["phases"].get(f"{phase}/-j{j}")) for j in meta["clean_jobs"]]
             out.append(f"| {label} | " + " | ".join(cells) + " |")
     out += ["", "| ratio | of medians | of minima | target | holds |", "|---|---:|---:|---:|---|"]
     for line in results["ratios"]:
+        if line["value"] is None and line["from_minima"] is None:
+            continue  # not measured in this run
         value = "n/a" if line["value"] is None else f"{line['value']:.3f}"
         low = "n/a" if line["from_minima"] is None else f"{line['from_minima']:.3f}"
         target = f"≤ {line['target']}" if "target" in line else ""
         holds = {True: "yes", False: "**no**"}.get(line.get("holds"), "")
         out.append(f"| {line['name']} | {value} | {low} | {target} | {holds} |")
     return "\n".join(out)
+
+
+def phase_rows(phases: Dict) -> List[Tuple[str, str]]:
+    """The phases in the order the build runs them, with their labels."""
+    names = {key.rsplit("/", 1)[0] for key in phases}
+    indent = "&nbsp;&nbsp;"
+    rows = [(name, f"{indent}{name[len('crate '):]}") for name in sorted(names)
+            if name.startswith("crate ")]
+    if rows:
+        rows.insert(0, ("until the build-dependencies are built (wall)",
+                        "`cc` and its dependencies, until all are built (wall)"))
+    rows += [("build script, compile", "build script, compile and link"),
+             ("build script, run", "build script, run")]
+    rows += [("compiler detection (wall)", f"{indent}finding out the compiler's family (wall)")]
+    units = sorted((name for name in names if name.startswith("C++ unit ")),
+                   key=lambda name: int(name.split()[-1]))
+    rows += [(name, f"{indent}{name}") for name in units]
+    rows += [("archive", f"{indent}archive"),
+             ("adapter, compile and link", "adapter (the Rust side), compile and link"),
+             ("the one-function client", "the one-function client")]
+    return [(name, label) for name, label in rows if name in names]
 
 
 def describe_lunvek() -> str:
@@ -630,6 +781,8 @@ def parse_args(argv):
                         help="subset of dev, release, opt-macros (default all three)")
     parser.add_argument("--variants", help="subset of " + ", ".join(VARIANTS))
     parser.add_argument("--no-clean", action="store_true", help="skip the clean builds")
+    parser.add_argument("--clean-only", action="store_true",
+                        help="only the clean builds and their phases")
     parser.add_argument("--no-verify", action="store_true",
                         help="skip comparing lunvek's expansion with the hand client")
     parser.add_argument("--out", default=os.path.join(BENCH, "out"), help="work folder")
@@ -694,7 +847,7 @@ def main(argv=None) -> int:
         note(f"[{time.perf_counter() - started:5.0f} s] {what}")
 
     verified = None
-    if not args.no_verify:
+    if not args.no_verify and not args.clean_only:
         progress("comparing lunvek's expansion with the hand client")
         verified = verify_hand(cargo, out, lunvek_path)
 
@@ -715,8 +868,9 @@ def main(argv=None) -> int:
                         tasks.append(Task(clients[(variant, n)], profile, counts[count]))
         return tasks
 
-    expand_tasks = tasks_of(EXPAND_PLAN)
-    check_tasks = tasks_of(CHECK_PLAN + (CHECK_LARGE_PLAN if args.check_large else []))
+    expand_tasks = [] if args.clean_only else tasks_of(EXPAND_PLAN)
+    check_tasks = [] if args.clean_only else tasks_of(
+        CHECK_PLAN + (CHECK_LARGE_PLAN if args.check_large else []))
 
     progress(f"building the macro crates of {len(clients)} clients")
     built = set()
@@ -745,14 +899,22 @@ def main(argv=None) -> int:
 
     if not args.no_clean and "lunvek" in variants and "syn-identity" in variants:
         folders = clean_build_clients(out, lunvek_path)
+        wrappers = write_phase_wrappers(out)
         clean_samples: Dict[str, List[float]] = {}
+        phase_samples: Dict[str, List[float]] = {}
         for run in range(clean_runs):
             progress(f"clean builds, round {run + 1} of {clean_runs}")
             for jobs in clean_jobs:
-                for name, client, incremental, _ in CLEAN_STACKS:
-                    clean_samples.setdefault(f"{name}/-j{jobs}", []).append(
-                        clean_build(cargo, folders[client], jobs, incremental))
+                for name, client, incremental, packages, _ in CLEAN_STACKS:
+                    elapsed, phases = clean_build(
+                        cargo, folders[client], jobs, incremental, packages,
+                        wrappers if client == "lunvek" else {})
+                    clean_samples.setdefault(f"{name}/-j{jobs}", []).append(elapsed)
+                    if name == "lunvek":
+                        for phase, seconds in phases.items():
+                            phase_samples.setdefault(f"{phase}/-j{jobs}", []).append(seconds)
         results["clean"] = {key: summary(v) for key, v in clean_samples.items()}
+        results["phases"] = {key: summary(v) for key, v in phase_samples.items()}
 
     results["meta"] = {
         "lunvek": lunvek_version,
