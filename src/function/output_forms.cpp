@@ -100,6 +100,26 @@ TokenId inner_unsafe(TokenBuffer& buffer, TokenId feature) {
   return buffer.add_ident("unsafe", false, buffer[feature].span);
 }
 
+// `#[target_feature(enable = ..)] unsafe fn _impl_NAME(..) BODY`, the same
+// in both forms.
+void emit_inner_function(TokenBuffer& buffer, TokenId feature, const FnItem& fn,
+                         const RewriteParts& parts, const Head& head,
+                         TokenStream& out) {
+  quote(buffer, out,
+        "#[target_feature(enable = $feature)] $inline $allow_unused_unsafe"
+        " $unsafe fn $inner $generics ( $declared ) $ret $where $body",
+        {{"feature", feature},
+         {"inline", head.inline_marker},
+         {"allow_unused_unsafe", head.allow_unused_unsafe},
+         {"inner", parts.inner_name},
+         {"generics", head.decl_generics},
+         {"declared", head.declared},
+         {"ret", head.ret},
+         {"where", head.where},
+         {"body", body_block(buffer, fn)},
+         {"unsafe", inner_unsafe(buffer, feature)}});
+}
+
 }  // namespace
 
 void emit_free_form(TokenBuffer& buffer, TokenId feature, const FnItem& fn,
@@ -115,23 +135,12 @@ void emit_free_form(TokenBuffer& buffer, TokenId feature, const FnItem& fn,
         {{"inner", parts.inner_name},
          {"turbofish", head.turbofish},
          {"call_args", head.call_args}});
+  TokenStream inner_fn;
+  emit_inner_function(buffer, feature, fn, parts, head, inner_fn);
   TokenStream body;
-  quote(buffer, body,
-        "$inner_attrs"
-        " #[target_feature(enable = $feature)] $inline $allow_unused_unsafe"
-        " $unsafe fn $inner $generics ( $declared ) $ret $where $body"
-        " unsafe { $call }",
+  quote(buffer, body, "$inner_attrs $inner_fn unsafe { $call }",
         {{"inner_attrs", parts.attrs.kept_inner},
-         {"feature", feature},
-         {"inline", head.inline_marker},
-         {"allow_unused_unsafe", head.allow_unused_unsafe},
-         {"inner", parts.inner_name},
-         {"generics", head.decl_generics},
-         {"declared", head.declared},
-         {"ret", head.ret},
-         {"where", head.where},
-         {"body", body_block(buffer, fn)},
-         {"unsafe", inner_unsafe(buffer, feature)},
+         {"inner_fn", inner_fn},
          {"call", call}});
   quote(buffer, out,
         "#[inline(always)] $test_guard $attrs $vis $fn $name $generics"
@@ -193,22 +202,8 @@ void emit_method_form(TokenBuffer& buffer, TokenId feature, const FnItem& fn,
          {"inner", parts.inner_name},
          {"turbofish", head.turbofish},
          {"call_args", head.call_args}});
-  TokenStream impl_body;
-  quote(buffer, impl_body,
-        "$assoc_definitions"
-        " #[target_feature(enable = $feature)] $inline $allow_unused_unsafe"
-        " $unsafe fn $inner $generics ( $declared ) $ret $where $body",
-        {{"assoc_definitions", local.definitions},
-         {"feature", feature},
-         {"inline", head.inline_marker},
-         {"allow_unused_unsafe", head.allow_unused_unsafe},
-         {"inner", parts.inner_name},
-         {"generics", head.decl_generics},
-         {"declared", head.declared},
-         {"ret", head.ret},
-         {"where", head.where},
-         {"body", body_block(buffer, fn)},
-         {"unsafe", inner_unsafe(buffer, feature)}});
+  TokenStream impl_body(local.definitions);
+  emit_inner_function(buffer, feature, fn, parts, head, impl_body);
   TokenStream body;
   quote(buffer, body,
         "$inner_attrs"
