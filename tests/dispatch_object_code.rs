@@ -11,7 +11,7 @@
 mod built;
 mod skip;
 
-use built::macro_path;
+use built::disassembly;
 use skip::{skip, Missing};
 use std::env;
 use std::path::PathBuf;
@@ -21,29 +21,9 @@ use std::process::Command;
 fn disassemble(extra: &[&str], name: &str) -> String {
     let source =
         PathBuf::from(env!("CARGO_MANIFEST_DIR")).join("tests/object-code/dispatch_native.rs");
-    let out_dir = PathBuf::from(env!("CARGO_TARGET_TMPDIR")).join("object-code");
-    std::fs::create_dir_all(&out_dir).unwrap();
-    let object = out_dir.join(format!("{name}.o"));
-    let rustc = env::var("RUSTC").unwrap_or_else(|_| "rustc".to_string());
-    let status = Command::new(rustc)
-        .args(["--edition", "2021", "--crate-type", "rlib", "--emit", "obj"])
-        .args(["--crate-name", "dispatch_native", "-D", "warnings"])
-        .args(["-C", "opt-level=3", "-C", "codegen-units=1"])
-        .args(extra)
-        .arg("-o")
-        .arg(&object)
-        .arg("--extern")
-        .arg(format!("lunvek={}", macro_path().display()))
-        .arg(&source)
-        .status()
-        .expect("run rustc");
-    assert!(status.success(), "rustc failed on {}", source.display());
-    let dump = Command::new("objdump")
-        .args(["-d", "-r", "-C", "--no-show-raw-insn"])
-        .arg(&object)
-        .output()
-        .expect("run objdump");
-    String::from_utf8_lossy(&dump.stdout).into_owned()
+    let mut args = vec!["--crate-name", "dispatch_native", "-D", "warnings"];
+    args.extend_from_slice(extra);
+    disassembly(&source, name, &args)
 }
 
 /// The disassembly of the function `name`, up to the next function.

@@ -9,7 +9,7 @@
 mod built;
 mod skip;
 
-use built::macro_path;
+use built::disassembly;
 use skip::{skip, Missing};
 use std::env;
 use std::path::PathBuf;
@@ -46,26 +46,7 @@ fn compiled_functions(name: &str) -> Option<(Vec<(String, String)>, String)> {
     let source = PathBuf::from(env!("CARGO_MANIFEST_DIR"))
         .join("tests/object-code")
         .join(format!("{name}.rs"));
-    let out_dir = PathBuf::from(env!("CARGO_TARGET_TMPDIR")).join("object-code");
-    std::fs::create_dir_all(&out_dir).unwrap();
-    let object = out_dir.join(format!("{name}.o"));
-    let rustc = env::var("RUSTC").unwrap_or_else(|_| "rustc".to_string());
-    let status = Command::new(rustc)
-        .args(["--edition", "2021", "--crate-type", "rlib", "--emit", "obj"])
-        .args(["-C", "opt-level=3", "-C", "codegen-units=1", "-o"])
-        .arg(&object)
-        .arg("--extern")
-        .arg(format!("lunvek={}", macro_path().display()))
-        .arg(&source)
-        .status()
-        .expect("run rustc");
-    assert!(status.success(), "rustc failed on {}", source.display());
-    let dump = Command::new("objdump")
-        .args(["-d", "-r", "-C", "--no-show-raw-insn"])
-        .arg(&object)
-        .output()
-        .expect("run objdump");
-    let text = String::from_utf8_lossy(&dump.stdout).into_owned();
+    let text = disassembly(&source, name, &[]);
     Some((functions(&text), text))
 }
 

@@ -5,7 +5,8 @@
 
 use std::env;
 use std::fs;
-use std::path::PathBuf;
+use std::path::{Path, PathBuf};
+use std::process::Command;
 use std::time::SystemTime;
 
 pub fn source_dir() -> PathBuf {
@@ -58,4 +59,32 @@ pub fn macro_path() -> PathBuf {
             deps.display()
         ),
     }
+}
+
+/// `source` compiled with optimisation to an object file named `name`, with
+/// `extra` arguments for rustc, and that object's disassembly with
+/// relocations, demangled. Needs `objdump`.
+pub fn disassembly(source: &Path, name: &str, extra: &[&str]) -> String {
+    let out_dir = PathBuf::from(env!("CARGO_TARGET_TMPDIR")).join("object-code");
+    fs::create_dir_all(&out_dir).unwrap();
+    let object = out_dir.join(format!("{}.o", name));
+    let rustc = env::var("RUSTC").unwrap_or_else(|_| "rustc".to_string());
+    let status = Command::new(rustc)
+        .args(["--edition", "2021", "--crate-type", "rlib", "--emit", "obj"])
+        .args(["-C", "opt-level=3", "-C", "codegen-units=1"])
+        .args(extra)
+        .arg("-o")
+        .arg(&object)
+        .arg("--extern")
+        .arg(format!("lunvek={}", macro_path().display()))
+        .arg(source)
+        .status()
+        .expect("run rustc");
+    assert!(status.success(), "rustc failed on {}", source.display());
+    let dump = Command::new("objdump")
+        .args(["-d", "-r", "-C", "--no-show-raw-insn"])
+        .arg(&object)
+        .output()
+        .expect("run objdump");
+    String::from_utf8_lossy(&dump.stdout).into_owned()
 }
