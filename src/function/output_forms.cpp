@@ -120,6 +120,27 @@ void emit_inner_function(TokenBuffer& buffer, TokenId feature, const FnItem& fn,
          {"unsafe", inner_unsafe(buffer, feature)}});
 }
 
+// The safe outer function both forms emit, its body `body` in the user's
+// braces; `test_guard` is the free form's `#[cfg(target_feature = ..)]`.
+void emit_outer_function(TokenBuffer& buffer, const FnItem& fn,
+                         const RewriteParts& parts, const Head& head,
+                         const TokenStream& test_guard, const TokenStream& body,
+                         TokenStream& out) {
+  quote(buffer, out,
+        "#[inline(always)] $test_guard $attrs $vis $fn $name $generics"
+        "    $forwarding $ret $where $body",
+        {{"test_guard", test_guard},
+         {"attrs", parts.attrs.kept_outer},
+         {"vis", head.vis},
+         {"fn", fn.sig.fn_token},
+         {"name", fn.sig.name},
+         {"generics", head.decl_generics},
+         {"forwarding", head.forwarding_group},
+         {"ret", head.ret},
+         {"where", head.where},
+         {"body", in_body_braces(buffer, fn.body, body)}});
+}
+
 }  // namespace
 
 void emit_free_form(TokenBuffer& buffer, TokenId feature, const FnItem& fn,
@@ -142,19 +163,7 @@ void emit_free_form(TokenBuffer& buffer, TokenId feature, const FnItem& fn,
         {{"inner_attrs", parts.attrs.kept_inner},
          {"inner_fn", inner_fn},
          {"call", call}});
-  quote(buffer, out,
-        "#[inline(always)] $test_guard $attrs $vis $fn $name $generics"
-        "    $forwarding $ret $where $body",
-        {{"test_guard", test_guard},
-         {"attrs", parts.attrs.kept_outer},
-         {"vis", head.vis},
-         {"fn", fn.sig.fn_token},
-         {"name", fn.sig.name},
-         {"generics", head.decl_generics},
-         {"forwarding", head.forwarding_group},
-         {"ret", head.ret},
-         {"where", head.where},
-         {"body", in_body_braces(buffer, fn.body, body)}});
+  emit_outer_function(buffer, fn, parts, head, test_guard, body, out);
 }
 
 void emit_method_form(TokenBuffer& buffer, TokenId feature, const FnItem& fn,
@@ -233,18 +242,7 @@ void emit_method_form(TokenBuffer& buffer, TokenId feature, const FnItem& fn,
          {"impl", impl_context.impl_token},
          {"impl_body", in_body_braces(buffer, fn.body, impl_body)},
          {"call", call}});
-  quote(buffer, out,
-        "#[inline(always)] $attrs $vis $fn $name $generics"
-        "    $forwarding $ret $where $body",
-        {{"attrs", parts.attrs.kept_outer},
-         {"vis", head.vis},
-         {"fn", fn.sig.fn_token},
-         {"name", fn.sig.name},
-         {"generics", head.decl_generics},
-         {"forwarding", head.forwarding_group},
-         {"ret", head.ret},
-         {"where", head.where},
-         {"body", in_body_braces(buffer, fn.body, body)}});
+  emit_outer_function(buffer, fn, parts, head, {}, body, out);
 }
 
 }  // namespace lunvek
