@@ -10,11 +10,6 @@ bool same_name(const TokenBuffer& buffer, TokenId a, TokenId b) {
   return buffer[a].raw == buffer[b].raw && buffer.text(a) == buffer.text(b);
 }
 
-bool is_ident(const TokenBuffer& buffer, TokenId id, std::string_view text) {
-  return buffer[id].kind == TokenKind::ident && !buffer[id].raw &&
-         buffer.text(id) == text;
-}
-
 // Whether `type` is written as a type that has no size: `str`, a slice
 // `[T]`, `dyn Trait`, or `Self` for such a self type. Anything else may be
 // sized, which the compiler will check.
@@ -23,7 +18,7 @@ bool written_unsized(TokenBuffer& buffer, TokenRange type, TokenRange self_type,
   if (type.empty()) return false;
   TokenId first = buffer.child(type.begin);
   TokenId last = buffer.child(type.end - 1);
-  if (is_ident(buffer, first, "dyn")) return true;
+  if (is_plain_ident(buffer, first, "dyn")) return true;
   if (type.size() == 1 && buffer[first].kind == TokenKind::group &&
       buffer[first].delimiter() == Delimiter::bracket) {
     // `[T]` rather than `[T; N]`.
@@ -36,7 +31,7 @@ bool written_unsized(TokenBuffer& buffer, TokenRange type, TokenRange self_type,
     }
     return true;
   }
-  if (is_ident(buffer, last, "str")) {
+  if (is_plain_ident(buffer, last, "str")) {
     // `str` or `core::primitive::str`, not `&str`.
     for (std::uint32_t i = type.begin; i < type.end; ++i) {
       TokenId id = buffer.child(i);
@@ -47,7 +42,8 @@ bool written_unsized(TokenBuffer& buffer, TokenRange type, TokenRange self_type,
     }
     return true;
   }
-  if (through_self && type.size() == 1 && is_ident(buffer, first, "Self")) {
+  if (through_self && type.size() == 1 &&
+      is_plain_ident(buffer, first, "Self")) {
     return written_unsized(buffer, self_type, self_type, false);
   }
   return false;

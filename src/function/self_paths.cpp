@@ -19,30 +19,21 @@ bool is_assoc_name(const TokenBuffer& buffer, TokenId id,
   return false;
 }
 
-bool is_punct(const TokenBuffer& buffer, TokenId id, char c) {
-  return buffer[id].kind == TokenKind::punct && buffer.text(id)[0] == c;
-}
-
-bool is_keyword(const TokenBuffer& buffer, TokenId id, std::string_view text) {
-  return buffer[id].kind == TokenKind::ident && !buffer[id].raw &&
-         buffer.text(id) == text;
-}
-
 // Whether `tokens[at]` stands right behind `&`, `&'a`, `&mut`, `&'a mut`,
 // `*const` or `*mut`.
 bool behind_pointer(const TokenBuffer& buffer, std::span<const TokenId> tokens,
                     std::size_t at) {
   std::size_t i = at;
-  if (i > 0 && (is_keyword(buffer, tokens[i - 1], "mut") ||
-                is_keyword(buffer, tokens[i - 1], "const"))) {
+  if (i > 0 && (is_plain_ident(buffer, tokens[i - 1], "mut") ||
+                is_plain_ident(buffer, tokens[i - 1], "const"))) {
     --i;
   }
   if (i > 1 && buffer[tokens[i - 1]].kind == TokenKind::ident &&
-      is_punct(buffer, tokens[i - 2], '\'')) {
+      is_punct_char(buffer, tokens[i - 2], '\'')) {
     i -= 2;
   }
-  return i > 0 && (is_punct(buffer, tokens[i - 1], '&') ||
-                   is_punct(buffer, tokens[i - 1], '*'));
+  return i > 0 && (is_punct_char(buffer, tokens[i - 1], '&') ||
+                   is_punct_char(buffer, tokens[i - 1], '*'));
 }
 
 // Whether `found(level, i)` holds at some position of `tokens` or of a group
@@ -86,14 +77,14 @@ bool starts_self_path(const TokenBuffer& buffer,
 }  // namespace
 
 bool is_self(const TokenBuffer& buffer, TokenId id) {
-  return is_keyword(buffer, id, "Self");
+  return is_plain_ident(buffer, id, "Self");
 }
 
 bool is_colon_pair(const TokenBuffer& buffer, std::span<const TokenId> tokens,
                    std::size_t at) {
-  return at + 1 < tokens.size() && is_punct(buffer, tokens[at], ':') &&
+  return at + 1 < tokens.size() && is_punct_char(buffer, tokens[at], ':') &&
          buffer[tokens[at]].spacing() == Spacing::joint &&
-         is_punct(buffer, tokens[at + 1], ':');
+         is_punct_char(buffer, tokens[at + 1], ':');
 }
 
 bool names_assoc_type(TokenBuffer& buffer, const FnItem& fn,

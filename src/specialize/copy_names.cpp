@@ -7,16 +7,6 @@
 namespace lunvek {
 namespace {
 
-bool is_ident(const TokenBuffer& buffer, TokenId id, std::string_view text) {
-  return id != no_token && buffer[id].kind == TokenKind::ident &&
-         !buffer[id].raw && buffer.text(id) == text;
-}
-
-bool is_punct(const TokenBuffer& buffer, TokenId id, char c) {
-  return id != no_token && buffer[id].kind == TokenKind::punct &&
-         buffer.text(id)[0] == c;
-}
-
 bool is_joint(const TokenBuffer& buffer, TokenId id) {
   return buffer[id].spacing() == Spacing::joint;
 }
@@ -42,11 +32,11 @@ TokenId declared_name(const TokenBuffer& buffer, const Vec<TokenId>& ids) {
   for (std::size_t i = 0; i + 1 < ids.size(); ++i) {
     bool introduces = false;
     for (std::string_view keyword : introducers) {
-      introduces = introduces || is_ident(buffer, ids[i], keyword);
+      introduces = introduces || is_plain_ident(buffer, ids[i], keyword);
     }
     if (!introduces) continue;
     std::size_t at = i + 1;
-    if (is_ident(buffer, ids[at], "mut") && at + 1 < ids.size()) ++at;
+    if (is_plain_ident(buffer, ids[at], "mut") && at + 1 < ids.size()) ++at;
     return ids[at];
   }
   return no_token;
@@ -64,11 +54,11 @@ void use_leaves(TokenBuffer& buffer, TokenRange range,
     TokenId last = no_token;  // the segment read last
   };
   auto flush = [&](Level& level) {
-    if (is_ident(buffer, level.last, "self")) {
+    if (is_plain_ident(buffer, level.last, "self")) {
       add(names, buffer, level.parent);
-    } else if (!is_ident(buffer, level.last, "super") &&
-               !is_ident(buffer, level.last, "crate") &&
-               !is_ident(buffer, level.last, "use")) {
+    } else if (!is_plain_ident(buffer, level.last, "super") &&
+               !is_plain_ident(buffer, level.last, "crate") &&
+               !is_plain_ident(buffer, level.last, "use")) {
       add(names, buffer, level.last);
     }
     level.last = no_token;
@@ -83,7 +73,7 @@ void use_leaves(TokenBuffer& buffer, TokenRange range,
       continue;
     }
     TokenId id = level.ids[level.next++];
-    if (is_ident(buffer, id, "as") && level.next < level.ids.size()) {
+    if (is_plain_ident(buffer, id, "as") && level.next < level.ids.size()) {
       level.last = level.ids[level.next++];
       flush(level);
     } else if (buffer[id].kind == TokenKind::ident) {
@@ -93,9 +83,10 @@ void use_leaves(TokenBuffer& buffer, TokenRange range,
       level.last = no_token;
       Level inner{ids_of(buffer, buffer.contents(id)), parent};
       stack.push_back(std::move(inner));  // `level` is stale from here
-    } else if (is_punct(buffer, id, ',') || is_punct(buffer, id, ';')) {
+    } else if (is_punct_char(buffer, id, ',') ||
+               is_punct_char(buffer, id, ';')) {
       flush(level);
-    } else if (is_punct(buffer, id, '*')) {
+    } else if (is_punct_char(buffer, id, '*')) {
       level.last = no_token;
     }
   }
@@ -113,7 +104,7 @@ void names_of(TokenBuffer& buffer, const Item& item, Vec<std::string>& names) {
       }
       return;
     case ItemKind::macro:
-      if (ids.size() > 2 && is_ident(buffer, ids[0], "macro_rules")) {
+      if (ids.size() > 2 && is_plain_ident(buffer, ids[0], "macro_rules")) {
         add(names, buffer, ids[2]);
       }
       return;
@@ -204,29 +195,30 @@ TokenId CopyNames::scan(TokenBuffer& buffer, TokenRange range,
       stack.push_back(std::move(inner));  // `level` is stale from here
       continue;
     }
-    if (is_punct(buffer, id, '<')) {
+    if (is_punct_char(buffer, id, '<')) {
       ++level.angle_depth;
       continue;
     }
-    if (is_punct(buffer, id, '>')) {
-      bool arrow =
-          previous != no_token && is_joint(buffer, previous) &&
-          (is_punct(buffer, previous, '-') || is_punct(buffer, previous, '='));
+    if (is_punct_char(buffer, id, '>')) {
+      bool arrow = previous != no_token && is_joint(buffer, previous) &&
+                   (is_punct_char(buffer, previous, '-') ||
+                    is_punct_char(buffer, previous, '='));
       if (!arrow && level.angle_depth > 0) --level.angle_depth;
       continue;
     }
     if (buffer[id].kind != TokenKind::ident) continue;
-    if (is_punct(buffer, previous, '\'')) continue;
-    if (i >= 2 && is_punct(buffer, previous, ':') &&
-        is_punct(buffer, ids[i - 2], ':') && is_joint(buffer, ids[i - 2])) {
+    if (is_punct_char(buffer, previous, '\'')) continue;
+    if (i >= 2 && is_punct_char(buffer, previous, ':') &&
+        is_punct_char(buffer, ids[i - 2], ':') &&
+        is_joint(buffer, ids[i - 2])) {
       // Only `self::NAME` at a path's start still names the module's item.
-      bool after_self = i >= 3 && is_ident(buffer, ids[i - 3], "self") &&
-                        !(i >= 4 && is_punct(buffer, ids[i - 4], ':'));
+      bool after_self = i >= 3 && is_plain_ident(buffer, ids[i - 3], "self") &&
+                        !(i >= 4 && is_punct_char(buffer, ids[i - 4], ':'));
       if (!after_self) continue;
     }
     TokenId next = i + 1 < ids.size() ? ids[i + 1] : no_token;
-    if (is_punct(buffer, next, '=') && !is_joint(buffer, next)) continue;
-    if (level.angle_depth > 0 && is_punct(buffer, next, ':') &&
+    if (is_punct_char(buffer, next, '=') && !is_joint(buffer, next)) continue;
+    if (level.angle_depth > 0 && is_punct_char(buffer, next, ':') &&
         !is_joint(buffer, next)) {
       continue;
     }

@@ -1,14 +1,6 @@
 #include "syntax/scan.h"
 
 namespace lunvek {
-namespace {
-
-bool is_punct_char(const TokenBuffer& buffer, TokenId id, char c) {
-  return id != no_token && buffer[id].kind == TokenKind::punct &&
-         buffer.text(id)[0] == c;
-}
-
-}  // namespace
 
 bool TopLevelScan::at_closing_angle() const {
   const TokenBuffer& buffer = cursor_.buffer();

@@ -158,4 +158,18 @@ inline void append(TokenStream& out, const TokenBuffer& buffer,
   append_ids(out, buffer.ids(range));
 }
 
+// Whether `id` is the identifier `text` written without `r#`, as keywords
+// and contextual keywords are; no_token is none.
+inline bool is_plain_ident(const TokenBuffer& buffer, TokenId id,
+                           std::string_view text) {
+  return id != no_token && buffer[id].kind == TokenKind::ident &&
+         !buffer[id].raw && buffer.text(id) == text;
+}
+
+// Whether `id` is the punctuation character `c`; no_token is none.
+inline bool is_punct_char(const TokenBuffer& buffer, TokenId id, char c) {
+  return id != no_token && buffer[id].kind == TokenKind::punct &&
+         buffer.text(id)[0] == c;
+}
+
 }  // namespace lunvek
