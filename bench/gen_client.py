@@ -13,6 +13,10 @@ A client has, for a size N:
 - one module under `#[lunvek::unsafe_target_feature_specialize(...)]` with
   three entries (the last conditional) and N / 100 functions (at least three).
 
+Below N = 40 the blocks hold N / 4 methods each, and below N = 30 the module
+holds N / 10 functions (at least one of each), so that a small client is
+still mostly its N free functions, as a large one is.
+
 Kinds of client:
 
 - `macro`: the source as a user writes it; the crate named `lunvek` is
@@ -296,12 +300,12 @@ def generic_method(j: int, c: int) -> Function:
     )
 
 
-def impl_block(index: int) -> ImplBlock:
+def impl_block(index: int, methods_per_impl: int) -> ImplBlock:
     if index % 2 == 0:
         name = f"Acc{index}"
         methods = [
             plain_method(j, constant(index * METHODS_PER_IMPL + j))
-            for j in range(METHODS_PER_IMPL)
+            for j in range(methods_per_impl)
         ]
         return ImplBlock(
             f"pub struct {name} {{ pub v: Vec<u64>, pub k: u64 }}",
@@ -313,7 +317,7 @@ def impl_block(index: int) -> ImplBlock:
     name = f"Grid{index}"
     methods = [
         generic_method(j, constant(index * METHODS_PER_IMPL + j))
-        for j in range(METHODS_PER_IMPL)
+        for j in range(methods_per_impl)
     ]
     return ImplBlock(
         f"pub struct {name}<T> {{ pub cells: Vec<T>, pub w: usize }}",
@@ -418,14 +422,32 @@ class Client:
     specialised: List[Function]
 
 
+def composition(n: int):
+    """How many impl blocks, methods per block and specialised functions
+    go with N free functions. The least counts keep every shape of block
+    and a few specialised functions in the client; below N = 40 they shrink
+    too, or they would outnumber the free functions."""
+    blocks = max(2, n // 100)
+    methods_per_impl = max(1, min(METHODS_PER_IMPL, n // 4))
+    specialised = max(min(3, max(1, n // 10)), n // 100)
+    return blocks, methods_per_impl, specialised
+
+
+def annotated_functions(n: int) -> int:
+    """The functions under one of the attributes, each written once."""
+    blocks, methods_per_impl, specialised = composition(n)
+    return n + blocks * methods_per_impl + specialised
+
+
 def build_client(n: int) -> Client:
+    blocks, methods_per_impl, specialised = composition(n)
     functions = [free_function(f"f{i}", i, constant(i)) for i in range(n)]
-    blocks = [impl_block(b) for b in range(max(2, n // 100))]
-    specialised = [
+    impls = [impl_block(b, methods_per_impl) for b in range(blocks)]
+    copies = [
         free_function(f"s{i}", (0, 1, 6)[i % 3], constant(n + i))
-        for i in range(max(3, n // 100))
+        for i in range(specialised)
     ]
-    return Client(functions, blocks, specialised)
+    return Client(functions, impls, copies)
 
 
 PRELUDE = """\
@@ -574,7 +596,8 @@ def main(argv=None) -> int:
         methods = sum(len(b.methods) for b in client.blocks)
         print(
             f"N={args.n}: {len(client.functions)} free functions, {len(client.blocks)} impl blocks "
-            f"({methods} methods), {len(client.specialised)} specialised functions x3; "
+            f"({methods} methods), {len(client.specialised)} specialised functions x3 "
+            f"({annotated_functions(args.n)} annotated functions); "
             f"body token trees min {low}, mean {mean:.1f}, max {high}"
         )
         return 0
