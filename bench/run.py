@@ -4,12 +4,14 @@ and the ratios that bench/README.md explains.
 
     python3 bench/run.py            # the full run (under half an hour)
     python3 bench/run.py --quick    # small sizes, two runs (a few minutes)
+    python3 bench/run.py --levels O0,Og,O1,O2   # the core's optimisation levels
 
 Everything is written below --out (default bench/out): a snapshot of the
 lunvek crate taken at the start, so that edits made meanwhile do not leak into
 the timings; one folder and one target folder per client; the cargo config
 that points crates-io at Debian's packaged crate sources; results.json and
-results.md. Nothing is installed unless --install is given.
+results.md (levels.json and levels.md with --levels). Nothing is installed
+unless --install is given.
 """
 
 import argparse
@@ -22,7 +24,7 @@ import statistics
 import subprocess
 import sys
 import time
-from dataclasses import dataclass
+from dataclasses import dataclass, field
 from typing import Dict, List, Optional, Tuple
 
 BENCH = os.path.dirname(os.path.abspath(__file__))
@@ -282,10 +284,24 @@ class Client:
     variant: str
     n: int
     folder: str
+    # What its builds add to the environment; they must all add the same, or
+    # cargo rebuilds the macro crate.
+    env: Dict[str, str] = field(default_factory=dict)
 
     @property
     def label(self) -> str:
         return f"{self.variant}@{self.n}"
+
+
+@dataclass
+class Task:
+    client: Client
+    profile: str
+    runs: int
+
+    @property
+    def key(self) -> str:
+        return f"{self.client.label}/{self.profile}"
 
 
 class Cargo:
@@ -335,8 +351,9 @@ def timed_compile(cargo: Cargo, client: Client, profile: str,
         # the whole file would, not a replay of the incremental cache.
         shutil.rmtree(os.path.join(client.folder, "target", folder, "incremental"),
                       ignore_errors=True)
+        extra_env = dict(client.env, BENCH_EXPAND_ONLY="1") if expand_only else client.env
         elapsed, done = cargo.run(client.folder, ["check"] + cargo_args, timed=True,
-                                  extra_env={"BENCH_EXPAND_ONLY": "1"} if expand_only else None)
+                                  extra_env=extra_env)
         if re.search(r"^\s*Compiling ", done.stderr, re.M):
             note(f"{client.label} {profile}: a dependency was rebuilt during a timed run; again")
             continue
@@ -346,6 +363,34 @@ def timed_compile(cargo: Cargo, client: Client, profile: str,
             fail(f"no time-passes output from the check of {client.label}:\n{done.stderr[-2000:]}")
         return elapsed, float(expand.group(1)), float(total.group(1))
     fail(f"{client.label}: dependencies keep being rebuilt")
+
+
+def build_macro_crates(cargo: Cargo, tasks: List[Task]) -> None:
+    built = set()
+    for task in tasks:
+        if task.key not in built:
+            built.add(task.key)
+            # Builds the dependencies; the client itself only expands.
+            cargo.run(task.client.folder, ["check"] + PROFILES[task.profile][0], timed=True,
+                      extra_env=dict(task.client.env, BENCH_EXPAND_ONLY="1"))
+
+
+def timed_rounds(cargo: Cargo, tasks: List[Task], table: str, progress) -> Dict[str, Dict]:
+    """Each task's summary of its runs: the expansion when `table` is
+    "expand", else the whole `cargo check`."""
+    samples: Dict[str, List[float]] = {}
+    rounds = max((t.runs for t in tasks), default=0)
+    # Round-robin over the clients, so that a slow spell of the machine
+    # hits all of them alike.
+    for run in range(rounds):
+        progress(f"{'expansion' if table == 'expand' else 'cargo check'}, "
+                 f"round {run + 1} of {rounds}")
+        for task in tasks:
+            if run < task.runs:
+                wall, expand, _ = timed_compile(cargo, task.client, task.profile,
+                                                expand_only=table == "expand")
+                samples.setdefault(task.key, []).append(expand if table == "expand" else wall)
+    return {key: summary(v) for key, v in samples.items()}
 
 
 # The stacks of a clean build: name, client folder, whether cargo may
@@ -402,10 +447,16 @@ def write_phase_wrappers(out: str) -> Dict[str, str]:
     return env
 
 
+def phase_log(folder: str) -> str:
+    """Where the tool stand-ins log the calls of the last clean build."""
+    return os.path.join(folder, "phases.log")
+
+
 def clean_build(cargo: Cargo, folder: str, jobs: int, incremental: bool,
-                packages: Optional[List[str]], wrappers: Dict[str, str]) -> Tuple[float, Dict]:
+                packages: Optional[List[str]], wrappers: Dict[str, str],
+                level: Optional[Dict[str, str]] = None) -> Tuple[float, Dict]:
     """The wall time of the build, and its phases (see `build_phases`) when
-    it built lunvek."""
+    it built lunvek. `level` is added to the timed build's environment."""
     target = os.path.join(folder, "target")
     if packages is None:
         shutil.rmtree(target, ignore_errors=True)
@@ -414,16 +465,25 @@ def clean_build(cargo: Cargo, folder: str, jobs: int, incremental: bool,
         cargo.run(folder, ["check", "-j", str(jobs)])
         cargo.run(folder, ["clean"] + [a for p in packages for a in ("-p", p)])
     extra_env = {} if incremental else {"CARGO_INCREMENTAL": "0"}
-    log = os.path.join(folder, "phases.log")
+    log = phase_log(folder)
     if os.path.exists(log):
         os.remove(log)
     if wrappers:
         extra_env.update(wrappers, BENCH_PHASE_LOG=log)
+    extra_env.update(level or {})
     elapsed, _ = cargo.run(folder, ["check", "-j", str(jobs), "--timings"], extra_env=extra_env)
     return elapsed, build_phases(folder, log)
 
 
 UNIT_DATA = re.compile(r"const UNIT_DATA = (\[.*?\]);\n", re.S)
+# The unity source or object that names a compile of one unit of the core.
+UNIT_FILE = re.compile(r"core_(\d+)\.(?:cpp|o)\b")
+
+
+def unit_number(args: str) -> Optional[str]:
+    """Which unit of the core a logged call compiles, if it compiles one."""
+    unit = UNIT_FILE.search(args)
+    return unit.group(1) if unit and " -c " in f" {args} " else None
 
 
 def build_phases(folder: str, tool_log: str) -> Dict[str, float]:
@@ -464,9 +524,9 @@ def build_phases(folder: str, tool_log: str) -> Dict[str, float]:
         setup_end = first
         for start, end, args in sorted(calls, key=lambda c: float(c[0])):
             took = float(end) - float(start)
-            unit = re.search(r"core_(\d+)\.(?:cpp|o)\b", args)
-            if " -c " in f" {args} " and unit:
-                phases[f"C++ unit {unit.group(1)}"] = took
+            unit = unit_number(args)
+            if unit is not None:
+                phases[f"C++ unit {unit}"] = took
             elif "lunvek_core" in args or args.startswith(("cq ", "s ", "crs ")):
                 phases["archive"] = phases.get("archive", 0.0) + took
             else:
@@ -753,6 +813,169 @@ def load_average() -> str:
         return "unknown"
 
 
+# ---------------------------------------------------------------- levels of the core
+
+# A user pays for the C++ core twice: compiling it, on every clean build, and
+# running it, on every build of the crate; its optimisation level trades one
+# for the other. `--levels` times both at each level it is given. The level
+# reaches the build script through CXXFLAGS, which `cc` places after its own
+# -O flag, and the compiler obeys the last -O it reads; the log of the
+# compiler stand-in shows, for every unit compiled, which one that was.
+LEVEL = re.compile(r"O[0-3gsz]")
+LEVEL_SIZES = (10, 100, 1000, 20000)
+OPT_FLAG = re.compile(r"(?<!\S)-O\S*")
+
+
+def level_env(level: str) -> Dict[str, str]:
+    """What compiles the core at `level`: the user's CXXFLAGS, then the
+    level, so that the level wins."""
+    return {"CXXFLAGS": " ".join(os.environ.get("CXXFLAGS", "").split() + ["-" + level])}
+
+
+def unit_opt_flags(tool_log: str) -> List[str]:
+    """The -O flag that counts, the last, of each compile of a unit of the
+    core in the log of the compiler stand-in."""
+    try:
+        with open(tool_log, encoding="utf-8") as f:
+            calls = [line.split(" ", 2) for line in f.read().splitlines()]
+    except OSError:
+        return []
+    flags = []
+    for call in calls:
+        if len(call) == 3 and unit_number(call[2]) is not None:
+            found = OPT_FLAG.findall(call[2])
+            flags.append(found[-1] if found else "none")
+    return flags
+
+
+def level_tasks(out: str, levels: List[str], sizes: List[int], lunvek_path: str,
+                runs: int) -> Dict[Tuple[str, int], Task]:
+    """One client per level and size, each in its own target folder, so that
+    every level's core stays built beside the others."""
+    tasks = {}
+    for level in levels:
+        for n in sizes:
+            folder = os.path.join(out, "levels", level, f"lunvek-{n}")
+            gen_client.write_client(folder, "macro", n, dependency_table("lunvek", lunvek_path))
+            client = Client(f"lunvek-{level}", n, folder, level_env(level))
+            tasks[(level, n)] = Task(client, "dev", runs)
+    return tasks
+
+
+def level_clean_builds(cargo: Cargo, out: str, lunvek_path: str, levels: List[str],
+                       jobs_list: List[int], runs: int, progress) -> Dict:
+    """Clean builds of lunvek alone, `cc` already built, at every level and
+    number of jobs in turn; their times, the C++ units' share of them and
+    the -O flag the units were compiled with."""
+    _, client, incremental, packages, _ = next(s for s in CLEAN_STACKS if s[0] == "lunvek-no-cc")
+    folder = clean_build_clients(out, lunvek_path)[client]
+    wrappers = write_phase_wrappers(out)
+    samples: Dict[str, List[float]] = {}
+    units: Dict[str, int] = {}
+    flags: Dict[str, List[str]] = {}
+    for run in range(runs):
+        progress(f"clean builds of lunvek alone, round {run + 1} of {runs}")
+        for level in levels:
+            for jobs in jobs_list:
+                key = f"{level}/-j{jobs}"
+                elapsed, phases = clean_build(cargo, folder, jobs, incremental, packages,
+                                              wrappers, level_env(level))
+                samples.setdefault(f"clean/{key}", []).append(elapsed)
+                times = [t for phase, t in phases.items() if phase.startswith("C++ unit ")]
+                if times:
+                    samples.setdefault(f"slowest unit/{key}", []).append(max(times))
+                    samples.setdefault(f"units summed/{key}", []).append(sum(times))
+                    units[f"-j{jobs}"] = len(times)
+                if "build script, run" in phases:
+                    samples.setdefault(f"build script, run/{key}", []).append(
+                        phases["build script, run"])
+                won = sorted(set(unit_opt_flags(phase_log(folder))))
+                if won and won != ["-" + level]:
+                    fail(f"-{level} did not reach the C++ core: its units were compiled with "
+                         f"{', '.join(won)} last; is a target-specific CXXFLAGS set?")
+                flags[key] = won
+    return {"clean": {key: summary(v) for key, v in samples.items()}, "units": units,
+            "flags": flags}
+
+
+def run_levels(cargo: Cargo, out: str, lunvek_path: str, levels: List[str], sizes: List[int],
+               runs: int, clean_runs: int, jobs_list: List[int], progress) -> Dict:
+    tasks = level_tasks(out, levels, sizes, lunvek_path, runs)
+    progress(f"building lunvek at {len(levels)} levels for {len(tasks)} clients")
+    build_macro_crates(cargo, list(tasks.values()))
+    expanded = timed_rounds(cargo, list(tasks.values()), "expand", progress)
+    results = level_clean_builds(cargo, out, lunvek_path, levels, jobs_list, clean_runs,
+                                 progress)
+    results["expand"] = {f"{level}@{n}": expanded[task.key] for (level, n), task in tasks.items()}
+    return results
+
+
+def user_pays(results: Dict, level: str, n: int, jobs: int) -> Optional[float]:
+    """The clean build of lunvek alone and one expansion of the client, from
+    the medians."""
+    clean = results["clean"].get(f"clean/{level}/-j{jobs}")
+    expand = results["expand"].get(f"{level}@{n}")
+    return clean["median"] + expand["median"] if clean and expand else None
+
+
+def least_marked(values: List[Optional[float]]) -> List[str]:
+    known = [v for v in values if v is not None]
+    return ["" if v is None else f"**{v:.3f}**" if v == min(known) else f"{v:.3f}"
+            for v in values]
+
+
+def render_levels(results: Dict) -> str:
+    meta = results["meta"]
+    levels, sizes, jobs_list = meta["levels"], meta["sizes"], meta["clean_jobs"]
+    head = ["| " + " | ".join(f"-{level}" for level in levels) + " |",
+            "|---|" + "---:|" * len(levels)]
+    out = [
+        f"lunvek {meta['lunvek']}; {meta['rustc']}; {meta['cpu']}, {meta['cores']} cores, "
+        f"load average {meta['load_before']} before, {meta['load_after']} after.",
+        f"Seconds: median (min–max) of {meta['runs']} expansions (dev profile) and "
+        f"{meta['clean_runs']} clean builds of lunvek alone, `cc` already built "
+        "(a one-function client, no incremental compilation); what a user pays is the "
+        "sum of the two medians, the least of each row in bold.",
+        "Clients: " + ", ".join(f"N={n:,} has {gen_client.annotated_functions(n):,} annotated "
+                                "functions" for n in sizes) + ".",
+        "", "| the core compiled at " + head[0], head[1],
+    ]
+    for jobs in jobs_list:
+        cells = [format_cell(results["clean"].get(f"clean/{level}/-j{jobs}")) for level in levels]
+        out.append(f"| clean build, -j{jobs} | " + " | ".join(cells) + " |")
+    for n in sizes:
+        cells = [format_cell(results["expand"].get(f"{level}@{n}")) for level in levels]
+        out.append(f"| expansion, N={n:,} | " + " | ".join(cells) + " |")
+    for n in sizes:
+        for jobs in jobs_list:
+            cells = least_marked([user_pays(results, level, n, jobs) for level in levels])
+            out.append(f"| what a user pays, N={n:,}, -j{jobs} | " + " | ".join(cells) + " |")
+    out += ["", "The C++ units in those clean builds (the log of the compiler stand-in):", "",
+            "| step " + head[0], head[1]]
+    for jobs in jobs_list:
+        count = results["units"].get(f"-j{jobs}", 0)
+        for step, label in (("slowest unit", f"slowest of the {count} units"),
+                            ("units summed", f"the {count} units summed"),
+                            ("build script, run", "build script, run (units, archive, "
+                             "compiler detection)")):
+            cells = [format_cell(results["clean"].get(f"{step}/{level}/-j{jobs}"))
+                     for level in levels]
+            out.append(f"| {label}, -j{jobs} | " + " | ".join(cells) + " |")
+    cells = [", ".join(sorted({f for key, won in results["flags"].items()
+                               if key.startswith(level + "/") for f in won})) or "not logged"
+             for level in levels]
+    out.append("| the last -O on every unit's command line | " + " | ".join(cells) + " |")
+    return "\n".join(out)
+
+
+def write_report(out: str, name: str, results: Dict, text: str) -> None:
+    with open(os.path.join(out, name + ".json"), "w", encoding="utf-8") as f:
+        json.dump(results, f, indent=2)
+    with open(os.path.join(out, name + ".md"), "w", encoding="utf-8") as f:
+        f.write(text + "\n")
+    print(text)
+
+
 # ---------------------------------------------------------------- main
 
 
@@ -785,21 +1008,16 @@ def parse_args(argv):
                         help="only the clean builds and their phases")
     parser.add_argument("--no-verify", action="store_true",
                         help="skip comparing lunvek's expansion with the hand client")
+    parser.add_argument("--levels", help="only time the clean build of lunvek alone and its "
+                        "expansion with the C++ core at each of these optimisation levels, "
+                        "such as O0,Og,O1,O2 (--runs and --clean-runs apply; results in "
+                        "levels.md and levels.json)")
+    parser.add_argument("--level-sizes", default=",".join(str(n) for n in LEVEL_SIZES),
+                        help="the client sizes of --levels (default %(default)s)")
     parser.add_argument("--out", default=os.path.join(BENCH, "out"), help="work folder")
     parser.add_argument("--install", action="store_true",
                         help="apt-get install the Debian crate sources if they are missing")
     return parser.parse_args(argv)
-
-
-@dataclass
-class Task:
-    client: Client
-    profile: str
-    runs: int
-
-    @property
-    def key(self) -> str:
-        return f"{self.client.label}/{self.profile}"
 
 
 def main(argv=None) -> int:
@@ -827,6 +1045,13 @@ def main(argv=None) -> int:
     for v in variants:
         if v not in VARIANTS:
             fail(f"unknown variant {v!r}")
+    levels = [level.lstrip("-") for level in (args.levels or "").split(",") if level]
+    for level in levels:
+        if not LEVEL.fullmatch(level):
+            fail(f"unknown optimisation level {level!r}; expected such as O0, Og, O1, O2")
+    level_sizes = [int(n) for n in args.level_sizes.split(",") if n]
+    if len(set(level_sizes)) != len(level_sizes) or min(level_sizes, default=0) < 1:
+        fail("--level-sizes takes different positive numbers")
     cores = os.cpu_count() or 2
     clean_jobs = sorted({2, cores})
 
@@ -845,6 +1070,28 @@ def main(argv=None) -> int:
 
     def progress(what):
         note(f"[{time.perf_counter() - started:5.0f} s] {what}")
+
+    if levels:
+        results = run_levels(cargo, out, lunvek_path, levels, level_sizes, counts["runs"],
+                             clean_runs, clean_jobs, progress)
+        results["meta"] = {
+            "lunvek": lunvek_version,
+            "rustc": rustc,
+            "cpu": cpu_name(),
+            "cores": cores,
+            "levels": levels,
+            "sizes": level_sizes,
+            "runs": counts["runs"],
+            "clean_runs": clean_runs,
+            "clean_jobs": clean_jobs,
+            "load_before": load_before,
+            "load_after": load_average(),
+            "date": time.strftime("%Y-%m-%d"),
+            "seconds": round(time.perf_counter() - started),
+        }
+        write_report(out, "levels", results, render_levels(results))
+        progress(f"done; results in {out}/levels.md and levels.json")
+        return 0
 
     verified = None
     if not args.no_verify and not args.clean_only:
@@ -873,29 +1120,11 @@ def main(argv=None) -> int:
         CHECK_PLAN + (CHECK_LARGE_PLAN if args.check_large else []))
 
     progress(f"building the macro crates of {len(clients)} clients")
-    built = set()
-    for task in expand_tasks + check_tasks:
-        if task.key not in built:
-            built.add(task.key)
-            # Builds the dependencies; the client itself only expands.
-            cargo.run(task.client.folder, ["check"] + PROFILES[task.profile][0], timed=True,
-                      extra_env={"BENCH_EXPAND_ONLY": "1"})
+    build_macro_crates(cargo, expand_tasks + check_tasks)
 
     results = {"expand": {}, "check": {}, "clean": {}}
     for table, tasks in (("expand", expand_tasks), ("check", check_tasks)):
-        samples: Dict[str, List[float]] = {}
-        rounds = max((t.runs for t in tasks), default=0)
-        # Round-robin over the clients, so that a slow spell of the machine
-        # hits all of them alike.
-        for run in range(rounds):
-            progress(f"{'expansion' if table == 'expand' else 'cargo check'}, "
-                     f"round {run + 1} of {rounds}")
-            for task in tasks:
-                if run < task.runs:
-                    wall, expand, _ = timed_compile(cargo, task.client, task.profile,
-                                                    expand_only=table == "expand")
-                    samples.setdefault(task.key, []).append(expand if table == "expand" else wall)
-        results[table] = {key: summary(v) for key, v in samples.items()}
+        results[table] = timed_rounds(cargo, tasks, table, progress)
 
     if not args.no_clean and "lunvek" in variants and "syn-identity" in variants:
         folders = clean_build_clients(out, lunvek_path)
@@ -933,12 +1162,7 @@ def main(argv=None) -> int:
         "seconds": round(time.perf_counter() - started),
     }
     results["ratios"] = compute_ratios(results)
-    text = render(results)
-    with open(os.path.join(out, "results.json"), "w", encoding="utf-8") as f:
-        json.dump(results, f, indent=2)
-    with open(os.path.join(out, "results.md"), "w", encoding="utf-8") as f:
-        f.write(text + "\n")
-    print(text)
+    write_report(out, "results", results, render(results))
     progress(f"done; results in {out}/results.md and results.json")
     return 0
 
