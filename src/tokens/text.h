@@ -9,6 +9,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
+#include <type_traits>
 
 namespace lunvek {
 
@@ -40,9 +42,13 @@ class Text {
       : data_(data), size_(size) {}
   // A NUL-terminated string, as string literals are.
   constexpr Text(const char* c_string) {
-    if (c_string != nullptr) {
-      data_ = c_string;
+    if (c_string == nullptr) return;
+    data_ = c_string;
+    if (std::is_constant_evaluated()) {
       while (c_string[size_] != '\0') ++size_;
+    } else {
+      // The C library's, which is fast however the core is optimised.
+      size_ = std::strlen(c_string);
     }
   }
   // Any run of characters: String, and the standard library's strings of
