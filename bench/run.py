@@ -2,7 +2,7 @@
 """Builds the benchmark clients and anchors, times them, and prints the tables
 and the ratios that bench/README.md explains.
 
-    python3 bench/run.py            # the full run (under half an hour)
+    python3 bench/run.py            # the full run (about half an hour)
     python3 bench/run.py --quick    # small sizes, two runs (a few minutes)
 
 Everything is written below --out (default bench/out): a snapshot of the
