@@ -1,4 +1,5 @@
 // The C ABI through a wire-speaking host against the direct call.
+#include <string>
 #include <vector>
 
 #include "entry/entry_points.h"

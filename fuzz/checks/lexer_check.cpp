@@ -1,4 +1,5 @@
 // The lexer on arbitrary bytes.
+#include <string>
 #include <string_view>
 #include <vector>
 

@@ -1,4 +1,6 @@
 // Both macros end to end on lexed text.
+#include <span>
+#include <string>
 #include <vector>
 
 #include "entry/entry_points.h"
@@ -60,7 +62,7 @@ std::string check_one(SplitInput input, MacroId macro) {
   if (!result.ok) {
     if (result.message.empty()) return name + "a failed call without message";
   } else {
-    if (std::optional<std::string> broken = check_output_invariants(
+    if (Option<String> broken = check_output_invariants(
             first.buffer, first.host_tokens, result.output)) {
       return name + *broken;
     }

@@ -1,5 +1,9 @@
 #include "mock_host.h"
 
+#include <span>
+#include <string>
+#include <vector>
+
 #include "host/wire.h"
 
 namespace lunvek::fuzz {

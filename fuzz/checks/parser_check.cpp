@@ -1,5 +1,6 @@
 // The item parser and printer on lexed text.
 #include <algorithm>
+#include <string>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
@@ -108,7 +109,7 @@ class ParserCheck {
     print_use_generics(buffer_, generics, out);
     print_turbofish(buffer_, generics, out);
     print_where(buffer_, generics, out);
-    if (std::optional<std::string> broken =
+    if (Option<String> broken =
             check_output_invariants(buffer_, host_tokens_, out)) {
       return "generic forms: " + *broken;
     }

@@ -1,3 +1,5 @@
+#include <span>
+
 #include "fuzz_checks.h"
 
 namespace lunvek::fuzz {

@@ -1,5 +1,8 @@
 #include "token_text.h"
 
+#include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace lunvek::fuzz {

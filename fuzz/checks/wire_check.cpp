@@ -1,4 +1,6 @@
 // The C ABI on arbitrary bytes.
+#include <span>
+#include <string>
 #include <unordered_set>
 #include <vector>
 

@@ -1,5 +1,9 @@
 #include "wire_input.h"
 
+#include <span>
+#include <string>
+#include <vector>
+
 namespace lunvek::fuzz {
 namespace {
 

@@ -4,11 +4,11 @@
 // only shapes an expected failure takes; CallAborted is for the abnormal.
 #pragma once
 
-#include <optional>
-#include <string>
 #include <utility>
 
 #include "tokens/call_aborted.h"
+#include "tokens/option.h"
+#include "tokens/string.h"
 #include "tokens/token.h"
 
 namespace lunvek {
@@ -16,11 +16,11 @@ namespace lunvek {
 // One message. `start` goes on the path and `!` of the rendered
 // compile_error! invocation, `end` on its braces and string literal.
 struct ErrorValue {
-  std::string message;
+  String message;
   SpanId start = call_site_span;
   SpanId end = call_site_span;
 
-  static ErrorValue at(SpanId span, std::string message) {
+  static ErrorValue at(SpanId span, String message) {
     return {std::move(message), span, span};
   }
 };
@@ -47,11 +47,11 @@ class [[nodiscard]] Result {
     return *value_;
   }
 
-  std::optional<T> value_;
+  Option<T> value_;
   ErrorValue error_;
 };
 
 // Empty when the step succeeded. Functions returning it are [[nodiscard]].
-using Status = std::optional<ErrorValue>;
+using Status = Option<ErrorValue>;
 
 }  // namespace lunvek

@@ -2,8 +2,8 @@
 // from lookahead instead (see syntax/expect.h).
 #pragma once
 
-#include <string>
-#include <string_view>
+#include "tokens/string.h"
+#include "tokens/text.h"
 
 namespace lunvek {
 
@@ -15,17 +15,16 @@ inline constexpr const char* receiver_unsupported_message =
 
 // A function of a dispatched module whose signature names `name`, an item
 // every copy defines for itself: no one signature fits all copies.
-inline std::string dispatch_copy_item_message(std::string_view name) {
-  return "cannot dispatch: the signature names `" + std::string(name) +
+inline String dispatch_copy_item_message(Text name) {
+  return "cannot dispatch: the signature names `" + String(name) +
          "`, which each copy defines for itself";
 }
 
 // The panic of a dispatcher when no copy runs on the CPU: `entries` lists
 // the entries' feature strings, each quoted, separated by ", ".
-inline std::string dispatch_no_copy_message(std::string_view module,
-                                            std::string_view entries) {
-  return "no copy of `" + std::string(module) +
-         "` can run on this CPU; its entries: " + std::string(entries);
+inline String dispatch_no_copy_message(Text module, Text entries) {
+  return "no copy of `" + String(module) +
+         "` can run on this CPU; its entries: " + String(entries);
 }
 
 }  // namespace lunvek

@@ -5,17 +5,17 @@
 // checked against this one by the crate's tests (host/core_tables.rs).
 #pragma once
 
-#include <string_view>
+#include "tokens/text.h"
 
 namespace lunvek {
 
 // Every character a punctuation token may be. The lexer makes a token of
 // each alone but the quote, which starts a lifetime or a character literal.
-inline constexpr std::string_view punct_chars = "=<>!~+-*/%^&|@.,;:#$?'";
+inline constexpr Text punct_chars = "=<>!~+-*/%^&|@.,;:#$?'";
 
 // Names that are no identifier written raw: `r#self` is an error.
-inline constexpr std::string_view never_raw_names[] = {"_", "crate", "self",
-                                                       "super", "Self"};
+inline constexpr Text never_raw_names[] = {"_", "crate", "self", "super",
+                                           "Self"};
 
 namespace detail {
 
@@ -23,7 +23,7 @@ struct AsciiSet {
   bool has[128] = {};
 };
 
-constexpr AsciiSet ascii_set(std::string_view chars) {
+constexpr AsciiSet ascii_set(Text chars) {
   AsciiSet set;
   for (char c : chars) set.has[static_cast<unsigned char>(c)] = true;
   return set;
@@ -38,8 +38,8 @@ inline bool is_punct_char(char32_t c) {
   return c < 128 && detail::punct_set.has[c];
 }
 
-inline bool may_be_raw(std::string_view name) {
-  for (std::string_view never : never_raw_names) {
+inline bool may_be_raw(Text name) {
+  for (Text never : never_raw_names) {
     if (name == never) return false;
   }
   return true;

@@ -1,11 +1,11 @@
 #include "container/process_impl.h"
 
-#include <optional>
 #include <utility>
 
 #include "base/diagnostics.h"
 #include "function/process_function.h"
 #include "syntax/print.h"
+#include "tokens/option.h"
 #include "tokens/quote.h"
 
 namespace lunvek {
@@ -16,7 +16,7 @@ void assoc_types(TokenBuffer& buffer, const ImplBlock& impl,
                  Vec<AssocType>& types) {
   for (const Item& member : impl.items) {
     if (member.kind != ItemKind::type_alias) continue;
-    std::optional<AssocTypeParts> parts = read_assoc_type(buffer, member);
+    Option<AssocTypeParts> parts = read_assoc_type(buffer, member);
     if (!parts) continue;
     AssocType type{*parts, {}};
     print_item(buffer, member, type.definition);
@@ -57,7 +57,7 @@ Status process_impl(TokenBuffer& buffer, TokenId feature, Item item,
   print_attributes(buffer, item.attrs, out);
   append(out, buffer, impl.header);
   out.push_back(buffer.regroup(impl.body, contents));
-  return std::nullopt;
+  return nothing;
 }
 
 }  // namespace lunvek

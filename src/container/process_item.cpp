@@ -27,7 +27,7 @@ Status rewrite(TokenBuffer& buffer, TokenId feature, Item& item, bool top_level,
     return ErrorValue::at(span_of(buffer, printed), unsupported_message);
   }
   out.append(printed.begin(), printed.end());
-  return std::nullopt;
+  return nothing;
 }
 
 }  // namespace

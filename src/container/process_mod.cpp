@@ -10,7 +10,7 @@ Status process_mod(TokenBuffer& buffer, TokenId feature, Item module,
   ModItem& mod = *module.mod;
   if (mod.body == no_token) {
     print_item(buffer, module, out);
-    return std::nullopt;
+    return nothing;
   }
   TokenStream contents;
   append(contents, buffer, mod.inner_attr_range);
@@ -23,7 +23,7 @@ Status process_mod(TokenBuffer& buffer, TokenId feature, Item module,
     process_item(buffer, feature, std::move(item), false, contents);
   }
   print_module_with_contents(buffer, module, contents, out);
-  return std::nullopt;
+  return nothing;
 }
 
 }  // namespace lunvek

@@ -1,14 +1,13 @@
 #include "entry/entry_points.h"
 
-#include <optional>
-#include <string>
-
 #include "base/diagnostics.h"
 #include "container/process_item.h"
 #include "entry/output_invariants.h"
 #include "specialize/specialize.h"
 #include "syntax/parse.h"
 #include "tokens/call_aborted.h"
+#include "tokens/option.h"
+#include "tokens/string.h"
 
 namespace lunvek {
 namespace {
@@ -51,7 +50,7 @@ MacroResult run_macro(MacroId macro, TokenBuffer& buffer, TokenRange args,
 #ifndef NDEBUG
     // Debug builds check what release builds trust: a broken output would
     // mislead the host rather than the core.
-    if (std::optional<std::string> broken =
+    if (Option<String> broken =
             check_output_invariants(buffer, host_tokens, result.output)) {
       internal_error(*broken);
     }
@@ -66,7 +65,7 @@ MacroResult run_macro(MacroId macro, TokenBuffer& buffer, TokenRange args,
     (void)host_tokens;
 #endif
   } catch (...) {
-    result = MacroResult{false, {}, std::string(failed_call_message())};
+    result = MacroResult{false, {}, String(failed_call_message())};
   }
   return result;
 }

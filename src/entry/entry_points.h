@@ -2,8 +2,7 @@
 // stream in, one stream out, or a failed call with its message.
 #pragma once
 
-#include <string>
-
+#include "tokens/string.h"
 #include "tokens/token_buffer.h"
 
 namespace lunvek {
@@ -16,8 +15,8 @@ enum class MacroId : std::uint8_t {
 
 struct MacroResult {
   bool ok = false;
-  TokenStream output;   // ok: the tokens that replace the item
-  std::string message;  // !ok: why the call failed
+  TokenStream output;  // ok: the tokens that replace the item
+  String message;      // !ok: why the call failed
 };
 
 // Runs one macro call over streams that live in `buffer`. Never throws: an

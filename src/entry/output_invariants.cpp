@@ -1,12 +1,12 @@
 #include "entry/output_invariants.h"
 
-#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
 #include "base/token_spelling.h"
 #include "tokens/quote.h"
+#include "tokens/text.h"
 #include "tokens/vec.h"
 
 namespace lunvek {
@@ -19,7 +19,7 @@ bool is_host_token(const TokenBuffer& buffer, std::uint32_t host_token_count,
 
 // The first character each literal kind must start with; the host parses
 // the full text, so this only catches text that is plainly of another kind.
-bool literal_starts_right(LiteralKind kind, std::string_view text) {
+bool literal_starts_right(LiteralKind kind, Text text) {
   char c = text[0];
   switch (kind) {
     case LiteralKind::string:
@@ -47,13 +47,13 @@ class Checker {
   Checker(const TokenBuffer& buffer, std::uint32_t host_token_count)
       : buffer_(buffer), host_count_(host_token_count) {}
 
-  bool run(std::span<const TokenId> output);
+  bool run(Slice<const TokenId> output);
   // What broke, once run has failed.
-  std::string take_why() { return std::move(why_); }
+  String take_why() { return std::move(why_); }
 
  private:
-  bool fail(TokenId id, const std::string& what) {
-    why_ = "token " + std::to_string(id) + ": " + what;
+  bool fail(TokenId id, const String& what) {
+    why_ = "token " + to_string(id) + ": " + what;
     return false;
   }
   bool span_allowed(SpanId span) const {
@@ -64,7 +64,7 @@ class Checker {
 
   const TokenBuffer& buffer_;
   std::uint32_t host_count_;
-  std::string why_;
+  String why_;
   std::unordered_set<SpanId> host_spans_;
 };
 
@@ -103,19 +103,19 @@ bool Checker::check_token(TokenId id) {
     return true;
   }
   if (!span_allowed(token.span)) {
-    return fail(id, "span " + std::to_string(token.span) +
-                        " was never given by the host");
+    return fail(
+        id, "span " + to_string(token.span) + " was never given by the host");
   }
-  std::string_view text = buffer_.text(id);
+  Text text = buffer_.text(id);
   switch (token.kind) {
     case TokenKind::ident:
       if (text.empty()) return fail(id, "an empty identifier");
       if (!is_valid_ident_text(text)) {
-        return fail(id, "identifier text `" + std::string(text) +
-                            "` is not an identifier");
+        return fail(
+            id, "identifier text `" + String(text) + "` is not an identifier");
       }
       if (token.raw && !may_be_raw(text)) {
-        return fail(id, "`" + std::string(text) + "` cannot be raw");
+        return fail(id, "`" + String(text) + "` cannot be raw");
       }
       return true;
     case TokenKind::punct:
@@ -131,8 +131,8 @@ bool Checker::check_token(TokenId id) {
         return fail(id, "unknown literal kind");
       }
       if (text.empty() || !literal_starts_right(token.literal_kind(), text)) {
-        return fail(id, "literal text `" + std::string(text) +
-                            "` does not match its kind");
+        return fail(
+            id, "literal text `" + String(text) + "` does not match its kind");
       }
       return true;
     case TokenKind::group:
@@ -156,7 +156,7 @@ bool Checker::check_token(TokenId id) {
   return true;
 }
 
-bool Checker::run(std::span<const TokenId> output) {
+bool Checker::run(Slice<const TokenId> output) {
   collect_host_spans();
   // Made groups are walked with an explicit stack; a group met again while
   // it is open contains itself, which no host could ever print.
@@ -164,7 +164,7 @@ bool Checker::run(std::span<const TokenId> output) {
   Vec<std::uint8_t> state(buffer_.token_count(), unseen);
   struct Frame {
     TokenId group;  // no_token for the output itself
-    std::span<const TokenId> ids;
+    Slice<const TokenId> ids;
     std::size_t next = 0;
   };
   Vec<Frame> stack;
@@ -194,23 +194,23 @@ bool Checker::run(std::span<const TokenId> output) {
 
 }  // namespace
 
-std::optional<std::string> check_output_invariants(
-    const TokenBuffer& buffer, std::uint32_t host_token_count,
-    std::span<const TokenId> output) {
+Option<String> check_output_invariants(const TokenBuffer& buffer,
+                                       std::uint32_t host_token_count,
+                                       Slice<const TokenId> output) {
   Checker checker(buffer, host_token_count);
-  if (checker.run(output)) return std::nullopt;
+  if (checker.run(output)) return nothing;
   return checker.take_why();
 }
 
-std::string output_fingerprint(const TokenBuffer& buffer,
-                               std::uint32_t host_token_count,
-                               std::span<const TokenId> output) {
+String output_fingerprint(const TokenBuffer& buffer,
+                          std::uint32_t host_token_count,
+                          Slice<const TokenId> output) {
   // Made groups are numbered as first met, so a group the output holds twice
   // reads the same in two runs whatever ids the runs gave it.
   std::unordered_map<TokenId, std::size_t> made_groups;
-  std::string out;
+  String out;
   struct Frame {
-    std::span<const TokenId> ids;
+    Slice<const TokenId> ids;
     std::size_t next = 0;
   };
   Vec<Frame> stack;
@@ -225,21 +225,20 @@ std::string output_fingerprint(const TokenBuffer& buffer,
     TokenId id = top.ids[top.next++];
     const Token& token = buffer[id];
     if (is_host_token(buffer, host_token_count, id)) {
-      out += "host " + std::to_string(id) + "\n";
+      out += "host " + to_string(id) + "\n";
       continue;
     }
-    out += std::to_string(static_cast<int>(token.kind)) + " " +
-           std::to_string(token.sub) + " " + std::to_string(token.raw) + " " +
-           std::to_string(token.span) + " ";
+    out += to_string(static_cast<int>(token.kind)) + " " +
+           to_string(token.sub) + " " + to_string(token.raw) + " " +
+           to_string(token.span) + " ";
     if (token.kind != TokenKind::group) {
       out += buffer.text(id);
       out += "\n";
       continue;
     }
     auto [seen, inserted] = made_groups.emplace(id, made_groups.size());
-    out += std::to_string(token.open_span) + " " +
-           std::to_string(token.close_span) + " #" +
-           std::to_string(seen->second);
+    out += to_string(token.open_span) + " " + to_string(token.close_span) +
+           " #" + to_string(seen->second);
     if (!inserted) {
       out += " again\n";
       continue;

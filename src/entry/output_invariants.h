@@ -6,10 +6,10 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
-#include <span>
-#include <string>
 
+#include "tokens/option.h"
+#include "tokens/slice.h"
+#include "tokens/string.h"
 #include "tokens/token_buffer.h"
 
 namespace lunvek {
@@ -25,17 +25,17 @@ namespace lunvek {
 // identifiers, punctuation and literals are well-formed as far as the core
 // can tell, and that every span id in the output is the call site or a span
 // of a host token. Empty when they all hold; else what broke and where.
-[[nodiscard]] std::optional<std::string> check_output_invariants(
+[[nodiscard]] Option<String> check_output_invariants(
     const TokenBuffer& buffer, std::uint32_t host_token_count,
-    std::span<const TokenId> output);
+    Slice<const TokenId> output);
 
 // A text that is equal for two outputs exactly when they describe the same
 // token trees over the same host tokens: host tokens by id, made tokens by
 // their contents. Comparing the fingerprints of two runs over the same input
 // checks that a call is deterministic. Expects check_output_invariants to
 // have passed.
-std::string output_fingerprint(const TokenBuffer& buffer,
-                               std::uint32_t host_token_count,
-                               std::span<const TokenId> output);
+String output_fingerprint(const TokenBuffer& buffer,
+                          std::uint32_t host_token_count,
+                          Slice<const TokenId> output);
 
 }  // namespace lunvek

@@ -55,7 +55,7 @@ Status sort_into(TokenBuffer& buffer, const Attributes& attrs,
     if (verdict == Verdict::test) sorted.test_guard = true;
     append(kept, buffer, attr.range);
   }
-  return std::nullopt;
+  return nothing;
 }
 
 }  // namespace

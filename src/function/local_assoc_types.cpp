@@ -54,7 +54,7 @@ bool written_unsized(TokenBuffer& buffer, TokenRange type, TokenRange self_type,
 LocalAssocTypes local_assoc_types(TokenBuffer& buffer, const FnItem& fn,
                                   const ImplContext& impl_context) {
   LocalAssocTypes local;
-  std::span<const AssocType> types = impl_context.assoc_types;
+  Slice<const AssocType> types = impl_context.assoc_types;
   if (!names_assoc_type(buffer, fn, types)) return local;
   for (std::size_t i = 0; i < types.size(); ++i) {
     const AssocTypeParts& parts = types[i].parts;

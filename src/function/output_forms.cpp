@@ -88,7 +88,7 @@ Head build_head(TokenBuffer& buffer, const FnItem& fn,
 // that came from a macro's `$body:block` is an invisible group with the
 // braces inside it, so the group is braced whatever the body's delimiter.
 TokenId in_body_braces(TokenBuffer& buffer, TokenId body,
-                       std::span<const TokenId> children) {
+                       Slice<const TokenId> children) {
   const Token model = buffer[body];
   TokenId group = buffer.add_group(Delimiter::brace, model.span,
                                    model.open_span, model.close_span);

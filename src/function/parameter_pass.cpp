@@ -1,8 +1,7 @@
-#include <string>
-
 #include "base/messages.h"
 #include "function/passes.h"
 #include "tokens/quote.h"
+#include "tokens/string.h"
 
 namespace lunvek {
 namespace {
@@ -36,7 +35,7 @@ Status receiver(TokenBuffer& buffer, const FnParam& param, bool in_impl,
   }
   forwarded.name = param.self_token;
   params.push_back(std::move(forwarded));
-  return std::nullopt;
+  return nothing;
 }
 
 }  // namespace
@@ -60,8 +59,8 @@ Status parameter_pass(TokenBuffer& buffer, const Signature& sig, bool in_impl,
       forwarded.name = param.ident;
     } else if (param.pattern_kind == PatternKind::wild) {
       SpanId wild_span = first_span(buffer, param.pattern);
-      forwarded.name = make_ident(
-          buffer, "__arg_" + std::to_string(position) + "__", wild_span);
+      forwarded.name =
+          make_ident(buffer, "__arg_" + to_string(position) + "__", wild_span);
     } else {
       return refusal(first_span(buffer, param.pattern));
     }
@@ -71,7 +70,7 @@ Status parameter_pass(TokenBuffer& buffer, const Signature& sig, bool in_impl,
     params.push_back(std::move(forwarded));
     ++position;
   }
-  return std::nullopt;
+  return nothing;
 }
 
 }  // namespace lunvek

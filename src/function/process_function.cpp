@@ -1,12 +1,11 @@
 #include "function/process_function.h"
 
-#include <string>
-
 #include "base/messages.h"
 #include "function/output_forms.h"
 #include "function/passes.h"
 #include "syntax/print.h"
 #include "tokens/quote.h"
+#include "tokens/string.h"
 
 namespace lunvek {
 namespace {
@@ -28,7 +27,7 @@ Status gate(const TokenBuffer& buffer, const Signature& sig) {
   } else if (!sig.variadic.range.empty()) {
     refused = sig.variadic.first;
   }
-  if (refused == no_token) return std::nullopt;
+  if (refused == no_token) return nothing;
   return ErrorValue::at(span_at(buffer, refused), unsupported_message);
 }
 
@@ -75,12 +74,12 @@ Status process_function(TokenBuffer& buffer, TokenId feature, Item function,
   const FnItem& fn = *function.fn;
   if (fn.sig.unsafe_token != no_token) {
     pass_through(buffer, feature, function, out);
-    return std::nullopt;
+    return nothing;
   }
   if (Status refused = gate(buffer, fn.sig)) return refused;
-  std::string_view name = buffer.text(fn.sig.name);
-  std::string name_text =
-      buffer[fn.sig.name].raw ? "r#" + std::string(name) : std::string(name);
+  Text name = buffer.text(fn.sig.name);
+  String name_text =
+      buffer[fn.sig.name].raw ? "r#" + String(name) : String(name);
   SpanId name_span = span_at(buffer, fn.sig.name);
   RewriteParts parts;
   parts.inner_name = make_ident(buffer, "_impl_" + name_text, name_span);
@@ -100,7 +99,7 @@ Status process_function(TokenBuffer& buffer, TokenId feature, Item function,
   } else {
     emit_free_form(buffer, feature, fn, parts, out);
   }
-  return std::nullopt;
+  return nothing;
 }
 
 }  // namespace lunvek

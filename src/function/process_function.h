@@ -2,11 +2,10 @@
 // around an `unsafe` inner function that carries the target features.
 #pragma once
 
-#include <optional>
-
 #include "base/error_value.h"
 #include "syntax/assoc_type.h"
 #include "syntax/items.h"
+#include "tokens/option.h"
 
 namespace lunvek {
 

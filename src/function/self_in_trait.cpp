@@ -29,7 +29,7 @@ bool mentions_self(TokenBuffer& buffer, TokenId group) {
 // Deeper types than this are not worth a stack overflow.
 constexpr int max_depth = 512;
 
-void replace_nested(TokenBuffer& buffer, std::span<const TokenId> tokens,
+void replace_nested(TokenBuffer& buffer, Slice<const TokenId> tokens,
                     TokenRange self_type, TokenStream& out, int depth) {
   if (depth > max_depth) internal_error("a type nests too deeply");
   for (std::size_t i = 0; i < tokens.size(); ++i) {
@@ -51,7 +51,7 @@ void replace_nested(TokenBuffer& buffer, std::span<const TokenId> tokens,
 
 }  // namespace
 
-void replace_self(TokenBuffer& buffer, std::span<const TokenId> tokens,
+void replace_self(TokenBuffer& buffer, Slice<const TokenId> tokens,
                   TokenRange self_type, TokenStream& out) {
   replace_nested(buffer, tokens, self_type, out, 0);
 }

@@ -15,7 +15,7 @@ void declaration_type(TokenBuffer& buffer, TokenRange type,
 
 // Every `Self` not followed by `::` becomes `self_type` (for bounds and
 // where clauses).
-void replace_self(TokenBuffer& buffer, std::span<const TokenId> tokens,
+void replace_self(TokenBuffer& buffer, Slice<const TokenId> tokens,
                   TokenRange self_type, TokenStream& out);
 
 }  // namespace lunvek

@@ -12,7 +12,7 @@ bool same_ident(const TokenBuffer& buffer, TokenId a, TokenId b) {
 }
 
 bool is_assoc_name(const TokenBuffer& buffer, TokenId id,
-                   std::span<const AssocType> types) {
+                   Slice<const AssocType> types) {
   for (const AssocType& type : types) {
     if (same_ident(buffer, type.parts.name, id)) return true;
   }
@@ -21,7 +21,7 @@ bool is_assoc_name(const TokenBuffer& buffer, TokenId id,
 
 // Whether `tokens[at]` stands right behind `&`, `&'a`, `&mut`, `&'a mut`,
 // `*const` or `*mut`.
-bool behind_pointer(const TokenBuffer& buffer, std::span<const TokenId> tokens,
+bool behind_pointer(const TokenBuffer& buffer, Slice<const TokenId> tokens,
                     std::size_t at) {
   std::size_t i = at;
   if (i > 0 && (is_plain_ident(buffer, tokens[i - 1], "mut") ||
@@ -39,10 +39,10 @@ bool behind_pointer(const TokenBuffer& buffer, std::span<const TokenId> tokens,
 // Whether `found(level, i)` holds at some position of `tokens` or of a group
 // nested in them, at any depth; groups are read with an explicit stack.
 template <typename Found>
-bool found_at_any_depth(TokenBuffer& buffer, std::span<const TokenId> tokens,
+bool found_at_any_depth(TokenBuffer& buffer, Slice<const TokenId> tokens,
                         Found found) {
   Vec<TokenId> pending;
-  auto scan = [&](std::span<const TokenId> level) {
+  auto scan = [&](Slice<const TokenId> level) {
     for (std::size_t i = 0; i < level.size(); ++i) {
       if (found(level, i)) return true;
       if (buffer[level[i]].kind == TokenKind::group) {
@@ -63,9 +63,8 @@ bool found_at_any_depth(TokenBuffer& buffer, std::span<const TokenId> tokens,
 }
 
 // Whether `tokens[at]` begins `Self :: NAME`; NAME's id in `name`.
-bool starts_self_path(const TokenBuffer& buffer,
-                      std::span<const TokenId> tokens, std::size_t at,
-                      TokenId& name) {
+bool starts_self_path(const TokenBuffer& buffer, Slice<const TokenId> tokens,
+                      std::size_t at, TokenId& name) {
   if (at + 3 >= tokens.size() || !is_self(buffer, tokens[at]) ||
       !is_colon_pair(buffer, tokens, at + 1)) {
     return false;
@@ -80,7 +79,7 @@ bool is_self(const TokenBuffer& buffer, TokenId id) {
   return is_plain_ident(buffer, id, "Self");
 }
 
-bool is_colon_pair(const TokenBuffer& buffer, std::span<const TokenId> tokens,
+bool is_colon_pair(const TokenBuffer& buffer, Slice<const TokenId> tokens,
                    std::size_t at) {
   return at + 1 < tokens.size() && is_punct_char(buffer, tokens[at], ':') &&
          buffer[tokens[at]].spacing() == Spacing::joint &&
@@ -88,9 +87,9 @@ bool is_colon_pair(const TokenBuffer& buffer, std::span<const TokenId> tokens,
 }
 
 bool names_assoc_type(TokenBuffer& buffer, const FnItem& fn,
-                      std::span<const AssocType> types) {
+                      Slice<const AssocType> types) {
   if (types.empty()) return false;
-  auto names_one = [&](std::span<const TokenId> level, std::size_t i) {
+  auto names_one = [&](Slice<const TokenId> level, std::size_t i) {
     TokenId name = no_token;
     return starts_self_path(buffer, level, i, name) &&
            is_assoc_name(buffer, name, types);
@@ -112,7 +111,7 @@ bool names_assoc_type(TokenBuffer& buffer, const FnItem& fn,
 bool signature_needs_sized(TokenBuffer& buffer, TokenRange sig_range,
                            TokenId name) {
   return found_at_any_depth(buffer, buffer.ids(sig_range),
-                            [&](std::span<const TokenId> level, std::size_t i) {
+                            [&](Slice<const TokenId> level, std::size_t i) {
                               TokenId found = no_token;
                               return starts_self_path(buffer, level, i,
                                                       found) &&

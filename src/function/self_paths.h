@@ -3,23 +3,22 @@
 // defines.
 #pragma once
 
-#include <span>
-
 #include "function/process_function.h"
+#include "tokens/slice.h"
 
 namespace lunvek {
 
 bool is_self(const TokenBuffer& buffer, TokenId id);
 
 // Whether `tokens[at]` and the token after it are a joined `::`.
-bool is_colon_pair(const TokenBuffer& buffer, std::span<const TokenId> tokens,
+bool is_colon_pair(const TokenBuffer& buffer, Slice<const TokenId> tokens,
                    std::size_t at);
 
 // Whether `fn` names one of `types` as `Self::NAME` anywhere in its
 // signature or body. The body is searched only when the signature names
 // none, and by the host where it can.
 bool names_assoc_type(TokenBuffer& buffer, const FnItem& fn,
-                      std::span<const AssocType> types);
+                      Slice<const AssocType> types);
 
 // Whether the signature `sig_range` takes `Self :: name` anywhere other than
 // right behind a reference or pointer (`&`, `&'a mut`, `*const`): where,

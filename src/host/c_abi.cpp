@@ -4,21 +4,21 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <span>
-#include <string>
-#include <string_view>
 
 #include "entry/entry_points.h"
 #include "host/host_loader.h"
 #include "host/wire.h"
 #include "tokens/call_aborted.h"
+#include "tokens/slice.h"
+#include "tokens/string.h"
+#include "tokens/text.h"
 
 namespace lunvek {
 namespace {
 
 // Hands `bytes` to the adapter in memory it frees through lunvek_free.
 // Never throws: out of memory leaves the buffer empty.
-void fill(lunvek_buffer* out, std::string_view bytes) noexcept {
+void fill(lunvek_buffer* out, Text bytes) noexcept {
   out->data = nullptr;
   out->len = 0;
   if (bytes.empty() || bytes.size() > PTRDIFF_MAX) return;
@@ -29,18 +29,17 @@ void fill(lunvek_buffer* out, std::string_view bytes) noexcept {
   out->len = bytes.size();
 }
 
-int fail(lunvek_buffer* out, std::string_view message) noexcept {
+int fail(lunvek_buffer* out, Text message) noexcept {
   fill(out, message);
   return LUNVEK_FAILED;
 }
 
-std::span<const std::uint8_t> bytes_of(const std::uint8_t* data,
-                                       std::size_t len) {
+Slice<const std::uint8_t> bytes_of(const std::uint8_t* data, std::size_t len) {
   return {data, data == nullptr ? 0 : len};
 }
 
-int call(std::uint32_t macro_id, std::span<const std::uint8_t> args,
-         std::span<const std::uint8_t> item, HostLoader& loader,
+int call(std::uint32_t macro_id, Slice<const std::uint8_t> args,
+         Slice<const std::uint8_t> item, HostLoader& loader,
          lunvek_buffer* out) {
   if (macro_id >
       static_cast<std::uint32_t>(MacroId::unsafe_target_feature_specialize)) {

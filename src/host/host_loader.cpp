@@ -1,9 +1,8 @@
 #include "host/host_loader.h"
 
-#include <string>
-
 #include "host/wire.h"
 #include "tokens/call_aborted.h"
+#include "tokens/string.h"
 
 namespace lunvek {
 

@@ -5,12 +5,12 @@ namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-bool starts_with(std::string_view text, std::string_view prefix) {
+bool starts_with(Text text, Text prefix) {
   return text.substr(0, prefix.size()) == prefix;
 }
 
 // A raw literal's body after its prefix: `#`s, then the opening quote.
-bool is_raw_body(std::string_view rest) {
+bool is_raw_body(Text rest) {
   std::size_t i = 0;
   while (i < rest.size() && rest[i] == '#') ++i;
   return i < rest.size() && rest[i] == '"';
@@ -18,7 +18,7 @@ bool is_raw_body(std::string_view rest) {
 
 // Decimal numbers are floats when they have a fraction, an exponent or a
 // float suffix; radix-prefixed numbers are always integers (`0x1f32` is hex).
-LiteralKind number_kind(std::string_view text) {
+LiteralKind number_kind(Text text) {
   if (text.size() > 1 && text[0] == '0' &&
       (text[1] == 'x' || text[1] == 'o' || text[1] == 'b')) {
     return LiteralKind::integer;
@@ -32,15 +32,15 @@ LiteralKind number_kind(std::string_view text) {
     while (j < text.size() && text[j] == '_') ++j;
     if (j < text.size() && is_digit(text[j])) return LiteralKind::floating;
   }
-  std::string_view suffix = text.substr(i);
+  Text suffix = text.substr(i);
   return suffix == "f32" || suffix == "f64" ? LiteralKind::floating
                                             : LiteralKind::integer;
 }
 
 }  // namespace
 
-std::optional<LiteralKind> literal_kind_of(std::string_view text) {
-  if (text.empty()) return std::nullopt;
+Option<LiteralKind> literal_kind_of(Text text) {
+  if (text.empty()) return nothing;
   switch (text[0]) {
     case '"':
       return LiteralKind::string;
@@ -48,7 +48,7 @@ std::optional<LiteralKind> literal_kind_of(std::string_view text) {
       return LiteralKind::character;
     case '-':
       text.remove_prefix(1);
-      if (text.empty() || !is_digit(text[0])) return std::nullopt;
+      if (text.empty() || !is_digit(text[0])) return nothing;
       return number_kind(text);
     default:
       break;
@@ -66,7 +66,7 @@ std::optional<LiteralKind> literal_kind_of(std::string_view text) {
   if (starts_with(text, "cr") && is_raw_body(text.substr(2))) {
     return LiteralKind::raw_c_string;
   }
-  return std::nullopt;
+  return nothing;
 }
 
 }  // namespace lunvek

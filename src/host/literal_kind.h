@@ -2,9 +2,8 @@
 // text only.
 #pragma once
 
-#include <optional>
-#include <string_view>
-
+#include "tokens/option.h"
+#include "tokens/text.h"
 #include "tokens/token.h"
 
 namespace lunvek {
@@ -12,6 +11,6 @@ namespace lunvek {
 // The kind of the literal spelled `text` (quotes, prefix and suffix
 // included; a numeric literal may carry a leading `-`), or nothing when the
 // text is no literal at all.
-std::optional<LiteralKind> literal_kind_of(std::string_view text);
+Option<LiteralKind> literal_kind_of(Text text);
 
 }  // namespace lunvek

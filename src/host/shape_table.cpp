@@ -1,8 +1,7 @@
 #include "host/shape_table.h"
 
-#include <string_view>
-
 #include "tokens/call_aborted.h"
+#include "tokens/text.h"
 #include "tokens/text_hash.h"
 
 namespace lunvek::wire {
@@ -24,13 +23,13 @@ inline std::uint64_t fields_of(const Token& token) {
 
 std::uint32_t ShapeTable::leaf(TokenId id) {
   std::uint64_t fields = fields_of(buffer_[id]);
-  std::string_view text = buffer_.text(id);
+  Text text = buffer_.text(id);
   std::uint64_t hash = text_hash(text, mix(fields, text.size()));
   return find_or_add(hash, fields, id, {});
 }
 
 std::uint32_t ShapeTable::group(TokenId id,
-                                std::span<const std::uint32_t> children) {
+                                Slice<const std::uint32_t> children) {
   std::uint64_t fields = fields_of(buffer_[id]);
   std::uint64_t hash = mix(fields, children.size());
   for (std::uint32_t child : children) hash = mix(hash, child);
@@ -38,7 +37,7 @@ std::uint32_t ShapeTable::group(TokenId id,
 }
 
 bool ShapeTable::same(const Shape& shape, std::uint64_t fields, TokenId id,
-                      std::span<const std::uint32_t> children) const {
+                      Slice<const std::uint32_t> children) const {
   if (shape.fields != fields || shape.child_count != children.size()) {
     return false;
   }
@@ -53,7 +52,7 @@ bool ShapeTable::same(const Shape& shape, std::uint64_t fields, TokenId id,
 
 std::uint32_t ShapeTable::find_or_add(std::uint64_t hash, std::uint64_t fields,
                                       TokenId id,
-                                      std::span<const std::uint32_t> children) {
+                                      Slice<const std::uint32_t> children) {
   slots_.make_room(shapes_.size(),
                    [&](std::size_t code) { return shapes_[code].hash; });
   ProbeSlots::Found found = slots_.find(hash, [&](std::uint32_t code) {

@@ -6,9 +6,9 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 
 #include "tokens/probe_slots.h"
+#include "tokens/slice.h"
 #include "tokens/token_buffer.h"
 #include "tokens/vec.h"
 
@@ -20,7 +20,7 @@ class ShapeTable {
 
   std::uint32_t leaf(TokenId id);
   // `children` holds a tag and a value per child.
-  std::uint32_t group(TokenId id, std::span<const std::uint32_t> children);
+  std::uint32_t group(TokenId id, Slice<const std::uint32_t> children);
 
  private:
   struct Shape {
@@ -33,10 +33,9 @@ class ShapeTable {
   };
 
   bool same(const Shape& shape, std::uint64_t fields, TokenId id,
-            std::span<const std::uint32_t> children) const;
+            Slice<const std::uint32_t> children) const;
   std::uint32_t find_or_add(std::uint64_t hash, std::uint64_t fields,
-                            TokenId id,
-                            std::span<const std::uint32_t> children);
+                            TokenId id, Slice<const std::uint32_t> children);
 
   const TokenBuffer& buffer_;
   // By code.

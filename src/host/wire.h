@@ -74,14 +74,14 @@
 
 #include <cstdint>
 #include <cstdlib>
-#include <optional>
-#include <span>
-#include <string>
-#include <string_view>
 #include <utility>
 
 #include "base/error_value.h"
 #include "host/wire_bytes.h"
+#include "tokens/option.h"
+#include "tokens/slice.h"
+#include "tokens/string.h"
+#include "tokens/text.h"
 #include "tokens/token_buffer.h"
 
 namespace lunvek::wire {
@@ -133,7 +133,7 @@ class Message {
 
   [[nodiscard]] unsigned char* data() { return data_; }
   [[nodiscard]] std::size_t size() const { return size_; }
-  [[nodiscard]] std::string str() const {
+  [[nodiscard]] String str() const {
     return {reinterpret_cast<const char*>(data_), size_};
   }
   // Gives up the bytes, which the caller then frees.
@@ -175,7 +175,7 @@ class WireWriter {
     put_u32(out + 16, record.y);
     ++count_;
   }
-  void add(Record record, std::string_view text);
+  void add(Record record, Text text);
   [[nodiscard]] std::uint32_t count() const { return count_; }
   [[nodiscard]] std::size_t text_size() const { return text_.size(); }
   // Drops the records and text written since `count()` and `text_size()`
@@ -198,7 +198,7 @@ class WireWriter {
   // Room for the header, then records (the first count_ written).
   unsigned char* bytes_ = nullptr;
   std::size_t capacity_ = 0;
-  std::string text_;
+  String text_;
   std::uint32_t count_ = 0;
 };
 
@@ -206,7 +206,7 @@ class WireWriter {
 // length. Records themselves are checked as they are read.
 class WireReader {
  public:
-  static Result<WireReader> open(std::span<const std::uint8_t> bytes);
+  static Result<WireReader> open(Slice<const std::uint8_t> bytes);
 
   [[nodiscard]] std::uint32_t size() const { return count_; }
   [[nodiscard]] Record record(std::uint32_t index) const {
@@ -221,16 +221,14 @@ class WireReader {
             .y = get_u32(at + 16)};
   }
   // The text a record points at, or nothing when x/y run past the text.
-  [[nodiscard]] std::optional<std::string_view> text(
-      const Record& record) const;
+  [[nodiscard]] Option<Text> text(const Record& record) const;
 
  private:
-  WireReader(const std::uint8_t* records, std::string_view text,
-             std::uint32_t count)
+  WireReader(const std::uint8_t* records, Text text, std::uint32_t count)
       : records_(records), text_(text), count_(count) {}
 
   const std::uint8_t* records_;
-  std::string_view text_;
+  Text text_;
   std::uint32_t count_;
 };
 
@@ -238,13 +236,12 @@ class WireReader {
 // ids in order. `allow_opaque_tail` admits the trailing opaque record of a
 // prefix answer.
 Result<TokenStream> decode_input(TokenBuffer& buffer,
-                                 std::span<const std::uint8_t> bytes,
+                                 Slice<const std::uint8_t> bytes,
                                  bool allow_opaque_tail);
 
 // Writes `stream` as a core-to-host message. A broken token (an opaque token
 // or unopened group the host never gave us) ends the call as an internal
 // error.
-Message encode_output(const TokenBuffer& buffer,
-                      std::span<const TokenId> stream);
+Message encode_output(const TokenBuffer& buffer, Slice<const TokenId> stream);
 
 }  // namespace lunvek::wire

@@ -1,15 +1,15 @@
 // Reading messages: the record reader, and host streams into tokens.
 #include <cstdint>
-#include <string>
 
 #include "base/token_spelling.h"
 #include "host/literal_kind.h"
 #include "host/wire.h"
+#include "tokens/string.h"
 
 namespace lunvek::wire {
 namespace {
 
-ErrorValue malformed(std::string what) {
+ErrorValue malformed(String what) {
   return ErrorValue::at(call_site_span, "malformed host message: " + what);
 }
 
@@ -54,7 +54,7 @@ Result<TokenId> decode_record(TokenBuffer& buffer, const WireReader& reader,
                               record.handle);
     case RecordKind::literal: {
       auto text = reader.text(record);
-      std::optional<LiteralKind> kind;
+      Option<LiteralKind> kind;
       if (text) kind = literal_kind_of(*text);
       if (!unused_fields_zero(record, {.span = true, .xy = true}) || !kind) {
         return malformed("bad literal");
@@ -77,39 +77,39 @@ Result<TokenId> decode_record(TokenBuffer& buffer, const WireReader& reader,
       return buffer.add_opaque(record.handle);
     default:
       return malformed("record kind " +
-                       std::to_string(static_cast<int>(record.kind)) +
+                       to_string(static_cast<int>(record.kind)) +
                        " is not a host token");
   }
 }
 
 }  // namespace
 
-Result<WireReader> WireReader::open(std::span<const std::uint8_t> bytes) {
+Result<WireReader> WireReader::open(Slice<const std::uint8_t> bytes) {
   if (bytes.size() < header_size) return malformed("truncated header");
   std::uint32_t count = get_u32(bytes.data());
   std::uint32_t text_size = get_u32(bytes.data() + 4);
   std::uint64_t expected =
       header_size + std::uint64_t{count} * record_size + text_size;
   if (expected != bytes.size()) {
-    return malformed("length " + std::to_string(bytes.size()) +
+    return malformed("length " + to_string(bytes.size()) +
                      " does not match its header");
   }
   const std::uint8_t* records = bytes.data() + header_size;
-  std::string_view text(
+  Text text(
       reinterpret_cast<const char*>(records + std::size_t{count} * record_size),
       text_size);
   return WireReader(records, text, count);
 }
 
-std::optional<std::string_view> WireReader::text(const Record& record) const {
+Option<Text> WireReader::text(const Record& record) const {
   if (record.x > text_.size() || record.y > text_.size() - record.x) {
-    return std::nullopt;
+    return nothing;
   }
   return text_.substr(record.x, record.y);
 }
 
 Result<TokenStream> decode_input(TokenBuffer& buffer,
-                                 std::span<const std::uint8_t> bytes,
+                                 Slice<const std::uint8_t> bytes,
                                  bool allow_opaque_tail) {
   auto reader = WireReader::open(bytes);
   if (!reader) return reader.take_error();
@@ -121,7 +121,7 @@ Result<TokenStream> decode_input(TokenBuffer& buffer,
                             allow_opaque_tail && last);
     if (!id) {
       ErrorValue error = id.take_error();
-      error.message += " (record " + std::to_string(i) + ")";
+      error.message += " (record " + to_string(i) + ")";
       return error;
     }
     ids.push_back(*id);

@@ -3,12 +3,12 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
-#include <string>
 #include <utility>
 
 #include "host/shape_table.h"
 #include "host/wire.h"
 #include "tokens/call_aborted.h"
+#include "tokens/string.h"
 #include "tokens/vec.h"
 
 namespace lunvek::wire {
@@ -37,11 +37,11 @@ void mark_last_uses(Message& message, std::size_t handle_bound) {
 // tree by handle.
 enum ChildTag : std::uint32_t { made_child, original_child, opaque_child };
 
-constexpr std::uint32_t none = UINT32_MAX;
+constexpr std::uint32_t unset = UINT32_MAX;
 
 // A stream or a made group's children, and how far the walk has got.
 struct Level {
-  std::span<const TokenId> ids;
+  Slice<const TokenId> ids;
   std::size_t next = 0;
   TokenId group = no_token;
   // Where the group's records and text start, so that a group found to be
@@ -63,7 +63,7 @@ class Encoder {
   explicit Encoder(const TokenBuffer& buffer)
       : buffer_(buffer), shapes_(buffer), code_of_(buffer.token_count(), 0) {}
 
-  Message encode(std::span<const TokenId> stream) {
+  Message encode(Slice<const TokenId> stream) {
     Vec<std::uint32_t> pending;
     Vec<Level> open;
     open.push_back({stream});
@@ -83,7 +83,7 @@ class Encoder {
       if (level.next == level.ids.size()) {
         if (depth == 0) break;
         std::uint32_t code = shapes_.group(
-            level.group, std::span(pending).subspan(level.children_start));
+            level.group, Slice(pending).subspan(level.children_start));
         code_of_[level.group] = code + 1;
         pending.resize(level.children_start);
         if (known(code)) {
@@ -156,10 +156,10 @@ class Encoder {
   // Whether a tree of `code` was written before; makes room for the code.
   bool known(std::uint32_t code) {
     if (code >= first_of_.size()) {
-      first_of_.resize(std::size_t{code} * 2 + 64, none);
+      first_of_.resize(std::size_t{code} * 2 + 64, unset);
       slot_of_.resize(first_of_.size(), 0);
     }
-    return first_of_[code] != none;
+    return first_of_[code] != unset;
   }
 
   void repeat(std::uint32_t code) {
@@ -237,7 +237,7 @@ void WireWriter::grow() {
   reallocate(header_size + (std::size_t{count_} * 2 + 16) * record_size);
 }
 
-void WireWriter::add(Record record, std::string_view text) {
+void WireWriter::add(Record record, Text text) {
   if (text.size() > UINT32_MAX - text_.size()) {
     internal_error("message text is too long");
   }
@@ -260,8 +260,7 @@ Message WireWriter::finish() {
   return out;
 }
 
-Message encode_output(const TokenBuffer& buffer,
-                      std::span<const TokenId> stream) {
+Message encode_output(const TokenBuffer& buffer, Slice<const TokenId> stream) {
   return Encoder(buffer).encode(stream);
 }
 

@@ -1,5 +1,7 @@
 #include "lex/char_class.h"
 
+#include <string_view>
+
 namespace lunvek::lexing {
 
 std::size_t first_invalid_utf8(std::string_view text) {

@@ -1,5 +1,8 @@
 #include "lex/doc_comment.h"
 
+#include <string>
+#include <string_view>
+
 #include "lex/char_class.h"
 #include "tokens/quote.h"
 

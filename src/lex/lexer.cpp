@@ -5,6 +5,9 @@
 #include "lex/lexer.h"
 
 #include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "lex/char_class.h"
 #include "lex/doc_comment.h"

@@ -1,5 +1,9 @@
 #include "lex/literal_check.h"
 
+#include <optional>
+#include <string>
+#include <string_view>
+
 #include "lex/char_class.h"
 
 namespace lunvek::lexing {

@@ -1,6 +1,8 @@
 #include "lex/number.h"
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "lex/char_class.h"
 

@@ -1,5 +1,8 @@
 #include "lex/print_text.h"
 
+#include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace lunvek {

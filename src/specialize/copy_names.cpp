@@ -1,8 +1,7 @@
 #include "specialize/copy_names.h"
 
-#include <algorithm>
-
 #include "specialize/marker_selection.h"
+#include "tokens/sorting.h"
 
 namespace lunvek {
 namespace {
@@ -14,24 +13,24 @@ bool is_joint(const TokenBuffer& buffer, TokenId id) {
 // The ids of a range or a group's contents, copied: loading a group's
 // contents grows the children list that the ranges index.
 Vec<TokenId> ids_of(TokenBuffer& buffer, TokenRange range) {
-  std::span<const TokenId> ids = buffer.ids(range);
+  Slice<const TokenId> ids = buffer.ids(range);
   return Vec<TokenId>(ids.begin(), ids.end());
 }
 
-void add(Vec<std::string>& names, const TokenBuffer& buffer, TokenId id) {
+void add(Vec<String>& names, const TokenBuffer& buffer, TokenId id) {
   if (id == no_token || buffer[id].kind != TokenKind::ident) return;
-  std::string_view text = buffer.text(id);
+  Text text = buffer.text(id);
   if (text != "_") names.emplace_back(text);
 }
 
 // `struct NAME`, `const NAME`, `static mut NAME`, `unsafe trait NAME`, ...:
 // the identifier after the first keyword that introduces a name.
 TokenId declared_name(const TokenBuffer& buffer, const Vec<TokenId>& ids) {
-  static constexpr std::string_view introducers[] = {
-      "const", "static", "struct", "enum", "union", "trait", "type"};
+  static constexpr Text introducers[] = {"const", "static", "struct", "enum",
+                                         "union", "trait",  "type"};
   for (std::size_t i = 0; i + 1 < ids.size(); ++i) {
     bool introduces = false;
-    for (std::string_view keyword : introducers) {
+    for (Text keyword : introducers) {
       introduces = introduces || is_plain_ident(buffer, ids[i], keyword);
     }
     if (!introduces) continue;
@@ -45,8 +44,7 @@ TokenId declared_name(const TokenBuffer& buffer, const Vec<TokenId>& ids) {
 // The names a `use` tree binds: each leaf, its `as` name, or for `self` in
 // braces the path before the braces; globs bind nothing nameable. Nested
 // braces are walked with an explicit stack: their depth is the input's.
-void use_leaves(TokenBuffer& buffer, TokenRange range,
-                Vec<std::string>& names) {
+void use_leaves(TokenBuffer& buffer, TokenRange range, Vec<String>& names) {
   struct Level {
     Vec<TokenId> ids;
     TokenId parent = no_token;  // the segment before the braces
@@ -92,7 +90,7 @@ void use_leaves(TokenBuffer& buffer, TokenRange range,
   }
 }
 
-void names_of(TokenBuffer& buffer, const Item& item, Vec<std::string>& names) {
+void names_of(TokenBuffer& buffer, const Item& item, Vec<String>& names) {
   Vec<TokenId> ids = ids_of(buffer, item.after_attrs);
   switch (item.kind) {
     case ItemKind::module:
@@ -132,19 +130,21 @@ void names_of(TokenBuffer& buffer, const Item& item, Vec<std::string>& names) {
 CopyNames CopyNames::of(TokenBuffer& buffer, const ModItem& module) {
   CopyNames set;
   for (const Item& item : module.items) names_of(buffer, item, set.names_);
-  std::sort(set.names_.begin(), set.names_.end());
+  sort_by(set.names_.begin(), set.names_.end(),
+          [](const String& a, const String& b) { return a < b; });
   return set;
 }
 
-bool CopyNames::contains(std::string_view name) const {
-  return std::binary_search(
-      names_.begin(), names_.end(), name,
-      [](std::string_view a, std::string_view b) { return a < b; });
+bool CopyNames::contains(Text name) const {
+  const String* end = names_.end();
+  const String* found = lower_bound_by(names_.begin(), end, name,
+                                       [](Text a, Text b) { return a < b; });
+  return found != end && *found == name;
 }
 
 TokenId CopyNames::named_in(TokenBuffer& buffer, const Signature& sig) const {
   if (names_.empty()) return no_token;
-  Vec<std::string> generic_names;
+  Vec<String> generic_names;
   for (const GenericParam& param : sig.generics.params) {
     if (param.kind == GenericParamKind::lifetime || param.name.empty()) {
       continue;
@@ -172,7 +172,7 @@ TokenId CopyNames::named_in(TokenBuffer& buffer, const Signature& sig) const {
 // `Item: Copy`) does not. Groups are walked with an explicit stack: their
 // depth is the input's.
 TokenId CopyNames::scan(TokenBuffer& buffer, TokenRange range,
-                        const Vec<std::string>& generic_names) const {
+                        const Vec<String>& generic_names) const {
   struct Level {
     Vec<TokenId> ids;
     std::size_t next = 0;
@@ -222,9 +222,9 @@ TokenId CopyNames::scan(TokenBuffer& buffer, TokenRange range,
         !is_joint(buffer, next)) {
       continue;
     }
-    std::string_view text = buffer.text(id);
+    Text text = buffer.text(id);
     bool generic = false;
-    for (const std::string& name : generic_names) {
+    for (const String& name : generic_names) {
       generic = generic || name == text;
     }
     if (!generic && contains(text)) return id;

@@ -3,10 +3,9 @@
 // signature that every copy shares, so no dispatcher can forward to it.
 #pragma once
 
-#include <string>
-#include <string_view>
-
 #include "syntax/items.h"
+#include "tokens/string.h"
+#include "tokens/text.h"
 #include "tokens/vec.h"
 
 namespace lunvek {
@@ -28,11 +27,11 @@ class CopyNames {
                                  const Signature& sig) const;
 
  private:
-  [[nodiscard]] bool contains(std::string_view name) const;
+  [[nodiscard]] bool contains(Text name) const;
   TokenId scan(TokenBuffer& buffer, TokenRange range,
-               const Vec<std::string>& generic_names) const;
+               const Vec<String>& generic_names) const;
 
-  Vec<std::string> names_;
+  Vec<String> names_;
 };
 
 }  // namespace lunvek

@@ -11,13 +11,13 @@
 namespace lunvek {
 namespace {
 
-TokenId string_lit(TokenBuffer& buffer, std::string_view value,
+TokenId string_lit(TokenBuffer& buffer, Text value,
                    SpanId span = call_site_span) {
   return make_string_literal(buffer, value, span);
 }
 
 TokenId number(TokenBuffer& buffer, std::size_t value) {
-  return buffer.add_literal(LiteralKind::integer, std::to_string(value),
+  return buffer.add_literal(LiteralKind::integer, to_string(value),
                             call_site_span);
 }
 
@@ -41,11 +41,10 @@ ArchForms arch_forms(TokenBuffer& buffer) {
 // Statements that leave `has` true only if the CPU has `feature`: enabled
 // at compile time, or detected at run time under each architecture whose
 // stable macro knows it; anywhere else only the first counts.
-void feature_check(TokenBuffer& buffer, const ArchForms& arches,
-                   std::string_view name, TokenId feature, TokenStream& out) {
+void feature_check(TokenBuffer& buffer, const ArchForms& arches, Text name,
+                   TokenId feature, TokenStream& out) {
   TokenStream detected_on;
-  auto on = [&](FeatureArch arch, const TokenStream& predicate,
-                std::string_view macro) {
+  auto on = [&](FeatureArch arch, const TokenStream& predicate, Text macro) {
     if (feature_known(arch, name) != FeatureKnown::detected) return;
     if (!detected_on.empty()) {
       detected_on.push_back(buffer.call_site_punct(',', Spacing::alone));
@@ -92,7 +91,7 @@ Vec<TokenStream> feature_literals(TokenBuffer& buffer,
   Vec<TokenStream> literals;
   for (const DispatchEntry& entry : entries) {
     TokenStream features;
-    for (const std::string& feature : entry.features) {
+    for (const String& feature : entry.features) {
       features.push_back(string_lit(buffer, feature, buffer[entry.lit].span));
     }
     literals.push_back(std::move(features));
@@ -169,12 +168,12 @@ void ladder(TokenBuffer& buffer, const Vec<DispatchEntry>& entries,
   }
 }
 
-std::string entry_list(const TokenBuffer& buffer,
-                       const Vec<DispatchEntry>& entries) {
-  std::string list;
+String entry_list(const TokenBuffer& buffer,
+                  const Vec<DispatchEntry>& entries) {
+  String list;
   for (const DispatchEntry& entry : entries) {
     if (!list.empty()) list += ", ";
-    std::string_view text = buffer.text(entry.lit);
+    Text text = buffer.text(entry.lit);
     list += text;
   }
   return list.empty() ? "(none)" : list;
@@ -191,8 +190,8 @@ void emit_helpers(TokenBuffer& buffer, const Item& module,
   best_choice(buffer, entries, best);
   TokenStream steps;
   ladder(buffer, entries, literals, steps);
-  std::string message = dispatch_no_copy_message(buffer.text(module.mod->name),
-                                                 entry_list(buffer, entries));
+  String message = dispatch_no_copy_message(buffer.text(module.mod->name),
+                                            entry_list(buffer, entries));
   quote(buffer, out,
         "#[allow(dead_code)]"
         "static __DISPATCH_CHOICE__: ::core::sync::atomic::AtomicUsize ="

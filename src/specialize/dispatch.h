@@ -6,9 +6,8 @@
 // running CPU has.
 #pragma once
 
-#include <string>
-
 #include "syntax/items.h"
+#include "tokens/string.h"
 #include "tokens/vec.h"
 
 namespace lunvek {
@@ -18,7 +17,7 @@ struct DispatchEntry {
   TokenId lit = no_token;                 // its feature literal
   const TokenRange* condition = nullptr;  // a conditional entry's predicate
   TokenId copy_name = no_token;           // the identifier of its copy
-  Vec<std::string> features;              // its selection list
+  Vec<String> features;                   // its selection list
   bool refused = false;  // its copy is a compile error in the copy's place
 };
 

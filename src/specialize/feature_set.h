@@ -4,9 +4,9 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
 #include "tokens/probe_slots.h"
+#include "tokens/text.h"
 #include "tokens/vec.h"
 
 namespace lunvek {
@@ -14,13 +14,13 @@ namespace lunvek {
 class FeatureSet {
  public:
   // The strings must outlive the set.
-  void insert(std::string_view feature);
-  [[nodiscard]] bool contains(std::string_view feature) const;
+  void insert(Text feature);
+  [[nodiscard]] bool contains(Text feature) const;
 
  private:
-  [[nodiscard]] ProbeSlots::Found find(std::string_view feature) const;
+  [[nodiscard]] ProbeSlots::Found find(Text feature) const;
 
-  Vec<std::string_view> features_;
+  Vec<Text> features_;
   ProbeSlots slots_{16};
 };
 

@@ -1,13 +1,13 @@
 #include "specialize/feature_table.h"
 
-#include <algorithm>
-#include <iterator>
+#include "tokens/slice.h"
+#include "tokens/sorting.h"
 
 namespace lunvek {
 namespace {
 
 struct FeatureRow {
-  std::string_view name;
+  Text name;
   bool detected;  // the stable detection macro accepts the name
 };
 
@@ -195,24 +195,25 @@ constexpr FeatureRow aarch64_features[] = {
 constexpr bool by_name(const FeatureRow& a, const FeatureRow& b) {
   return a.name < b.name;
 }
-static_assert(std::is_sorted(std::begin(x86_features), std::end(x86_features),
-                             by_name));
-static_assert(std::is_sorted(std::begin(aarch64_features),
-                             std::end(aarch64_features), by_name));
+static_assert(is_sorted_by(x86_features, x86_features + count_of(x86_features),
+                           by_name));
+static_assert(is_sorted_by(aarch64_features,
+                           aarch64_features + count_of(aarch64_features),
+                           by_name));
 
 template <std::size_t N>
-FeatureKnown look_up(const FeatureRow (&rows)[N], std::string_view feature) {
-  const FeatureRow* end = std::end(rows);
-  const FeatureRow* row = std::lower_bound(
-      std::begin(rows), end, feature,
-      [](const FeatureRow& r, std::string_view f) { return r.name < f; });
+FeatureKnown look_up(const FeatureRow (&rows)[N], Text feature) {
+  const FeatureRow* end = rows + N;
+  const FeatureRow* row =
+      lower_bound_by(rows, end, feature,
+                     [](const FeatureRow& r, Text f) { return r.name < f; });
   if (row == end || row->name != feature) return FeatureKnown::unknown;
   return row->detected ? FeatureKnown::detected : FeatureKnown::compile_time;
 }
 
 }  // namespace
 
-FeatureKnown feature_known(FeatureArch arch, std::string_view feature) {
+FeatureKnown feature_known(FeatureArch arch, Text feature) {
   return arch == FeatureArch::x86 ? look_up(x86_features, feature)
                                   : look_up(aarch64_features, feature);
 }

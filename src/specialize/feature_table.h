@@ -5,7 +5,7 @@
 // elsewhere counts only when the build enables it.
 #pragma once
 
-#include <string_view>
+#include "tokens/text.h"
 
 namespace lunvek {
 
@@ -20,7 +20,6 @@ enum class FeatureKnown : unsigned char {
   detected,      // the stable detection macro accepts it
 };
 
-[[nodiscard]] FeatureKnown feature_known(FeatureArch arch,
-                                         std::string_view feature);
+[[nodiscard]] FeatureKnown feature_known(FeatureArch arch, Text feature);
 
 }  // namespace lunvek

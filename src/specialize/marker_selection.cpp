@@ -34,7 +34,7 @@ Result<ItemVerdict> MarkerSelection::sort(TokenBuffer& buffer,
     Result<TokenId> literal = parse_whole_string_literal(
         Cursor::inside(buffer, attrs[position].list_group));
     if (!literal) return literal.take_error();
-    std::string value =
+    String value =
         string_value(buffer.text(*literal), buffer[*literal].literal_kind());
     if (!features_.contains(value)) return ItemVerdict::drop;
     attrs.erase(attrs.begin() + static_cast<std::ptrdiff_t>(position));

@@ -14,11 +14,11 @@ namespace lunvek {
 namespace {
 
 // The feature names one module copy is specialised for.
-using SelectionList = Vec<std::string>;
+using SelectionList = Vec<String>;
 
 // The feature string cut at every comma, every space removed from each
 // piece (and no other character).
-SelectionList selection_of(std::string_view features) {
+SelectionList selection_of(Text features) {
   SelectionList pieces(1);
   for (char c : features) {
     if (c == ',') {
@@ -30,9 +30,9 @@ SelectionList selection_of(std::string_view features) {
   return pieces;
 }
 
-std::string specialised_name(const TokenBuffer& buffer, TokenId name,
-                             const SelectionList& selection) {
-  std::string text = buffer[name].raw ? "r#" : "";
+String specialised_name(const TokenBuffer& buffer, TokenId name,
+                        const SelectionList& selection) {
+  String text = buffer[name].raw ? "r#" : "";
   text += buffer.text(name);
   text += '_';
   for (std::size_t i = 0; i < selection.size(); ++i) {
@@ -79,8 +79,8 @@ SpanId module_span(const TokenBuffer& buffer, const Item& module) {
 // is rendered in its place. Gives what a dispatcher needs of the entry.
 DispatchEntry emit_copy(TokenBuffer& buffer, const SpecializeArg& entry,
                         Item copy, TokenStream& out) {
-  std::string value = string_value(buffer.text(entry.lit()),
-                                   buffer[entry.lit()].literal_kind());
+  String value = string_value(buffer.text(entry.lit()),
+                              buffer[entry.lit()].literal_kind());
   SelectionList selection = selection_of(value);
   ModItem& mod = *copy.mod;
   mod.name = make_ident(buffer, specialised_name(buffer, mod.name, selection),
@@ -90,7 +90,7 @@ DispatchEntry emit_copy(TokenBuffer& buffer, const SpecializeArg& entry,
     copy.attrs.push_back(cfg_attribute(buffer, entry.lit(), *condition));
   }
   FeatureSet features;
-  for (const std::string& name : selection) features.insert(name);
+  for (const String& name : selection) features.insert(name);
   MarkerSelection markers(features, module_span(buffer, copy));
   if (Status refused =
           process_mod(buffer, entry.lit(), std::move(copy), &markers, out)) {

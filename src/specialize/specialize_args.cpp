@@ -1,6 +1,6 @@
 #include "specialize/specialize_args.h"
 
-#include <string>
+#include "tokens/string.h"
 
 namespace lunvek {
 namespace {
@@ -14,12 +14,11 @@ SpanId expectation_span(const TokenBuffer& buffer, TokenId id) {
 
 ErrorValue expected(const Cursor& cursor, const char* what) {
   if (cursor.at_end()) {
-    return ErrorValue::at(
-        cursor.scope_end(),
-        std::string("unexpected end of input, expected ") + what);
+    return ErrorValue::at(cursor.scope_end(),
+                          String("unexpected end of input, expected ") + what);
   }
   return ErrorValue::at(expectation_span(cursor.buffer(), cursor.peek()),
-                        std::string("expected ") + what);
+                        String("expected ") + what);
 }
 
 // A missing punctuation token reads "expected `,`" even at the end.

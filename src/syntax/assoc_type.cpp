@@ -36,22 +36,21 @@ void read_where(Cursor& cursor, bool stop_at_equals, WhereClause& where) {
 
 }  // namespace
 
-std::optional<AssocTypeParts> read_assoc_type(TokenBuffer& buffer,
-                                              const Item& item) {
+Option<AssocTypeParts> read_assoc_type(TokenBuffer& buffer, const Item& item) {
   Cursor cursor(buffer, item.after_attrs, call_site_span);
   parse_visibility(cursor);
   if (cursor.is_ident("default")) cursor.advance();
-  if (!cursor.eat_ident("type") || !cursor.is_any_ident()) return std::nullopt;
+  if (!cursor.eat_ident("type") || !cursor.is_any_ident()) return nothing;
   AssocTypeParts parts;
   parts.name = cursor.next();
   if (cursor.is_punct("<")) {
     Generics generics;
-    if (parse_generic_params(cursor, generics)) return std::nullopt;
+    if (parse_generic_params(cursor, generics)) return nothing;
     parts.generics = generics.range;
   }
   skip_to(cursor, true);  // bounds, which an impl does not take anyway
   if (cursor.is_ident("where")) read_where(cursor, true, parts.where);
-  if (!cursor.eat_punct("=")) return std::nullopt;
+  if (!cursor.eat_punct("=")) return nothing;
   std::uint32_t value = cursor.position();
   skip_to(cursor, false);
   parts.value = cursor.since(value);

@@ -2,9 +2,8 @@
 // declaration of the same type needs: `type NAME<..> where .. = TYPE;`.
 #pragma once
 
-#include <optional>
-
 #include "syntax/items.h"
+#include "tokens/option.h"
 
 namespace lunvek {
 
@@ -19,7 +18,6 @@ struct AssocTypeParts {
 // Reads `item`, a type item of an impl block (kind type_alias); nothing when
 // it is not of the form `type NAME ... = ...;`, which the compiler rejects
 // in an impl anyway.
-std::optional<AssocTypeParts> read_assoc_type(TokenBuffer& buffer,
-                                              const Item& item);
+Option<AssocTypeParts> read_assoc_type(TokenBuffer& buffer, const Item& item);
 
 }  // namespace lunvek

@@ -26,7 +26,7 @@ Status parse_attribute_path(Cursor& inner, Path& path) {
     inner.advance(2);
   }
   path.range = inner.since(start);
-  return std::nullopt;
+  return nothing;
 }
 
 // What stands inside the brackets, read as its own stream. A macro's
@@ -39,13 +39,13 @@ Status parse_attribute_body(TokenBuffer& buffer, Attribute& attr) {
   if (Status error = parse_attribute_path(inner, attr.path)) return error;
   if (inner.at_end()) {
     attr.form = AttrForm::path;
-    return std::nullopt;
+    return nothing;
   }
   if (inner.is_punct("=")) {
     inner.advance();
     attr.form = AttrForm::name_value;
     attr.value = inner.rest();
-    return std::nullopt;
+    return nothing;
   }
   if (inner.is_group(Delimiter::parenthesis) ||
       inner.is_group(Delimiter::bracket) || inner.is_group(Delimiter::brace)) {

@@ -15,7 +15,7 @@ SpanId unexpected_span(const TokenBuffer& buffer, TokenId token) {
   return buffer[token].span;
 }
 
-std::string_view delimiter_name(Delimiter delimiter) {
+Text delimiter_name(Delimiter delimiter) {
   switch (delimiter) {
     case Delimiter::parenthesis:
       return "parentheses";
@@ -31,8 +31,8 @@ std::string_view delimiter_name(Delimiter delimiter) {
 
 namespace {
 
-std::string in_backticks(std::string_view text) {
-  std::string out = "`";
+String in_backticks(Text text) {
+  String out = "`";
   out += text;
   out += '`';
   return out;
@@ -48,12 +48,12 @@ bool is_string_literal(const TokenBuffer& buffer, TokenId token) {
   return kind == LiteralKind::string || kind == LiteralKind::raw_string;
 }
 
-bool Lookahead::keyword(std::string_view text) {
+bool Lookahead::keyword(Text text) {
   add({text, true, false});
   return cursor_.is_ident(text);
 }
 
-bool Lookahead::punct(std::string_view chars) {
+bool Lookahead::punct(Text chars) {
   add({chars, true, true});
   return cursor_.is_punct(chars);
 }
@@ -78,7 +78,7 @@ bool Lookahead::group(Delimiter delimiter) {
   return cursor_.is_group(delimiter);
 }
 
-void Lookahead::add(std::string_view written, bool punctuation) {
+void Lookahead::add(Text written, bool punctuation) {
   add({written, false, punctuation});
 }
 
@@ -90,7 +90,7 @@ void Lookahead::add(Expected expected) {
                     : seen.written() == expected.written();
     if (same) return;
   }
-  if (count_ < std::size(first_)) {
+  if (count_ < count_of(first_)) {
     first_[count_] = expected;
   } else {
     more_.push_back(expected);
@@ -98,8 +98,8 @@ void Lookahead::add(Expected expected) {
   ++count_;
 }
 
-std::string Lookahead::Expected::written() const {
-  return backticks ? in_backticks(text) : std::string(text);
+String Lookahead::Expected::written() const {
+  return backticks ? in_backticks(text) : String(text);
 }
 
 ErrorValue Lookahead::error() const {
@@ -111,7 +111,7 @@ ErrorValue Lookahead::error() const {
     return ErrorValue::at(unexpected_span(buffer, cursor_.peek()),
                           "unexpected token");
   }
-  std::string list;
+  String list;
   if (count_ == 1) {
     list = tried(0).written();
   } else if (count_ == 2) {
@@ -138,20 +138,19 @@ ErrorValue Lookahead::error() const {
           list);
 }
 
-ErrorValue expected_here(const Cursor& cursor, std::string_view written,
-                         bool punctuation) {
+ErrorValue expected_here(const Cursor& cursor, Text written, bool punctuation) {
   Lookahead lookahead(cursor);
   lookahead.add(written, punctuation);
   return lookahead.error();
 }
 
-Result<TokenId> expect_keyword(Cursor& cursor, std::string_view text) {
+Result<TokenId> expect_keyword(Cursor& cursor, Text text) {
   Lookahead lookahead(cursor);
   if (!lookahead.keyword(text)) return lookahead.error();
   return cursor.next();
 }
 
-Result<TokenId> expect_punct(Cursor& cursor, std::string_view chars) {
+Result<TokenId> expect_punct(Cursor& cursor, Text chars) {
   Lookahead lookahead(cursor);
   if (!lookahead.punct(chars)) return lookahead.error();
   TokenId first = cursor.peek();
@@ -178,18 +177,18 @@ Result<TokenId> expect_string_literal(Cursor& cursor) {
 }
 
 Status expect_end(const Cursor& cursor) {
-  if (cursor.at_end()) return std::nullopt;
+  if (cursor.at_end()) return nothing;
   return ErrorValue::at(unexpected_span(cursor.buffer(), cursor.peek()),
                         "unexpected token");
 }
 
 Status expect_group_end(const Cursor& cursor, Delimiter delimiter) {
-  if (cursor.at_end()) return std::nullopt;
+  if (cursor.at_end()) return nothing;
   const char* close = delimiter == Delimiter::parenthesis ? "`)`"
                       : delimiter == Delimiter::bracket   ? "`]`"
                                                           : "`}`";
   return ErrorValue::at(unexpected_span(cursor.buffer(), cursor.peek()),
-                        std::string("unexpected token, expected ") + close);
+                        String("unexpected token, expected ") + close);
 }
 
 }  // namespace lunvek

@@ -15,12 +15,11 @@
 // whole span.
 #pragma once
 
-#include <optional>
-#include <string>
-#include <string_view>
-
 #include "base/error_value.h"
 #include "tokens/cursor.h"
+#include "tokens/option.h"
+#include "tokens/string.h"
+#include "tokens/text.h"
 #include "tokens/vec.h"
 
 namespace lunvek {
@@ -34,7 +33,7 @@ SpanId unexpected_span(const TokenBuffer& buffer, TokenId token);
 bool is_string_literal(const TokenBuffer& buffer, TokenId token);
 
 // "parentheses", "square brackets" or "curly braces".
-std::string_view delimiter_name(Delimiter delimiter);
+Text delimiter_name(Delimiter delimiter);
 
 // The alternatives tried at one position. Each peek records its
 // expectation whether or not it matches; error() is meant for when none did.
@@ -43,9 +42,9 @@ class Lookahead {
   explicit Lookahead(const Cursor& cursor) : cursor_(cursor) {}
 
   // A plain (not raw) identifier with this text, written "`text`".
-  bool keyword(std::string_view text);
+  bool keyword(Text text);
   // Joined punctuation such as "," or "->", written "`->`".
-  bool punct(std::string_view chars);
+  bool punct(Text chars);
   // An identifier that is not a keyword, or a raw one: "identifier".
   bool name();
   // Any identifier token, keywords included: "identifier".
@@ -54,7 +53,7 @@ class Lookahead {
   bool string_literal();
   bool group(Delimiter delimiter);
   // An expectation checked by the caller, such as "item" or "type".
-  void add(std::string_view written, bool punctuation = false);
+  void add(Text written, bool punctuation = false);
 
   [[nodiscard]] ErrorValue error() const;
 
@@ -63,14 +62,14 @@ class Lookahead {
   // every caller passes text that outlives the lookahead (literals, or the
   // caller's own string).
   struct Expected {
-    std::string_view text;
+    Text text;
     bool backticks = false;
     bool punctuation = false;
-    [[nodiscard]] std::string written() const;
+    [[nodiscard]] String written() const;
   };
   void add(Expected expected);
   [[nodiscard]] const Expected& tried(std::size_t i) const {
-    return i < std::size(first_) ? first_[i] : more_[i - std::size(first_)];
+    return i < count_of(first_) ? first_[i] : more_[i - count_of(first_)];
   }
   Cursor cursor_;
   // The alternatives tried, in order: a parse tries a few at each point,
@@ -82,14 +81,14 @@ class Lookahead {
 
 // Each consumes what it names and returns its (first) token, or fails with
 // the message of a one-alternative Lookahead.
-Result<TokenId> expect_keyword(Cursor& cursor, std::string_view text);
-Result<TokenId> expect_punct(Cursor& cursor, std::string_view chars);
+Result<TokenId> expect_keyword(Cursor& cursor, Text text);
+Result<TokenId> expect_punct(Cursor& cursor, Text chars);
 Result<TokenId> expect_name(Cursor& cursor);
 Result<TokenId> expect_group(Cursor& cursor, Delimiter delimiter);
 Result<TokenId> expect_string_literal(Cursor& cursor);
 
 // "expected WRITTEN" at the cursor, by the rules above.
-ErrorValue expected_here(const Cursor& cursor, std::string_view written,
+ErrorValue expected_here(const Cursor& cursor, Text written,
                          bool punctuation = false);
 
 // After a whole stream: "unexpected token" at the first left-over token.

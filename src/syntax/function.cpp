@@ -1,7 +1,6 @@
 // Functions: qualifiers, name, generics, parameters, return type, where
 // clause and body. Only the body's leading inner attributes are read, so a
 // host may keep the rest of the body on its side.
-#include <optional>
 #include <utility>
 
 #include "syntax/generics.h"
@@ -10,6 +9,7 @@
 #include "syntax/parse.h"
 #include "syntax/print.h"
 #include "syntax/scan.h"
+#include "tokens/option.h"
 
 namespace lunvek {
 namespace {
@@ -17,7 +17,7 @@ namespace {
 // The ABI name after `extern`, written out or as a macro's `$abi:literal`.
 bool at_abi_name(const Cursor& cursor) {
   if (is_string_literal(cursor.buffer(), cursor.peek())) return true;
-  std::optional<Cursor> fragment = inside_invisible(cursor);
+  Option<Cursor> fragment = inside_invisible(cursor);
   return fragment && fragment->remaining() == 1 &&
          is_string_literal(cursor.buffer(), fragment->peek());
 }
@@ -65,7 +65,7 @@ Status parse_return_type(Cursor& cursor, Signature& sig) {
   if (cursor.position() == type_start) return expected_here(cursor, "type");
   sig.ret = cursor.since(start);
   sig.ret_type = {type_start, sig.ret.end};
-  return std::nullopt;
+  return nothing;
 }
 
 // From the qualifiers through the where clause.
@@ -89,7 +89,7 @@ Status parse_signature(Cursor& cursor, Signature& sig) {
     if (Status error = parse_return_type(cursor, sig)) return error;
   }
   if (cursor.is_ident("where")) parse_where_clause(cursor, sig.generics.where);
-  return std::nullopt;
+  return nothing;
 }
 
 // The inner attributes that open the body, read from as little of the body
@@ -97,7 +97,7 @@ Status parse_signature(Cursor& cursor, Signature& sig) {
 Status parse_body_start(TokenBuffer& buffer, FnItem& fn) {
   if (buffer[fn.body].delimiter() == Delimiter::none) {
     fn.body_rest = buffer.contents(fn.body);
-    return std::nullopt;
+    return nothing;
   }
   TokenRange lead = buffer.leading_contents(fn.body);
   Cursor inner(buffer, lead, buffer[fn.body].close_span);
@@ -105,7 +105,7 @@ Status parse_body_start(TokenBuffer& buffer, FnItem& fn) {
   if (!inner_attrs) return inner_attrs.take_error();
   fn.inner_attrs = inner_attrs.take();
   fn.body_rest = inner.rest();
-  return std::nullopt;
+  return nothing;
 }
 
 }  // namespace

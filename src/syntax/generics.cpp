@@ -15,7 +15,7 @@ Status parse_param_name(Cursor& cursor, GenericParam& param) {
     param.kind = GenericParamKind::lifetime;
     cursor.advance(lifetime_size(cursor));
     param.name = cursor.since(start);
-    return std::nullopt;
+    return nothing;
   }
   if (cursor.is_ident("const")) {
     param.kind = GenericParamKind::constant;
@@ -24,7 +24,7 @@ Status parse_param_name(Cursor& cursor, GenericParam& param) {
     Result<TokenId> name = expect_name(cursor);
     if (!name) return name.take_error();
     param.name = cursor.since(start);
-    return std::nullopt;
+    return nothing;
   }
   Lookahead lookahead(cursor);
   lookahead.add("lifetime");
@@ -32,7 +32,7 @@ Status parse_param_name(Cursor& cursor, GenericParam& param) {
     param.kind = GenericParamKind::type;
     cursor.advance();
     param.name = cursor.since(start);
-    return std::nullopt;
+    return nothing;
   }
   lookahead.keyword("const");
   return lookahead.error();
@@ -76,7 +76,7 @@ Status parse_generic_params(Cursor& cursor, Generics& generics) {
   }
   cursor.advance();
   generics.range = cursor.since(open);
-  return std::nullopt;
+  return nothing;
 }
 
 bool starts_impl_generics(const Cursor& cursor) {

@@ -58,7 +58,7 @@ Status parse_header(Cursor& cursor, ImplBlock& impl) {
   }
   if (impl.self_type.empty()) return expected_here(cursor, "type");
   if (cursor.is_ident("where")) parse_where_clause(cursor, impl.generics.where);
-  return std::nullopt;
+  return nothing;
 }
 
 Status parse_body(TokenBuffer& buffer, ImplBlock& impl) {
@@ -73,7 +73,7 @@ Status parse_body(TokenBuffer& buffer, ImplBlock& impl) {
     if (!item) return item.take_error();
     impl.items.push_back(item.take());
   }
-  return std::nullopt;
+  return nothing;
 }
 
 }  // namespace

@@ -217,7 +217,7 @@ Status parse_item_prefix(Cursor& cursor, ItemPrefix& prefix) {
   prefix.attrs = attrs.take();
   prefix.after_attrs = cursor.position();
   prefix.vis = parse_visibility(cursor);
-  return std::nullopt;
+  return nothing;
 }
 
 Result<Item> parse_item_in(Cursor& cursor, ItemContext context) {

@@ -1,15 +1,15 @@
 #include "syntax/keywords.h"
 
-#include <array>
+#include "tokens/slice.h"
 
 namespace lunvek {
 
-bool is_keyword_text(std::string_view text) {
+bool is_keyword_text(Text text) {
   // Sorted, for binary search. `async`, `await`, `dyn` and `try` are left
   // out: they are keywords only from edition 2018 on, and older crates use
   // them as names (a parameter `async`, a macro `try`). A newer crate cannot
   // hand them over as names, since the compiler parses the item first.
-  static constexpr std::array<std::string_view, 48> keywords = {
+  static constexpr Text keywords[] = {
       "Self",     "_",        "abstract", "as",    "become", "box",    "break",
       "const",    "continue", "crate",    "do",    "else",   "enum",   "extern",
       "false",    "final",    "fn",       "for",   "if",     "impl",   "in",
@@ -18,13 +18,13 @@ bool is_keyword_text(std::string_view text) {
       "struct",   "super",    "trait",    "true",  "type",   "typeof", "unsafe",
       "unsized",  "use",      "virtual",  "where", "while",  "yield"};
   static_assert([] {
-    for (std::size_t i = 1; i < keywords.size(); ++i) {
+    for (std::size_t i = 1; i < count_of(keywords); ++i) {
       if (!(keywords[i - 1] < keywords[i])) return false;
     }
     return true;
   }());
   std::size_t low = 0;
-  std::size_t high = keywords.size();
+  std::size_t high = count_of(keywords);
   while (low < high) {
     std::size_t middle = low + (high - low) / 2;
     if (keywords[middle] < text) {
@@ -33,7 +33,7 @@ bool is_keyword_text(std::string_view text) {
       high = middle;
     }
   }
-  return low < keywords.size() && keywords[low] == text;
+  return low < count_of(keywords) && keywords[low] == text;
 }
 
 bool is_name_token(const TokenBuffer& buffer, TokenId id) {

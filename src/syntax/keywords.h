@@ -3,9 +3,8 @@
 // keyword unless written raw (`r#match`).
 #pragma once
 
-#include <string_view>
-
 #include "tokens/cursor.h"
+#include "tokens/text.h"
 
 namespace lunvek {
 
@@ -13,7 +12,7 @@ namespace lunvek {
 // Contextual ones (`union`, `auto`, `default`, `safe`, `macro_rules`, `raw`)
 // and `gen` (reserved only from 2024, and a common method name before) are
 // ordinary identifiers here.
-bool is_keyword_text(std::string_view text);
+bool is_keyword_text(Text text);
 
 // An identifier token that can name something: any raw identifier, or a
 // plain one that is not a keyword.

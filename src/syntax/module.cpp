@@ -1,7 +1,6 @@
 // Modules: `unsafe`? `mod` name, then `;` or a body of inner attributes and
 // items. Nested modules are parsed and printed with explicit stacks, so a
 // deep nesting costs heap, not native stack.
-#include <string>
 #include <utility>
 
 #include "syntax/item_parts.h"
@@ -9,6 +8,7 @@
 #include "syntax/print.h"
 #include "syntax/print_group.h"
 #include "syntax/visibility.h"
+#include "tokens/string.h"
 #include "tokens/vec.h"
 
 namespace lunvek {
@@ -66,7 +66,7 @@ Result<Item> parse_module_head(Cursor& cursor, ItemPrefix& prefix) {
 }
 
 Status parse_module_items(TokenBuffer& buffer, ModItem& root) {
-  if (root.body == no_token) return std::nullopt;
+  if (root.body == no_token) return nothing;
   struct Open {
     ModItem* mod;  // owned by its parent's item list (or the caller)
     Cursor items;
@@ -87,12 +87,12 @@ Status parse_module_items(TokenBuffer& buffer, ModItem& root) {
     if (open.size() >= max_module_depth) {
       return ErrorValue::at(buffer[nested->mod_token].span,
                             "modules nested more than " +
-                                std::to_string(max_module_depth) +
+                                to_string(max_module_depth) +
                                 " deep are not supported");
     }
     open.push_back({nested, items_cursor(buffer, *nested)});
   }
-  return std::nullopt;
+  return nothing;
 }
 
 Result<Item> parse_whole_module(Cursor cursor) {

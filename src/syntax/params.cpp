@@ -9,20 +9,20 @@
 namespace lunvek {
 namespace {
 
-constexpr std::uint32_t none = UINT32_MAX;
+constexpr std::uint32_t no_colon = UINT32_MAX;
 
 // Where one parameter ends (at its comma or the end of the list), and where
 // its `:` stands, if anywhere outside angle brackets.
 struct ParamExtent {
   std::uint32_t end = 0;
-  std::uint32_t colon = none;
+  std::uint32_t colon = no_colon;
 };
 
 ParamExtent find_extent(Cursor cursor) {
   ParamExtent extent;
   TopLevelScan scan(cursor);
   while (!cursor.at_end() && !(scan.at_top() && cursor.is_punct(","))) {
-    if (extent.colon == none && scan.at_top() &&
+    if (extent.colon == no_colon && scan.at_top() &&
         is_single_colon(cursor, scan.previous())) {
       extent.colon = cursor.position();
     }
@@ -114,7 +114,7 @@ Result<bool> parse_param_body(const Cursor& cursor, ParamExtent extent,
     }
     return false;
   }
-  if (extent.colon == none) {
+  if (extent.colon == no_colon) {
     return expected_here(at(cursor, extent.end), "`:`", true);
   }
   if (extent.colon == begin) return expected_here(cursor, "pattern");
@@ -126,7 +126,7 @@ Result<bool> parse_param_body(const Cursor& cursor, ParamExtent extent,
   }
   if (is_ellipsis(at(cursor, extent.colon + 1), extent.end)) return true;
   // A `$p:pat` is classified by what it holds.
-  std::optional<Cursor> fragment = inside_invisible(cursor);
+  Option<Cursor> fragment = inside_invisible(cursor);
   if (fragment && extent.colon == begin + 1) {
     classify_pattern(*fragment, fragment->end_position(), param);
   } else {
@@ -162,7 +162,7 @@ Status parse_fn_params(TokenBuffer& buffer, Signature& sig) {
     }
     if (cursor.is_punct(",")) sig.param_commas.push_back(cursor.next());
   }
-  return std::nullopt;
+  return nothing;
 }
 
 }  // namespace lunvek

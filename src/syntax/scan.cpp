@@ -23,9 +23,8 @@ void TopLevelScan::step() {
   cursor_.advance();
 }
 
-std::optional<Cursor> inside_invisible(const Cursor& cursor,
-                                       std::uint32_t ahead) {
-  if (!cursor.is_group(Delimiter::none, ahead)) return std::nullopt;
+Option<Cursor> inside_invisible(const Cursor& cursor, std::uint32_t ahead) {
+  if (!cursor.is_group(Delimiter::none, ahead)) return nothing;
   Cursor inner = Cursor::inside(cursor.buffer(), cursor.peek(ahead));
   while (inner.remaining() == 1 && inner.is_group(Delimiter::none)) {
     inner = Cursor::inside(inner.buffer(), inner.peek());
@@ -35,13 +34,13 @@ std::optional<Cursor> inside_invisible(const Cursor& cursor,
 
 bool at_block(const Cursor& cursor) {
   if (cursor.is_group(Delimiter::brace)) return true;
-  std::optional<Cursor> inner = inside_invisible(cursor);
+  Option<Cursor> inner = inside_invisible(cursor);
   return inner && inner->remaining() == 1 && inner->is_group(Delimiter::brace);
 }
 
 bool at_lifetime(const Cursor& cursor, std::uint32_t ahead) {
   if (cursor.is_lifetime(ahead)) return true;
-  std::optional<Cursor> inner = inside_invisible(cursor, ahead);
+  Option<Cursor> inner = inside_invisible(cursor, ahead);
   return inner && inner->remaining() == 2 && inner->is_lifetime();
 }
 

@@ -4,10 +4,9 @@
 // they are plain punctuation (`Vec<Option<u8>>` is `<`, `<`, `>`, `>`).
 #pragma once
 
-#include <optional>
-
 #include "syntax/expect.h"
 #include "tokens/cursor.h"
+#include "tokens/option.h"
 
 namespace lunvek {
 
@@ -41,8 +40,7 @@ class TopLevelScan {
 // The contents of the invisible group `ahead` trees past the cursor, with
 // any invisible groups that are all of it unwrapped too; nothing when that
 // tree is no invisible group.
-std::optional<Cursor> inside_invisible(const Cursor& cursor,
-                                       std::uint32_t ahead = 0);
+Option<Cursor> inside_invisible(const Cursor& cursor, std::uint32_t ahead = 0);
 
 // Whether the next tree is a function body: a brace group, written out or
 // as a `$body:block`.

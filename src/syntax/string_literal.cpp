@@ -9,7 +9,7 @@ namespace lunvek {
 Result<TokenId> parse_whole_string_literal(Cursor cursor) {
   // A `$lit:literal` or `$e:expr` from a macro: the literal it holds.
   if (cursor.remaining() == 1) {
-    if (std::optional<Cursor> fragment = inside_invisible(cursor)) {
+    if (Option<Cursor> fragment = inside_invisible(cursor)) {
       if (fragment->remaining() == 1) cursor = *fragment;
     }
   }

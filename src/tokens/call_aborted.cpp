@@ -1,36 +1,43 @@
 #include "tokens/call_aborted.h"
 
-#include <array>
 #include <new>
+
+#include "tokens/slice.h"
 
 namespace lunvek {
 namespace {
 
-constexpr std::string_view unexpected_exception = "unexpected exception";
+constexpr Text unexpected_exception = "unexpected exception";
 
 // Built at compile time: the handler that returns it must not allocate.
-constexpr auto unexpected_exception_message = [] {
-  std::array<char, internal_error_prefix.size() + unexpected_exception.size()>
-      text{};
+struct FixedMessage {
+  char text[internal_error_prefix.size() + unexpected_exception.size()];
+};
+constexpr FixedMessage unexpected_exception_message = [] {
+  FixedMessage message{};
   std::size_t at = 0;
-  for (char c : internal_error_prefix) text[at++] = c;
-  for (char c : unexpected_exception) text[at++] = c;
-  return text;
+  for (char c : internal_error_prefix) message.text[at++] = c;
+  for (char c : unexpected_exception) message.text[at++] = c;
+  return message;
 }();
 
 }  // namespace
 
-std::string internal_error_message(std::string_view what) {
-  std::string message(internal_error_prefix);
+String internal_error_message(Text what) {
+  String message(internal_error_prefix);
   message += what;
   return message;
 }
 
-void internal_error(std::string_view what) {
+void internal_error_empty_option() {
+  internal_error("an empty option was read");
+}
+
+void internal_error(Text what) {
   throw CallAborted(internal_error_message(what));
 }
 
-std::string_view failed_call_message() noexcept {
+Text failed_call_message() noexcept {
   try {
     throw;
   } catch (const CallAborted& aborted) {
@@ -38,8 +45,8 @@ std::string_view failed_call_message() noexcept {
   } catch (const std::bad_alloc&) {
     return out_of_memory_message;
   } catch (...) {
-    return {unexpected_exception_message.data(),
-            unexpected_exception_message.size()};
+    return {unexpected_exception_message.text,
+            count_of(unexpected_exception_message.text)};
   }
 }
 

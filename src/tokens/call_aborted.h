@@ -3,31 +3,30 @@
 // It never leaves the core: the host boundary turns it into a failed call.
 #pragma once
 
-#include <string>
-#include <string_view>
 #include <utility>
+
+#include "tokens/string.h"
+#include "tokens/text.h"
 
 namespace lunvek {
 
 struct CallAborted {
-  std::string message;
-  explicit CallAborted(std::string text) : message(std::move(text)) {}
+  String message;
+  explicit CallAborted(String text) : message(std::move(text)) {}
 };
 
-inline constexpr std::string_view internal_error_prefix =
-    "lunvek internal error: ";
-inline constexpr std::string_view out_of_memory_message =
-    "lunvek: out of memory";
+inline constexpr Text internal_error_prefix = "lunvek internal error: ";
+inline constexpr Text out_of_memory_message = "lunvek: out of memory";
 
 // The message of an internal error: the prefix, then what broke.
-std::string internal_error_message(std::string_view what);
+String internal_error_message(Text what);
 
 // Ends the call with an internal-error message naming what broke.
-[[noreturn]] void internal_error(std::string_view what);
+[[noreturn]] void internal_error(Text what);
 
 // Only inside a catch block: the message the call fails with for the
 // exception being handled (a CallAborted's own, running out of memory, or
 // an internal error for any other). It stays valid until the handler ends.
-std::string_view failed_call_message() noexcept;
+Text failed_call_message() noexcept;
 
 }  // namespace lunvek

@@ -26,13 +26,13 @@ bool Cursor::is_lifetime(std::uint32_t ahead) const {
          token.spacing() == Spacing::joint && is_any_ident(ahead + 1);
 }
 
-bool Cursor::eat_punct(std::string_view chars) {
+bool Cursor::eat_punct(Text chars) {
   if (!is_punct(chars)) return false;
   advance(static_cast<std::uint32_t>(chars.size()));
   return true;
 }
 
-bool Cursor::eat_ident(std::string_view text) {
+bool Cursor::eat_ident(Text text) {
   if (!is_ident(text)) return false;
   advance();
   return true;

@@ -2,8 +2,7 @@
 // over a group is one step; speculative parsing copies the cursor.
 #pragma once
 
-#include <string_view>
-
+#include "tokens/text.h"
 #include "tokens/token_buffer.h"
 
 namespace lunvek {
@@ -49,8 +48,7 @@ class Cursor {
   [[nodiscard]] TokenRange rest() const { return {pos_, end_}; }
 
   // Defined here, as is is_punct: the parser asks these at every step.
-  [[nodiscard]] bool is_ident(std::string_view text,
-                              std::uint32_t ahead = 0) const {
+  [[nodiscard]] bool is_ident(Text text, std::uint32_t ahead = 0) const {
     TokenId id = peek(ahead);
     if (id == no_token) return false;
     const Token& token = (*buffer_)[id];
@@ -61,8 +59,7 @@ class Cursor {
   [[nodiscard]] bool is_any_ident(std::uint32_t ahead = 0) const;
   // `chars` is one or more punctuation characters that must be joined
   // (every one but the last has joint spacing), as "::" or "->".
-  [[nodiscard]] bool is_punct(std::string_view chars,
-                              std::uint32_t ahead = 0) const {
+  [[nodiscard]] bool is_punct(Text chars, std::uint32_t ahead = 0) const {
     for (std::size_t i = 0; i < chars.size(); ++i) {
       TokenId id = peek(ahead + static_cast<std::uint32_t>(i));
       if (id == no_token) return false;
@@ -83,8 +80,8 @@ class Cursor {
   [[nodiscard]] bool is_lifetime(std::uint32_t ahead = 0) const;
 
   // Consumes the given punctuation or keyword when it is next.
-  bool eat_punct(std::string_view chars);
-  bool eat_ident(std::string_view text);
+  bool eat_punct(Text chars);
+  bool eat_ident(Text text);
 
  private:
   TokenBuffer* buffer_;

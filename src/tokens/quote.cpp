@@ -1,9 +1,8 @@
 #include "tokens/quote.h"
 
-#include <string>
-
 #include "tokens/call_aborted.h"
 #include "tokens/ident_chars.h"
+#include "tokens/string.h"
 #include "tokens/vec.h"
 
 namespace lunvek {
@@ -49,16 +48,15 @@ struct Step {
 };
 
 struct Program {
-  std::string text;
+  String text;
   // The caller's template text it was read from: templates are string
   // literals, so a call site passes the same pointer every time.
   const char* source = nullptr;
   Vec<Step> steps;
 };
 
-Program read_template(std::string_view tmpl, std::uint32_t& next_shared,
-                      bool numbered) {
-  Program program{std::string(tmpl), nullptr, {}};
+Program read_template(Text tmpl, std::uint32_t& next_shared, bool numbered) {
+  Program program{String(tmpl), nullptr, {}};
   // The open steps not closed yet, and whether a piece stands inside them.
   struct Opened {
     std::size_t step;
@@ -90,7 +88,7 @@ Program read_template(std::string_view tmpl, std::uint32_t& next_shared,
       step.size = static_cast<std::uint32_t>(i - start);
       if (numbered) step.shared = next_shared++;
     } else if (c == '(' || c == '[' || c == '{') {
-      if (depth == std::size(opened)) {
+      if (depth == count_of(opened)) {
         internal_error("template nests too deeply");
       }
       opened[depth++] = {program.steps.size(), false};
@@ -129,7 +127,7 @@ struct ProgramCache {
   std::size_t size = 0;
   std::uint32_t shared_tokens = 0;
 
-  const Program* find(std::string_view tmpl) const {
+  const Program* find(Text tmpl) const {
     for (std::size_t i = 0; i < size; ++i) {
       if (programs[i].source == tmpl.data() &&
           programs[i].text.size() == tmpl.size()) {
@@ -147,11 +145,10 @@ thread_local ProgramCache cache;
 
 const Piece& piece_for(const Program& program, const Step& step,
                        std::initializer_list<Hole> holes) {
-  std::string_view name =
-      std::string_view(program.text).substr(step.at, step.size);
+  Text name = Text(program.text).substr(step.at, step.size);
   const Hole* list = holes.begin();
   if (step.hole_hint < holes.size()) {
-    std::string_view hinted = list[step.hole_hint].name;
+    Text hinted = list[step.hole_hint].name;
     if ((hinted.data() == step.hole_seen && hinted.size() == name.size()) ||
         hinted == name) {
       step.hole_seen = hinted.data();
@@ -191,9 +188,8 @@ void run(TokenBuffer& buffer, TokenStream& out, const Program& program,
       case Step::ident: {
         TokenId id = buffer.shared_template_token(step.shared);
         if (id == no_token) {
-          id = buffer.add_ident(
-              std::string_view(program.text).substr(step.at, step.size), false,
-              call_site_span);
+          id = buffer.add_ident(Text(program.text).substr(step.at, step.size),
+                                false, call_site_span);
           buffer.share_template_token(step.shared, id);
         }
         out.push_back(id);
@@ -229,7 +225,7 @@ void run(TokenBuffer& buffer, TokenStream& out, const Program& program,
 
 }  // namespace
 
-void quote(TokenBuffer& buffer, TokenStream& out, std::string_view tmpl,
+void quote(TokenBuffer& buffer, TokenStream& out, Text tmpl,
            std::initializer_list<Hole> holes) {
   if (const Program* program = cache.find(tmpl)) {
     run(buffer, out, *program, holes);
@@ -247,7 +243,7 @@ void quote(TokenBuffer& buffer, TokenStream& out, std::string_view tmpl,
   run(buffer, out, program, holes);
 }
 
-bool is_valid_ident_text(std::string_view text) {
+bool is_valid_ident_text(Text text) {
   for (char c : text) {
     if (static_cast<unsigned char>(c) >= 0x80) return true;
   }
@@ -258,7 +254,7 @@ bool is_valid_ident_text(std::string_view text) {
   return true;
 }
 
-TokenId make_ident(TokenBuffer& buffer, std::string_view text, SpanId span) {
+TokenId make_ident(TokenBuffer& buffer, Text text, SpanId span) {
   if (!is_valid_ident_text(text)) {
     throw CallAborted("`" + quoted_string(text) +
                       "` is not a valid identifier");
@@ -267,20 +263,19 @@ TokenId make_ident(TokenBuffer& buffer, std::string_view text, SpanId span) {
 }
 
 TokenId make_group(TokenBuffer& buffer, Delimiter delimiter,
-                   std::span<const TokenId> contents, SpanId span) {
+                   Slice<const TokenId> contents, SpanId span) {
   TokenId group = buffer.add_group(delimiter, span, span, span);
   buffer.set_children(group, contents);
   return group;
 }
 
-TokenId make_string_literal(TokenBuffer& buffer, std::string_view value,
-                            SpanId span) {
+TokenId make_string_literal(TokenBuffer& buffer, Text value, SpanId span) {
   return buffer.add_literal(LiteralKind::string, quoted_string(value), span);
 }
 
-std::string quoted_string(std::string_view value) {
+String quoted_string(Text value) {
   static const char hex[] = "0123456789abcdef";
-  std::string out = "\"";
+  String out = "\"";
   for (char ch : value) {
     auto c = static_cast<unsigned char>(ch);
     switch (c) {

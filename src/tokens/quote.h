@@ -15,8 +15,8 @@
 #pragma once
 
 #include <initializer_list>
-#include <string_view>
 
+#include "tokens/text.h"
 #include "tokens/token_buffer.h"
 
 namespace lunvek {
@@ -31,39 +31,37 @@ struct Piece {
       : data(stream.data()), size(stream.size()) {}
   Piece(const TokenId& id)  // NOLINT(google-explicit-constructor)
       : data(&id), size(id == no_token ? 0 : 1) {}
-  Piece(std::span<const TokenId> ids)  // NOLINT(google-explicit-constructor)
+  Piece(Slice<const TokenId> ids)  // NOLINT(google-explicit-constructor)
       : data(ids.data()), size(ids.size()) {}
 };
 
 // A piece with the name of the hole it fills.
 struct Hole {
-  std::string_view name;
+  Text name;
   Piece piece;
 };
 
-void quote(TokenBuffer& buffer, TokenStream& out, std::string_view tmpl,
+void quote(TokenBuffer& buffer, TokenStream& out, Text tmpl,
            std::initializer_list<Hole> holes = {});
 
 // Builds an identifier from generated text. Invalid ASCII text ends the call
 // (CallAborted) with "`\"TEXT\"` is not a valid identifier"; text holding
 // any non-ASCII character is left for the host to judge.
-TokenId make_ident(TokenBuffer& buffer, std::string_view text, SpanId span);
+TokenId make_ident(TokenBuffer& buffer, Text text, SpanId span);
 
 // Whether ASCII-only `text` is a valid identifier; non-ASCII text counts as
 // valid here (the host decides).
-bool is_valid_ident_text(std::string_view text);
+bool is_valid_ident_text(Text text);
 
 // A group around `contents`, all three spans set to `span`.
 TokenId make_group(TokenBuffer& buffer, Delimiter delimiter,
-                   std::span<const TokenId> contents,
-                   SpanId span = call_site_span);
+                   Slice<const TokenId> contents, SpanId span = call_site_span);
 
 // A plain string literal whose value is `value`, escaped as needed.
-TokenId make_string_literal(TokenBuffer& buffer, std::string_view value,
-                            SpanId span);
+TokenId make_string_literal(TokenBuffer& buffer, Text value, SpanId span);
 
 // `value` written as a Rust string literal body with quotes and escapes, as
 // `{:?}` writes a str.
-std::string quoted_string(std::string_view value);
+String quoted_string(Text value);
 
 }  // namespace lunvek

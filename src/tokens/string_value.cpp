@@ -10,7 +10,7 @@ int hex_digit(char c) {
   return -1;
 }
 
-void append_utf8(std::string& out, std::uint32_t code) {
+void append_utf8(String& out, std::uint32_t code) {
   if (code < 0x80) {
     out += static_cast<char>(code);
   } else if (code < 0x800) {
@@ -32,8 +32,8 @@ bool is_whitespace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-std::string unescape(std::string_view body) {
-  std::string out;
+String unescape(Text body) {
+  String out;
   out.reserve(body.size());
   for (std::size_t i = 0; i < body.size(); ++i) {
     char c = body[i];
@@ -73,8 +73,7 @@ std::string unescape(std::string_view body) {
         break;
       case 'u': {
         std::size_t close = body.find('}', i);
-        if (i + 1 < body.size() && body[i + 1] == '{' &&
-            close != std::string_view::npos) {
+        if (i + 1 < body.size() && body[i + 1] == '{' && close != Text::npos) {
           std::uint32_t code = 0;
           for (std::size_t j = i + 2; j < close; ++j) {
             int digit = hex_digit(body[j]);
@@ -106,16 +105,16 @@ std::string unescape(std::string_view body) {
 
 }  // namespace
 
-std::string string_value(std::string_view text, LiteralKind kind) {
+String string_value(Text text, LiteralKind kind) {
   if (kind == LiteralKind::raw_string) {
     std::size_t open = text.find('"');
     std::size_t close = text.rfind('"');
-    if (open == std::string_view::npos || close <= open) return {};
-    return std::string(text.substr(open + 1, close - open - 1));
+    if (open == Text::npos || close <= open) return {};
+    return String(text.substr(open + 1, close - open - 1));
   }
   std::size_t open = text.find('"');
   std::size_t close = text.rfind('"');
-  if (open == std::string_view::npos || close <= open) return {};
+  if (open == Text::npos || close <= open) return {};
   return unescape(text.substr(open + 1, close - open - 1));
 }
 

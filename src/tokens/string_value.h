@@ -1,9 +1,8 @@
 // The value a string literal denotes.
 #pragma once
 
-#include <string>
-#include <string_view>
-
+#include "tokens/string.h"
+#include "tokens/text.h"
 #include "tokens/token.h"
 
 namespace lunvek {
@@ -11,6 +10,6 @@ namespace lunvek {
 // The value of a plain or raw string literal's text (quotes, `r` and `#`s,
 // and any suffix included), escapes resolved. The text is one the compiler
 // accepted, so malformed escapes are kept as written rather than refused.
-std::string string_value(std::string_view text, LiteralKind kind);
+String string_value(Text text, LiteralKind kind);
 
 }  // namespace lunvek

@@ -14,14 +14,14 @@ void TokenBuffer::share_template_token(std::uint32_t slot, TokenId id) {
   template_tokens_[slot] = id;
 }
 
-TokenId TokenBuffer::add_text_token(Token token, std::string_view text) {
+TokenId TokenBuffer::add_text_token(Token token, Text text) {
   token.text = static_cast<std::uint32_t>(text_.size());
   token.text_size = static_cast<std::uint32_t>(text.size());
   text_.append(text);
   return push(token);
 }
 
-TokenId TokenBuffer::add_ident(std::string_view text, bool raw, SpanId span,
+TokenId TokenBuffer::add_ident(Text text, bool raw, SpanId span,
                                Origin origin) {
   Token token;
   token.kind = TokenKind::ident;
@@ -44,8 +44,8 @@ TokenId TokenBuffer::add_punct(char c, Spacing spacing, SpanId span,
   return push(token);
 }
 
-TokenId TokenBuffer::add_literal(LiteralKind kind, std::string_view text,
-                                 SpanId span, Origin origin) {
+TokenId TokenBuffer::add_literal(LiteralKind kind, Text text, SpanId span,
+                                 Origin origin) {
   Token token;
   token.kind = TokenKind::literal;
   token.sub = static_cast<std::uint8_t>(kind);
@@ -83,13 +83,13 @@ TokenId TokenBuffer::add_opaque(Origin origin) {
   return push(token);
 }
 
-TokenRange TokenBuffer::add_list(std::span<const TokenId> ids) {
+TokenRange TokenBuffer::add_list(Slice<const TokenId> ids) {
   auto begin = static_cast<std::uint32_t>(children_.size());
   append_ids(children_, ids);
   return {begin, static_cast<std::uint32_t>(children_.size())};
 }
 
-void TokenBuffer::set_children(TokenId group, std::span<const TokenId> ids,
+void TokenBuffer::set_children(TokenId group, Slice<const TokenId> ids,
                                GroupLoad state) {
   TokenRange range = add_list(ids);
   Token& token = tokens_[group];
@@ -98,8 +98,7 @@ void TokenBuffer::set_children(TokenId group, std::span<const TokenId> ids,
   token.load = static_cast<std::uint8_t>(state);
 }
 
-TokenId TokenBuffer::regroup(TokenId original,
-                             std::span<const TokenId> children) {
+TokenId TokenBuffer::regroup(TokenId original, Slice<const TokenId> children) {
   const Token model = tokens_[original];
   TokenId group = add_group(model.delimiter(), model.span, model.open_span,
                             model.close_span);

@@ -1,10 +1,9 @@
 // TokenBuffer: the one owner of every token of a macro call, input and output.
 #pragma once
 
-#include <span>
-#include <string>
-#include <string_view>
-
+#include "tokens/slice.h"
+#include "tokens/string.h"
+#include "tokens/text.h"
 #include "tokens/token.h"
 #include "tokens/vec.h"
 
@@ -54,11 +53,11 @@ class TokenBuffer {
   TokenBuffer(const TokenBuffer&) = delete;
   TokenBuffer& operator=(const TokenBuffer&) = delete;
 
-  TokenId add_ident(std::string_view text, bool raw, SpanId span,
+  TokenId add_ident(Text text, bool raw, SpanId span,
                     Origin origin = no_origin);
   TokenId add_punct(char c, Spacing spacing, SpanId span,
                     Origin origin = no_origin);
-  TokenId add_literal(LiteralKind kind, std::string_view text, SpanId span,
+  TokenId add_literal(LiteralKind kind, Text text, SpanId span,
                       Origin origin = no_origin);
   // A group with no contents yet; set_children fills it.
   TokenId add_group(Delimiter delimiter, SpanId span, SpanId open_span,
@@ -87,25 +86,25 @@ class TokenBuffer {
   void share_template_token(std::uint32_t slot, TokenId id);
 
   // Appends `ids` to the children list and returns where they stand.
-  TokenRange add_list(std::span<const TokenId> ids);
-  void set_children(TokenId group, std::span<const TokenId> ids,
+  TokenRange add_list(Slice<const TokenId> ids);
+  void set_children(TokenId group, Slice<const TokenId> ids,
                     GroupLoad state = GroupLoad::full);
   // A new group with the delimiter and the three spans of `original`
   // around `children` (which may lie in this buffer's children list): how
   // a rewritten body keeps the braces the user wrote.
-  TokenId regroup(TokenId original, std::span<const TokenId> children);
+  TokenId regroup(TokenId original, Slice<const TokenId> children);
 
   [[nodiscard]] const Token& operator[](TokenId id) const {
     return tokens_[id];
   }
-  [[nodiscard]] std::string_view text(TokenId id) const {
+  [[nodiscard]] Text text(TokenId id) const {
     const Token& token = tokens_[id];
     return {text_.data() + token.text, token.text_size};
   }
   [[nodiscard]] TokenId child(std::uint32_t position) const {
     return children_[position];
   }
-  [[nodiscard]] std::span<const TokenId> ids(TokenRange range) const {
+  [[nodiscard]] Slice<const TokenId> ids(TokenRange range) const {
     return {children_.data() + range.begin, range.size()};
   }
   [[nodiscard]] std::size_t token_count() const { return tokens_.size(); }
@@ -133,12 +132,12 @@ class TokenBuffer {
   }
   [[noreturn]] static void full();
   // `token` with `text` appended to the buffer's text as its own.
-  TokenId add_text_token(Token token, std::string_view text);
+  TokenId add_text_token(Token token, Text text);
   void ensure_loaded(TokenId group, GroupLoad want);
 
   Vec<Token> tokens_;
   Vec<TokenId> children_;
-  std::string text_;
+  String text_;
   GroupLoader* loader_;
   // Id + 1 of each shared punctuation token (by character and spacing), 0
   // until made.
@@ -148,7 +147,7 @@ class TokenBuffer {
 };
 
 // Appends `ids` to `out`; `ids` may lie inside `out`.
-inline void append_ids(Vec<TokenId>& out, std::span<const TokenId> ids) {
+inline void append_ids(Vec<TokenId>& out, Slice<const TokenId> ids) {
   out.append(ids.begin(), ids.end());
 }
 
@@ -160,8 +159,7 @@ inline void append(TokenStream& out, const TokenBuffer& buffer,
 
 // Whether `id` is the identifier `text` written without `r#`, as keywords
 // and contextual keywords are; no_token is none.
-inline bool is_plain_ident(const TokenBuffer& buffer, TokenId id,
-                           std::string_view text) {
+inline bool is_plain_ident(const TokenBuffer& buffer, TokenId id, Text text) {
   return id != no_token && buffer[id].kind == TokenKind::ident &&
          !buffer[id].raw && buffer.text(id) == text;
 }

@@ -2,9 +2,11 @@
 // functions: what each list receives, and where each refusal points.
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 
 #include "base/messages.h"
+#include "core_printing.h"
 #include "function/passes.h"
 #include "snippet.h"
 

@@ -1,6 +1,8 @@
 #include "golden_layout.h"
 
 #include <span>
+#include <string>
+#include <string_view>
 
 #include "lex/lexer.h"
 

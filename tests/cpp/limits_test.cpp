@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "core_printing.h"
 #include "entry/entry_points.h"
 #include "entry/output_invariants.h"
 #include "lex/lexer.h"
@@ -85,7 +86,7 @@ struct Call {
       return;
     }
     EXPECT_EQ(check_output_invariants(buffer, host_tokens, result.output),
-              std::nullopt);
+              nothing);
     if (print) text = print_tokens(buffer, result.output);
   }
 };

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core_printing.h"
 #include "tokens/quote.h"
 
 namespace lunvek {
@@ -28,7 +29,7 @@ struct HostInput {
 
   std::string why(const TokenStream& output) {
     return check_output_invariants(buffer, host_tokens, output)
-        .value_or(std::string());
+        .value_or(String());
   }
 };
 

@@ -2,9 +2,12 @@
 // write nothing for it; the caller decides where the refusal lands.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "base/messages.h"
 #include "container/process_impl.h"
 #include "container/process_mod.h"
+#include "core_printing.h"
 #include "function/process_function.h"
 #include "snippet.h"
 #include "specialize/feature_set.h"

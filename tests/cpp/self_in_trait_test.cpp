@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
+#include <string>
+
+#include "core_printing.h"
 #include "snippet.h"
 
 namespace lunvek {

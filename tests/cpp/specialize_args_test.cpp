@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "core_printing.h"
 #include "snippet.h"
 
 namespace lunvek {

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core_printing.h"
 #include "lex/lexer.h"
 #include "snippet.h"
 #include "syntax/parse.h"

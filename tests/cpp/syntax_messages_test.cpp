@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "core_printing.h"
 #include "lex/lexer.h"
 #include "snippet.h"
 #include "syntax/expect.h"

@@ -3,10 +3,12 @@
 // every element back from its parts to exactly the input's tokens.
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core_printing.h"
 #include "lex/lexer.h"
 #include "snippet.h"
 #include "syntax/parse.h"

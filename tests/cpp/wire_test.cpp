@@ -4,8 +4,10 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "core_printing.h"
 #include "host/c_abi.h"
 #include "host/host_loader.h"
 #include "host/literal_kind.h"
@@ -18,7 +20,7 @@ namespace {
 using wire::Record;
 using wire::RecordKind;
 
-std::span<const std::uint8_t> bytes_of(const std::string& message) {
+Slice<const std::uint8_t> bytes_of(const std::string& message) {
   return {reinterpret_cast<const std::uint8_t*>(message.data()),
           message.size()};
 }
@@ -211,7 +213,7 @@ TEST(Wire, RejectsMalformedHostMessages) {
     auto ids = wire::decode_input(buffer, bytes_of(c.message), true);
     EXPECT_FALSE(ids.ok()) << c.what;
     if (!ids.ok()) {
-      EXPECT_EQ(ids.error().message.rfind("malformed host message: ", 0), 0u)
+      EXPECT_TRUE(ids.error().message.starts_with("malformed host message: "))
           << ids.error().message;
     }
   }
@@ -331,7 +333,7 @@ TEST(Wire, RefusesToEncodeTokensTheHostNeverGave) {
 TEST(LiteralKind, ReadsTheKindOffTheText) {
   struct Case {
     std::string_view text;
-    std::optional<LiteralKind> kind;
+    Option<LiteralKind> kind;
   };
   const Case cases[] = {
       {"\"avx2\"", LiteralKind::string},
@@ -355,11 +357,11 @@ TEST(LiteralKind, ReadsTheKindOffTheText) {
       {"2E-3", LiteralKind::floating},
       {"1f32", LiteralKind::floating},
       {"-0.5f64", LiteralKind::floating},
-      {"", std::nullopt},
-      {"abc", std::nullopt},
-      {"r#abc", std::nullopt},
-      {"-", std::nullopt},
-      {"-x", std::nullopt},
+      {"", nothing},
+      {"abc", nothing},
+      {"r#abc", nothing},
+      {"-", nothing},
+      {"-x", nothing},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(literal_kind_of(c.text), c.kind) << c.text;
@@ -448,10 +450,8 @@ TEST(HostLoader, FailuresEndTheCall) {
     garbled_buffer.contents(group);
     FAIL();
   } catch (const CallAborted& aborted) {
-    EXPECT_EQ(aborted.message.rfind("lunvek internal error: group contents: "
-                                    "malformed host message",
-                                    0),
-              0u)
+    EXPECT_TRUE(aborted.message.starts_with(
+        "lunvek internal error: group contents: malformed host message"))
         << aborted.message;
   }
 }

@@ -1,5 +1,9 @@
 #include "names.h"
 
+#include <optional>
+#include <string>
+#include <vector>
+
 #include "tokens/cursor.h"
 
 namespace lunvek {
