@@ -16,8 +16,7 @@ use std::env;
 use std::fs;
 use std::io;
 use std::path::{Path, PathBuf};
-use std::process::{self, Command, Output, Stdio};
-use std::thread;
+use std::process::{self, Command, Stdio};
 
 /// The folder of `src/` that holds the text host, which the macro does not
 /// link; every other folder of `src/` is part of the core.
@@ -253,111 +252,101 @@ fn compile_units(
     sources: &[PathBuf],
     object_dir: &Path,
 ) -> Result<(Vec<PathBuf>, Vec<String>), Failure> {
-    let checked = tool
-        .args()
-        .iter()
-        .any(|arg| arg == "-UNDEBUG" || arg == "/UNDEBUG");
     // The output checks run only in builds without NDEBUG, which this one
     // defines unless the user's flags take it back.
-    let sources: Vec<PathBuf> = sources
-        .iter()
-        .filter(|file| checked || !DEBUG_ONLY.iter().any(|name| file.ends_with(name)))
-        .cloned()
-        .collect();
+    let mut checked = false;
+    for arg in tool.args() {
+        checked |= arg == "-UNDEBUG" || arg == "/UNDEBUG";
+    }
+    let mut kept = Vec::new();
+    for file in sources {
+        if checked || !DEBUG_ONLY.iter().any(|name| file.ends_with(name)) {
+            kept.push(file.clone());
+        }
+    }
     // A fresh folder: objects of an earlier build with more units must not
     // be archived.
     let _ = fs::remove_dir_all(object_dir);
-    fs::create_dir_all(object_dir)
-        .unwrap_or_else(|err| die(&format!("cannot create {}: {}", object_dir.display(), err)));
+    if let Err(err) = fs::create_dir_all(object_dir) {
+        die(&format!("cannot create {}: {}", object_dir.display(), err));
+    }
     let object_extension = if tool.is_like_msvc() { "obj" } else { "o" };
-    let units: Vec<(PathBuf, PathBuf)> = unity_chunks(&sources)
-        .iter()
-        .enumerate()
-        .map(|(index, chunk)| {
-            let source = object_dir.join(format!("core_{}.cpp", index));
-            write_file(&source, &unity_source(chunk));
-            let object = object_dir.join(format!("core_{}.{}", index, object_extension));
-            (source, object)
-        })
-        .collect();
 
-    let results: Vec<(Command, io::Result<Output>)> = thread::scope(|scope| {
-        let running: Vec<_> = units
-            .iter()
-            .map(|(source, object)| {
-                scope.spawn(move || {
-                    let mut command = compile_command(tool, source, object);
-                    let output = command.stdin(Stdio::null()).output();
-                    (command, output)
-                })
-            })
-            .collect();
-        running
-            .into_iter()
-            .map(|thread| thread.join().expect("a compile thread panicked"))
-            .collect()
-    });
+    // Every unit's compiler runs at once, each saying what it says into a
+    // file of its own (a pipe that nobody reads while it waits for the
+    // others could fill and stall it).
+    let mut units: Vec<(String, PathBuf, PathBuf, Command, process::Child)> = Vec::new();
+    for (index, chunk) in unity_chunks(&kept).iter().enumerate() {
+        let name = format!("core_{}", index);
+        let source = object_dir.join(format!("{}.cpp", name));
+        write_file(&source, &unity_source(chunk));
+        let object = object_dir.join(format!("{}.{}", name, object_extension));
+        let log = object_dir.join(format!("{}.log", name));
+        let mut command = compile_command(tool, &source, &object);
+        let spawned = fs::File::create(&log).and_then(|out| {
+            let err = out.try_clone()?;
+            command.stdin(Stdio::null()).stdout(out).stderr(err).spawn()
+        });
+        let child = match spawned {
+            Ok(child) => child,
+            Err(err) => {
+                // The same program cannot have started the others either;
+                // stop any that did before another compiler is tried.
+                for (_, _, _, _, mut started) in units {
+                    let _ = started.kill();
+                    let _ = started.wait();
+                }
+                let program = command.get_program().to_string_lossy().into_owned();
+                return Err(Failure::CannotRun(program, err));
+            }
+        };
+        units.push((name, object, log, command, child));
+    }
 
+    let mut objects = Vec::new();
     let mut warnings = Vec::new();
     // What the compiler said and the units that got it: an error in a header
     // is the same in every unit that includes it, and shown once.
     let mut refusals: Vec<(String, Vec<String>, String)> = Vec::new();
-    for ((source, _), (command, output)) in units.iter().zip(results) {
-        let output = match output {
-            Ok(output) => output,
-            Err(err) => {
-                let program = format!("{:?}", command.get_program());
-                return Err(Failure::CannotRun(
-                    program.trim_matches('"').to_string(),
-                    err,
-                ));
-            }
+    for (name, object, log, command, mut child) in units {
+        let status = match child.wait() {
+            Ok(status) => status,
+            Err(err) => die(&format!("waiting for the C++ compiler failed: {}", err)),
         };
-        // MSVC says everything on stdout, first the name of the file.
-        let name = source
-            .file_name()
-            .map(|name| name.to_string_lossy().into_owned())
-            .unwrap_or_default();
-        let said: Vec<String> = [&output.stderr, &output.stdout]
-            .iter()
-            .flat_map(|text| {
-                let text = String::from_utf8_lossy(text);
-                text.lines().map(String::from).collect::<Vec<_>>()
-            })
-            .filter(|line| !line.trim().is_empty() && line.trim() != name)
-            .collect();
-        if output.status.success() {
-            warnings.extend(said);
+        // MSVC also prints the name of the file it compiles.
+        let file_name = format!("{}.cpp", name);
+        let text = fs::read(&log).unwrap_or_default();
+        let mut said = Vec::new();
+        for line in String::from_utf8_lossy(&text).lines() {
+            if !line.trim().is_empty() && line.trim() != file_name {
+                said.push(line.to_string());
+            }
+        }
+        if status.success() {
+            warnings.append(&mut said);
+            objects.push(object);
             continue;
         }
         let said = said.join("\n");
-        let unit = format!("{} ({})", name, output.status);
-        match refusals.iter_mut().find(|(text, _, _)| *text == said) {
-            Some((_, failed_units, _)) => failed_units.push(unit),
+        let unit = format!("{} ({})", file_name, status);
+        match refusals.iter_mut().find(|refusal| refusal.0 == said) {
+            Some(refusal) => refusal.1.push(unit),
             None => refusals.push((said, vec![unit], format!("{:?}", command))),
         }
     }
-    if !refusals.is_empty() {
-        let reports: Vec<String> = refusals
-            .iter()
-            .map(|(said, failed_units, command)| {
-                format!(
-                    "{}\n\nfailed: {}\ncommand: {}",
-                    said,
-                    failed_units.join(", "),
-                    command
-                )
-            })
-            .collect();
-        return Err(Failure::Refused(format!(
-            "the C++ core of lunvek failed to compile:\n\n{}",
-            reports.join("\n\n")
-        )));
+    if refusals.is_empty() {
+        return Ok((objects, warnings));
     }
-    Ok((
-        units.into_iter().map(|(_, object)| object).collect(),
-        warnings,
-    ))
+    let mut report = String::from("the C++ core of lunvek failed to compile:");
+    for (said, failed_units, command) in &refusals {
+        report += &format!(
+            "\n\n{}\n\nfailed: {}\ncommand: {}",
+            said,
+            failed_units.join(", "),
+            command
+        );
+    }
+    Err(Failure::Refused(report))
 }
 
 /// The command that compiles `source` to `object`, as `cc` writes it.

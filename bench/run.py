@@ -2,7 +2,7 @@
 """Builds the benchmark clients and anchors, times them, and prints the tables
 and the ratios that bench/README.md explains.
 
-    python3 bench/run.py            # the full run (under half an hour)
+    python3 bench/run.py            # the full run (about half an hour)
     python3 bench/run.py --quick    # small sizes, two runs (a few minutes)
     python3 bench/run.py --levels O0,Og,O1,O2   # the core's optimisation levels
 
@@ -43,6 +43,7 @@ VARIANTS = {
     "noop": ("macro", "bench-noop"),
     "walk": ("macro", "bench-walk"),
     "syn-identity": ("macro", "bench-syn-identity"),
+    "syn-rewrite": ("macro", "bench-syn-rewrite"),
     "hand": ("hand", None),
     "walk-hand": ("walk-hand", "bench-walk"),
 }
@@ -50,6 +51,7 @@ ANCHOR_FOLDERS = {
     "bench-noop": "noop",
     "bench-walk": "walk",
     "bench-syn-identity": "syn-identity",
+    "bench-syn-rewrite": "syn-rewrite",
 }
 # Cargo arguments and output folder of each profile. `opt-macros` is the dev
 # profile with the macro crates optimised (cargo builds proc-macros at
@@ -68,13 +70,14 @@ ALL = list(VARIANTS)
 EXPAND_PLAN = [
     ("small", ALL, USER_PROFILES, "small_runs"),
     ("middle", ALL, USER_PROFILES, "runs"),
-    ("middle", ["lunvek", "walk-hand", "syn-identity"], ["opt-macros"], "runs"),
+    ("middle", ["lunvek", "walk-hand", "syn-identity", "syn-rewrite"], ["opt-macros"], "runs"),
     ("large", ["lunvek", "noop"], USER_PROFILES, "large_runs"),
 ]
 CHECK_PLAN = [
     ("small", ["lunvek", "hand"], USER_PROFILES, "check_runs"),
     ("middle", ["lunvek", "hand"], USER_PROFILES, "check_runs"),
-    ("middle", ["noop", "walk", "syn-identity", "walk-hand"], USER_PROFILES, "context_check_runs"),
+    ("middle", ["noop", "walk", "syn-identity", "syn-rewrite", "walk-hand"], USER_PROFILES,
+     "context_check_runs"),
 ]
 CHECK_LARGE_PLAN = [("large", ["lunvek", "hand"], ["dev"], "large_check_runs")]
 
@@ -153,7 +156,7 @@ def debian_registry(install: bool) -> str:
     lacking = missing(folder)
     if lacking:
         fail(
-            "the syn-identity anchor needs the Debian-packaged sources of "
+            "the syn-based anchors need the Debian-packaged sources of "
             + ", ".join(lacking)
             + ".\n  Install them with:  apt-get install -y "
             + " ".join(DEBIAN_PACKAGES)
@@ -402,13 +405,19 @@ def timed_rounds(cargo: Cargo, tasks: List[Task], table: str, progress) -> Dict[
 # from a registry, without incremental compilation, and lunvek is also built
 # as a path dependency, for context. What a user who already builds the syn
 # stack (or `cc`) for other crates pays is the macro crate alone: its rows
-# clean only that crate and the client.
+# clean only that crate and the client. The syn-rewrite macro does lunvek's
+# job; the syn-identity one only parses and prints, the floor of any macro
+# on that stack.
 CLEAN_STACKS = (
     ("lunvek", "lunvek", False, None, "lunvek (`cc`, build script, C++ core, adapter)"),
     ("syn-stack", "syn-stack", False, None,
      "syn stack (proc-macro2, quote, syn full, unicode-ident, the syn-identity macro)"),
+    ("syn-rewrite-stack", "syn-rewrite", False, None,
+     "syn stack with the syn-rewrite macro"),
+    ("syn-rewrite-macro", "syn-rewrite", False, ["bench-syn-rewrite", "client"],
+     "a syn-based rewrite macro (syn-rewrite) alone, the syn stack already built"),
     ("syn-macro", "syn-stack", False, ["bench-syn-identity", "client"],
-     "a syn-based macro alone, the syn stack already built"),
+     "(floor) the syn-identity macro alone, the syn stack already built"),
     ("lunvek-no-cc", "lunvek", False, ["lunvek", "client"],
      "lunvek alone, `cc` already built"),
     ("lunvek-path", "lunvek", True, None,
@@ -536,11 +545,23 @@ def build_phases(folder: str, tool_log: str) -> Dict[str, float]:
     return phases
 
 
-def clean_build_clients(out: str, lunvek_path: str) -> Dict[str, str]:
+# The clean-build client folders, with the variant whose crate each names
+# `lunvek`.
+CLEAN_CLIENTS = {
+    "lunvek": "lunvek",
+    "syn-stack": "syn-identity",
+    "syn-rewrite": "syn-rewrite",
+}
+
+
+def clean_build_clients(out: str, lunvek_path: str, variants: List[str]) -> Dict[str, str]:
     """A one-function client per macro stack: its clean `cargo check` is the
     build of the stack itself."""
     folders = {}
-    for name, crate in (("lunvek", "lunvek"), ("syn-stack", "bench-syn-identity")):
+    for name, variant in CLEAN_CLIENTS.items():
+        if variant not in variants:
+            continue
+        crate = VARIANTS[variant][1]
         folder = os.path.join(out, "clean", name)
         os.makedirs(os.path.join(folder, "src"), exist_ok=True)
         gen_client.write_if_changed(
@@ -572,25 +593,37 @@ def expanded_text(cargo: Cargo, folder: str) -> str:
     return " ".join(text.split())
 
 
-def verify_hand(cargo: Cargo, out: str, lunvek_path: str) -> bool:
+def verify_expansions(cargo: Cargo, out: str, lunvek_path: str,
+                      others: List[str]) -> Dict[str, bool]:
     """The `hand` client must be what lunvek expands the client to, or the
-    comparison with it means nothing."""
+    comparison with it means nothing; so must the syn-rewrite anchor's
+    expansion, or it would not be doing lunvek's job. `others` are the
+    variants to compare with lunvek's expansion."""
     n = 40
-    folder_macro = os.path.join(out, "verify", "lunvek")
-    folder_hand = os.path.join(out, "verify", "hand")
-    gen_client.write_client(folder_macro, "macro", n, dependency_table("lunvek", lunvek_path))
-    gen_client.write_client(folder_hand, "hand", n, None)
-    ours, hand = expanded_text(cargo, folder_macro), expanded_text(cargo, folder_hand)
-    if ours == hand:
-        note("verified: lunvek's expansion of the client equals the hand client")
-        return True
-    start = next(i for i, (a, b) in enumerate(zip(ours + "\0", hand + "\0")) if a != b)
-    note(
-        "WARNING: lunvek's expansion differs from the hand client; first difference:\n"
-        f"  lunvek: ...{ours[max(0, start - 150):start + 150]}...\n"
-        f"  hand:   ...{hand[max(0, start - 150):start + 150]}..."
-    )
-    return False
+    folder_lunvek = os.path.join(out, "verify", "lunvek")
+    gen_client.write_client(folder_lunvek, "macro", n, dependency_table("lunvek", lunvek_path))
+    ours = expanded_text(cargo, folder_lunvek)
+    verified = {}
+    for variant in others:
+        kind, crate = VARIANTS[variant]
+        folder = os.path.join(out, "verify", variant)
+        gen_client.write_client(folder, kind, n, dependency_table(crate, lunvek_path))
+        theirs = expanded_text(cargo, folder)
+        verified[variant] = ours == theirs
+        if ours == theirs:
+            # Equal expansions type-check alike; checking costs little at
+            # this size and shows that what the timings compile is real code.
+            cargo.run(folder, ["check"])
+            note(f"verified: lunvek's expansion of the client equals the {variant} client's, "
+                 "which type-checks")
+            continue
+        start = next(i for i, (a, b) in enumerate(zip(ours + "\0", theirs + "\0")) if a != b)
+        note(
+            f"WARNING: lunvek's expansion differs from the {variant} client's; first difference:\n"
+            f"  lunvek: ...{ours[max(0, start - 150):start + 150]}...\n"
+            f"  {variant}: ...{theirs[max(0, start - 150):start + 150]}..."
+        )
+    return verified
 
 
 # ---------------------------------------------------------------- reporting
@@ -644,10 +677,14 @@ def compute_ratios(results: Dict) -> List[Dict]:
             out.append((f"expansion: lunvek / walk-hand, N={mid:,}, {profile}",
                         div(get("expand", "lunvek", mid, profile),
                             get("expand", "walk-hand", mid, profile)), target))
-            out.append((f"expansion: lunvek / syn-identity, N={mid:,}, {profile}",
+            out.append((f"expansion: lunvek / syn-rewrite, N={mid:,}, {profile}",
                         div(get("expand", "lunvek", mid, profile),
-                            get("expand", "syn-identity", mid, profile)),
-                        0.5 if target else None))
+                            get("expand", "syn-rewrite", mid, profile)),
+                        0.25 if target else None))
+            out.append((f"(context) expansion: lunvek / syn-identity (parse and print only, "
+                        f"a floor), N={mid:,}, {profile}",
+                        div(get("expand", "lunvek", mid, profile),
+                            get("expand", "syn-identity", mid, profile)), None))
         for profile in [p for p in profiles if p in USER_PROFILES]:
             out.append((f"cargo check: lunvek / hand, N={mid:,}, {profile}",
                         div(get("check", "lunvek", mid, profile),
@@ -686,15 +723,26 @@ def compute_ratios(results: Dict) -> List[Dict]:
             out.append((f"(context) clean build: lunvek as a path dependency, built "
                         f"incrementally / syn stack, -j{jobs}",
                         div(c[stat] if c else None, b[stat] if b else None), None))
+            w = results["clean"].get(f"syn-rewrite-stack/-j{jobs}")
+            out.append((f"(context) clean build: lunvek / syn stack with the syn-rewrite "
+                        f"macro, -j{jobs}",
+                        div(a[stat] if a else None, w[stat] if w else None), None))
             # What adding the macro costs a crate that already builds syn for
             # other macros; lunvek brings `cc`, which it may not have.
+            r = results["clean"].get(f"syn-rewrite-macro/-j{jobs}")
             d = results["clean"].get(f"syn-macro/-j{jobs}")
             e = results["clean"].get(f"lunvek-no-cc/-j{jobs}")
-            out.append((f"adding lunvek / adding a syn-based macro to a crate that builds "
-                        f"syn already, -j{jobs}",
-                        div(a[stat] if a else None, d[stat] if d else None),
+            out.append((f"adding lunvek / adding a syn-based rewrite macro to a crate that "
+                        f"builds syn already, -j{jobs}",
+                        div(a[stat] if a else None, r[stat] if r else None),
                         1.5 if jobs == 2 else None))
             out.append((f"(context) the same with `cc` already built, -j{jobs}",
+                        div(e[stat] if e else None, r[stat] if r else None), None))
+            out.append((f"(context) adding lunvek / adding the syn-identity macro (a floor), "
+                        f"syn already built, -j{jobs}",
+                        div(a[stat] if a else None, d[stat] if d else None), None))
+            out.append((f"(context) the same with `cc` already built, against the "
+                        f"syn-identity macro, -j{jobs}",
                         div(e[stat] if e else None, d[stat] if d else None), None))
         return out
 
@@ -868,7 +916,7 @@ def level_clean_builds(cargo: Cargo, out: str, lunvek_path: str, levels: List[st
     number of jobs in turn; their times, the C++ units' share of them and
     the -O flag the units were compiled with."""
     _, client, incremental, packages, _ = next(s for s in CLEAN_STACKS if s[0] == "lunvek-no-cc")
-    folder = clean_build_clients(out, lunvek_path)[client]
+    folder = clean_build_clients(out, lunvek_path, ["lunvek"])[client]
     wrappers = write_phase_wrappers(out)
     samples: Dict[str, List[float]] = {}
     units: Dict[str, int] = {}
@@ -1007,7 +1055,8 @@ def parse_args(argv):
     parser.add_argument("--clean-only", action="store_true",
                         help="only the clean builds and their phases")
     parser.add_argument("--no-verify", action="store_true",
-                        help="skip comparing lunvek's expansion with the hand client")
+                        help="skip comparing lunvek's expansion with the hand and syn-rewrite "
+                        "clients")
     parser.add_argument("--levels", help="only time the clean build of lunvek alone and its "
                         "expansion with the C++ core at each of these optimisation levels, "
                         "such as O0,Og,O1,O2 (--runs and --clean-runs apply; results in "
@@ -1093,10 +1142,11 @@ def main(argv=None) -> int:
         progress(f"done; results in {out}/levels.md and levels.json")
         return 0
 
-    verified = None
+    verified: Dict[str, bool] = {}
     if not args.no_verify and not args.clean_only:
-        progress("comparing lunvek's expansion with the hand client")
-        verified = verify_hand(cargo, out, lunvek_path)
+        compared = ["hand"] + (["syn-rewrite"] if "syn-rewrite" in variants else [])
+        progress("comparing lunvek's expansion with the " + " and ".join(compared) + " clients")
+        verified = verify_expansions(cargo, out, lunvek_path, compared)
 
     size_of = dict(zip(("small", "middle", "large"), sizes))
     clients: Dict[Tuple[str, int], Client] = {}
@@ -1126,8 +1176,8 @@ def main(argv=None) -> int:
     for table, tasks in (("expand", expand_tasks), ("check", check_tasks)):
         results[table] = timed_rounds(cargo, tasks, table, progress)
 
-    if not args.no_clean and "lunvek" in variants and "syn-identity" in variants:
-        folders = clean_build_clients(out, lunvek_path)
+    if not args.no_clean and "lunvek" in variants:
+        folders = clean_build_clients(out, lunvek_path, variants)
         wrappers = write_phase_wrappers(out)
         clean_samples: Dict[str, List[float]] = {}
         phase_samples: Dict[str, List[float]] = {}
@@ -1135,6 +1185,8 @@ def main(argv=None) -> int:
             progress(f"clean builds, round {run + 1} of {clean_runs}")
             for jobs in clean_jobs:
                 for name, client, incremental, packages, _ in CLEAN_STACKS:
+                    if client not in folders:
+                        continue
                     elapsed, phases = clean_build(
                         cargo, folders[client], jobs, incremental, packages,
                         wrappers if client == "lunvek" else {})
@@ -1155,7 +1207,8 @@ def main(argv=None) -> int:
         "runs": counts,
         "clean_runs": clean_runs,
         "clean_jobs": clean_jobs,
-        "hand_verified": verified,
+        "hand_verified": verified.get("hand"),
+        "syn_rewrite_verified": verified.get("syn-rewrite"),
         "load_before": load_before,
         "load_after": load_average(),
         "date": time.strftime("%Y-%m-%d"),

@@ -45,9 +45,6 @@ class String {
   void push_back(char c) { chars_.push_back(c); }
   void pop_back() { chars_.pop_back(); }
   void append(Text text) { chars_.append(text.begin(), text.end()); }
-  void append(std::size_t count, char c) {
-    chars_.resize(chars_.size() + count, c);
-  }
   String& operator+=(Text text) {
     append(text);
     return *this;
@@ -59,12 +56,6 @@ class String {
   void reserve(std::size_t count) { chars_.reserve(count); }
   void resize(std::size_t count, char c = '\0') { chars_.resize(count, c); }
   void clear() { chars_.clear(); }
-  void insert(std::size_t position, Text text) {
-    String rest(view().substr(position));
-    chars_.resize(position < size() ? position : size());
-    append(text);
-    append(rest);
-  }
 
   Text substr(std::size_t position, std::size_t count = npos) const {
     return view().substr(position, count);

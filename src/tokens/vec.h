@@ -49,9 +49,9 @@ class Vec {
   Vec(std::size_t count, const T& value) : Vec() { resize(count, value); }
   Vec(const Vec& other) : Vec() { append(other.begin(), other.end()); }
   Vec(Vec&& other) noexcept
-      : data_(std::exchange(other.data_, nullptr)),
-        size_(std::exchange(other.size_, 0)),
-        capacity_(std::exchange(other.capacity_, 0)) {}
+      : data_(other.data_), size_(other.size_), capacity_(other.capacity_) {
+    other.forget();
+  }
   Vec& operator=(const Vec& other) {
     if (this != &other) {
       clear();
@@ -62,9 +62,10 @@ class Vec {
   Vec& operator=(Vec&& other) noexcept {
     if (this != &other) {
       release();
-      data_ = std::exchange(other.data_, nullptr);
-      size_ = std::exchange(other.size_, 0);
-      capacity_ = std::exchange(other.capacity_, 0);
+      data_ = other.data_;
+      size_ = other.size_;
+      capacity_ = other.capacity_;
+      other.forget();
     }
     return *this;
   }
@@ -90,7 +91,11 @@ class Vec {
   // array moving.
   void push_back(T value) {
     if (size_ == capacity_) grow(size_ + 1);
-    ::new (static_cast<void*>(data_ + size_)) T(std::move(value));
+    if constexpr (trivial) {
+      data_[size_] = value;
+    } else {
+      ::new (static_cast<void*>(data_ + size_)) T(std::move(value));
+    }
     ++size_;
   }
   template <typename... Args>
@@ -178,6 +183,14 @@ class Vec {
       for (std::size_t i = count; i < size_; ++i) data_[i].~T();
     }
     size_ = count;
+  }
+  // The core is compiled with little optimisation, which calls every small
+  // function it is given: the moves and the pushes of trivial elements, the
+  // commonest operations, are written without any.
+  void forget() {
+    data_ = nullptr;
+    size_ = 0;
+    capacity_ = 0;
   }
   void release() {
     destroy_from(0);
