@@ -39,7 +39,7 @@ class Text {
 
   constexpr Text() = default;
   constexpr Text(const char* data, std::size_t size)
-      : data_(data), size_(size) {}
+      : data_(data != nullptr ? data : ""), size_(data != nullptr ? size : 0) {}
   // A NUL-terminated string, as string literals are.
   constexpr Text(const char* c_string) {
     if (c_string == nullptr) return;
@@ -55,7 +55,7 @@ class Text {
   // the code that calls the core from outside the macro.
   template <char_run Chars>
   constexpr Text(const Chars& chars)
-      : data_(chars.data()), size_(static_cast<std::size_t>(chars.size())) {}
+      : Text(chars.data(), static_cast<std::size_t>(chars.size())) {}
   // So that a caller outside the core can keep the text in a string of its
   // own.
   template <made_from_chars Chars>
