@@ -1,6 +1,7 @@
 #include "syntax/keywords.h"
 
 #include "tokens/slice.h"
+#include "tokens/sorting.h"
 
 namespace lunvek {
 
@@ -17,23 +18,11 @@ bool is_keyword_text(Text text) {
       "override", "priv",     "pub",      "ref",   "return", "self",   "static",
       "struct",   "super",    "trait",    "true",  "type",   "typeof", "unsafe",
       "unsized",  "use",      "virtual",  "where", "while",  "yield"};
-  static_assert([] {
-    for (std::size_t i = 1; i < count_of(keywords); ++i) {
-      if (!(keywords[i - 1] < keywords[i])) return false;
-    }
-    return true;
-  }());
-  std::size_t low = 0;
-  std::size_t high = count_of(keywords);
-  while (low < high) {
-    std::size_t middle = low + (high - low) / 2;
-    if (keywords[middle] < text) {
-      low = middle + 1;
-    } else {
-      high = middle;
-    }
-  }
-  return low < count_of(keywords) && keywords[low] == text;
+  const Text* end = keywords + count_of(keywords);
+  constexpr auto before = [](Text a, Text b) { return a < b; };
+  static_assert(is_sorted_by(keywords, keywords + count_of(keywords), before));
+  const Text* found = lower_bound_by(keywords, end, text, before);
+  return found != end && *found == text;
 }
 
 bool is_name_token(const TokenBuffer& buffer, TokenId id) {

@@ -65,9 +65,6 @@ class Option {
   T&& operator*() && { return std::move(checked()); }
   T* operator->() { return &checked(); }
   const T* operator->() const { return &checked(); }
-  T& value() & { return checked(); }
-  const T& value() const& { return checked(); }
-  T&& value() && { return std::move(checked()); }
   T value_or(T fallback) const& { return full_ ? value_ : fallback; }
 
   friend bool operator==(const Option& a, const Option& b) {
@@ -78,12 +75,6 @@ class Option {
     return !option.full_;
   }
 
-  template <typename... Args>
-  T& emplace(Args&&... args) {
-    reset();
-    construct(std::forward<Args>(args)...);
-    return value_;
-  }
   void reset() noexcept {
     if (full_) {
       value_.~T();

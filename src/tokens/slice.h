@@ -45,10 +45,6 @@ class Slice {
     std::size_t rest = size_ - offset;
     return Slice(data_ + offset, count < rest ? count : rest);
   }
-  constexpr Slice first(std::size_t count) const { return subspan(0, count); }
-  constexpr Slice last(std::size_t count) const {
-    return subspan(count < size_ ? size_ - count : 0);
-  }
 
  private:
   T* data_ = nullptr;

@@ -61,7 +61,6 @@ class String {
     return view().substr(position, count);
   }
   bool starts_with(Text prefix) const { return view().starts_with(prefix); }
-  bool ends_with(Text suffix) const { return view().ends_with(suffix); }
   std::size_t find(char c, std::size_t from = 0) const {
     return view().find(c, from);
   }

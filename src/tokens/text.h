@@ -4,7 +4,7 @@
 // that time than the core's own code; this type and String have only what
 // the core uses.
 //
-// Reading past the end is never undefined: substr and the removers clamp
+// Reading past the end is never undefined: substr and remove_prefix clamp
 // their counts, as the core's callers expect of a view of user text.
 #pragma once
 
@@ -80,18 +80,11 @@ class Text {
     return Text(data_ + position, count < rest ? count : rest);
   }
   constexpr void remove_prefix(std::size_t count) { *this = substr(count); }
-  constexpr void remove_suffix(std::size_t count) {
-    size_ -= count < size_ ? count : size_;
-  }
 
   constexpr bool starts_with(Text prefix) const {
     return prefix.size_ <= size_ && substr(0, prefix.size_).equals(prefix);
   }
   constexpr bool starts_with(char c) const { return size_ > 0 && front() == c; }
-  constexpr bool ends_with(Text suffix) const {
-    return suffix.size_ <= size_ && substr(size_ - suffix.size_).equals(suffix);
-  }
-  constexpr bool ends_with(char c) const { return size_ > 0 && back() == c; }
 
   constexpr std::size_t find(char c, std::size_t from = 0) const {
     for (std::size_t i = from; i < size_; ++i) {

@@ -26,6 +26,15 @@ bool take_prefix(std::string_view& text, std::string_view prefix) {
   return true;
 }
 
+// The first line of `source`, without its newline, taken off the front.
+std::string_view take_line(std::string_view& source) {
+  std::size_t newline = source.find('\n');
+  std::string_view line = source.substr(0, newline);
+  source.remove_prefix(newline == std::string_view::npos ? source.size()
+                                                         : newline + 1);
+  return line;
+}
+
 }  // namespace
 
 Annotations read_annotations(std::string_view source) {
@@ -34,10 +43,7 @@ Annotations read_annotations(std::string_view source) {
   std::uint32_t previous_target = 0;
   while (!source.empty()) {
     ++line;
-    std::size_t newline = source.find('\n');
-    std::string_view text = source.substr(0, newline);
-    source.remove_prefix(newline == std::string_view::npos ? source.size()
-                                                           : newline + 1);
+    std::string_view text = take_line(source);
     std::size_t at = text.find("//~");
     if (at == std::string_view::npos) continue;
     std::string_view rest = text.substr(at + 3);
@@ -112,10 +118,7 @@ std::string rewrite_annotations(std::string_view source, bool rustc_only,
   std::uint32_t line = 0;
   while (!source.empty()) {
     ++line;
-    std::size_t newline = source.find('\n');
-    std::string_view text = source.substr(0, newline);
-    source.remove_prefix(newline == std::string_view::npos ? source.size()
-                                                           : newline + 1);
+    std::string_view text = take_line(source);
     if (std::size_t at = text.find("//~"); at != std::string_view::npos) {
       text = text.substr(0, at);
       while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {

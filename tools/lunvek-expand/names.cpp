@@ -26,30 +26,13 @@ std::optional<MacroId> macro_named(const std::string& name) {
 }
 
 Resolved macro_result(MacroId macro) {
-  Resolved result;
-  result.kind = NameKind::macro;
-  result.macro = macro;
-  return result;
+  return {.kind = NameKind::macro, .macro = macro};
 }
-
-Resolved crate_result() {
-  Resolved result;
-  result.kind = NameKind::crate;
-  return result;
-}
-
+Resolved crate_result() { return {.kind = NameKind::crate}; }
 Resolved module_result(const Scope* module) {
-  Resolved result;
-  result.kind = NameKind::module;
-  result.module = module;
-  return result;
+  return {.kind = NameKind::module, .module = module};
 }
-
-Resolved other_result() {
-  Resolved result;
-  result.kind = NameKind::other;
-  return result;
-}
+Resolved other_result() { return {.kind = NameKind::other}; }
 
 bool fits(const Resolved& found, bool want_macro) {
   if (found.kind == NameKind::other) return true;
