@@ -14,7 +14,8 @@
 
 namespace lunvek {
 
-// Text and String, which convert to one another by their own rules.
+// Whether T is one of the core's text types, Text or String: the generic
+// conversions below leave those to their own constructors.
 template <typename T>
 inline constexpr bool core_text_type = requires {
   T::is_core_text;
