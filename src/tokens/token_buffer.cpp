@@ -89,10 +89,36 @@ TokenRange TokenBuffer::add_list(Slice<const TokenId> ids) {
   return {begin, static_cast<std::uint32_t>(children_.size())};
 }
 
+namespace {
+
+std::uint64_t group_hash(TokenId group) {
+  return (group * 0x9E3779B97F4A7C15ull) >> 32;
+}
+
+}  // namespace
+
+void TokenBuffer::keep_earlier_prefix(TokenId group, TokenRange prefix) {
+  earlier_prefix_slots_.make_room(
+      earlier_prefixes_.size(), [&](std::size_t entry) {
+        return group_hash(earlier_prefixes_[entry].group);
+      });
+  // A group leaves its prefix once, so it is never filed already.
+  ProbeSlots::Found found = earlier_prefix_slots_.find(
+      group_hash(group), [](std::uint32_t) { return false; });
+  earlier_prefix_slots_.put(
+      found, static_cast<std::uint32_t>(earlier_prefixes_.size()));
+  earlier_prefixes_.push_back({group, prefix});
+}
+
 void TokenBuffer::set_children(TokenId group, Slice<const TokenId> ids,
                                GroupLoad state) {
   TokenRange range = add_list(ids);
   Token& token = tokens_[group];
+  if (token.load == static_cast<std::uint8_t>(GroupLoad::prefix) &&
+      state == GroupLoad::full) {
+    keep_earlier_prefix(
+        group, {token.first_child, token.first_child + token.child_count});
+  }
   token.first_child = range.begin;
   token.child_count = range.size();
   token.load = static_cast<std::uint8_t>(state);
@@ -125,6 +151,15 @@ TokenRange TokenBuffer::contents(TokenId group) {
 
 TokenRange TokenBuffer::leading_contents(TokenId group) {
   ensure_loaded(group, GroupLoad::prefix);
+  if (!earlier_prefixes_.empty()) {
+    ProbeSlots::Found found =
+        earlier_prefix_slots_.find(group_hash(group), [&](std::uint32_t entry) {
+          return earlier_prefixes_[entry].group == group;
+        });
+    if (found.entry != ProbeSlots::absent) {
+      return earlier_prefixes_[found.entry].prefix;
+    }
+  }
   const Token& token = tokens_[group];
   return {token.first_child, token.first_child + token.child_count};
 }

@@ -1,6 +1,7 @@
 // TokenBuffer: the one owner of every token of a macro call, input and output.
 #pragma once
 
+#include "tokens/probe_slots.h"
 #include "tokens/slice.h"
 #include "tokens/string.h"
 #include "tokens/text.h"
@@ -47,6 +48,9 @@ class GroupLoader {
 // Tokens live in one vector and are never removed or changed once their
 // contents are set; every id stays valid for the buffer's life. References
 // into the buffer are invalidated by additions, so code holds ids, not refs.
+// A group the host handed over as a prefix may later gain its whole
+// contents, but its leading contents stay those first given: what a run
+// read of a group, a later run reads the same.
 class TokenBuffer {
  public:
   explicit TokenBuffer(GroupLoader* loader = nullptr) : loader_(loader) {}
@@ -134,6 +138,8 @@ class TokenBuffer {
   // `token` with `text` appended to the buffer's text as its own.
   TokenId add_text_token(Token token, Text text);
   void ensure_loaded(TokenId group, GroupLoad want);
+  // Files the prefix a group had before its whole contents replaced it.
+  void keep_earlier_prefix(TokenId group, TokenRange prefix);
 
   Vec<Token> tokens_;
   Vec<TokenId> children_;
@@ -144,6 +150,14 @@ class TokenBuffer {
   std::uint32_t shared_puncts_[128][2] = {};
   // By template number; no_token until made.
   Vec<TokenId> template_tokens_;
+  // The first prefix of each group whose whole contents came after it,
+  // filed by group.
+  struct EarlierPrefix {
+    TokenId group;
+    TokenRange prefix;
+  };
+  Vec<EarlierPrefix> earlier_prefixes_;
+  ProbeSlots earlier_prefix_slots_{16};
 };
 
 // Appends `ids` to `out`; `ids` may lie inside `out`.

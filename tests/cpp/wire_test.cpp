@@ -420,6 +420,10 @@ TEST(HostLoader, LoadsAPrefixThenTheWholeGroup) {
   EXPECT_EQ(all.size(), 2u);
   EXPECT_EQ(buffer.text(buffer.child(all.begin + 1)), "b");
   buffer.contents(body);  // loaded: the adapter is not asked again
+  // What was read of the prefix reads the same afterwards.
+  TokenRange again = buffer.leading_contents(body);
+  EXPECT_EQ(again.begin, prefix.begin);
+  EXPECT_EQ(again.end, prefix.end);
   EXPECT_EQ(adapter.asked,
             (std::vector<std::pair<std::uint32_t, std::uint32_t>>{
                 {7, LUNVEK_LOAD_PREFIX}, {7, LUNVEK_LOAD_FULL}}));
