@@ -105,9 +105,10 @@
 //!
 //! # Known limits
 //!
-//! - A rewritten method may name its impl's own associated types through
-//!   `Self` (`Self::Output`), but not a supertrait's (`Self::Item` in a
-//!   `DoubleEndedIterator` impl): write `<Self as Iterator>::Item`.
+//! - A rewritten method may name a supertrait's associated types through
+//!   `Self` (`Self::Item` in a `DoubleEndedIterator` impl) in its body only
+//!   when its signature names one too: elsewhere write
+//!   `<Self as Iterator>::Item`.
 //! - In edition 2021 a method returning `impl Trait` must name the lifetimes
 //!   it captures (`+ '_`); `impl Trait` in a method needs Rust 1.75 or later.
 //! - Write feature lists without spaces (`"avx2,fma"`): the string goes
@@ -224,7 +225,10 @@ use proc_macro::TokenStream;
 ///
 /// A method may name the impl's associated types through `Self`
 /// (`-> Self::Output`, `Option<Self::Item>`): its local trait declares them
-/// and its local impl defines them as the impl block does. `default` and
+/// and its local impl defines them as the impl block does. One whose
+/// signature names a supertrait's type (`Self::Item` in a
+/// `DoubleEndedIterator` impl) gets the implemented trait as its local
+/// trait's supertrait instead. `default` and
 /// `unsafe` impl blocks and `default` methods are refused.
 ///
 /// # On a module

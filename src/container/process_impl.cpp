@@ -36,8 +36,11 @@ Status process_impl(TokenBuffer& buffer, TokenId feature, Item item,
     return ErrorValue::at(buffer[refused].span, unsupported_message);
   }
 
-  ImplContext context{impl.generics, impl.self_type, impl.impl_token, {}};
-  if (!impl.trait_path.empty()) assoc_types(buffer, impl, context.assoc_types);
+  ImplContext context{impl.generics, impl.self_type, impl.impl_token, {}, {}};
+  if (!impl.trait_path.empty() && impl.negative == no_token) {
+    assoc_types(buffer, impl, context.assoc_types);
+    context.trait_path = impl.trait_path;
+  }
   TokenStream contents;
   append(contents, buffer, impl.inner_attr_range);
   for (Item& member : impl.items) {

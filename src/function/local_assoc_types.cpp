@@ -55,6 +55,12 @@ LocalAssocTypes local_assoc_types(TokenBuffer& buffer, const FnItem& fn,
                                   const ImplContext& impl_context) {
   LocalAssocTypes local;
   Slice<const AssocType> types = impl_context.assoc_types;
+  if (!impl_context.trait_path.empty() &&
+      signature_names_other_item(buffer, fn.sig_range, types)) {
+    quote(buffer, local.supertrait, ": $trait",
+          {{"trait", buffer.ids(impl_context.trait_path)}});
+    return local;
+  }
   if (!names_assoc_type(buffer, fn, types)) return local;
   for (std::size_t i = 0; i < types.size(); ++i) {
     const AssocTypeParts& parts = types[i].parts;

@@ -217,7 +217,7 @@ void emit_method_form(TokenBuffer& buffer, TokenId feature, const FnItem& fn,
   quote(buffer, body,
         "$inner_attrs"
         " #[allow(non_camel_case_types)]"
-        " trait $trait $impl_generics $impl_where {"
+        " trait $trait $impl_generics $supertrait $impl_where {"
         "   $assoc_declarations"
         "   unsafe fn $inner $trait_generics ( $trait_params ) $trait_ret"
         "       $trait_where ;"
@@ -229,6 +229,7 @@ void emit_method_form(TokenBuffer& buffer, TokenId feature, const FnItem& fn,
          {"trait", parts.trait_name},
          {"impl_generics", impl_decl_generics},
          {"impl_where", impl_where},
+         {"supertrait", local.supertrait},
          {"inner", parts.inner_name},
          {"assoc_declarations", local.declarations},
          {"trait_generics", trait_generics},

@@ -26,6 +26,8 @@ struct ImplContext {
   // rewritten body in the local impl as in the user's.
   TokenId impl_token = no_token;
   Vec<AssocType> assoc_types;
+  // The trait a trait impl implements; empty for an inherent impl.
+  TokenRange trait_path;
 };
 
 // Appends the rewritten function, or the pass-through form of an `unsafe fn`,

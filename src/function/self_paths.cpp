@@ -108,6 +108,17 @@ bool names_assoc_type(TokenBuffer& buffer, const FnItem& fn,
   return found_at_any_depth(buffer, body, names_one);
 }
 
+bool signature_names_other_item(TokenBuffer& buffer, TokenRange sig_range,
+                                Slice<const AssocType> types) {
+  return found_at_any_depth(buffer, buffer.ids(sig_range),
+                            [&](Slice<const TokenId> level, std::size_t i) {
+                              TokenId name = no_token;
+                              return starts_self_path(buffer, level, i, name) &&
+                                     buffer[name].kind == TokenKind::ident &&
+                                     !is_assoc_name(buffer, name, types);
+                            });
+}
+
 bool signature_needs_sized(TokenBuffer& buffer, TokenRange sig_range,
                            TokenId name) {
   return found_at_any_depth(buffer, buffer.ids(sig_range),

@@ -20,6 +20,13 @@ bool is_colon_pair(const TokenBuffer& buffer, Slice<const TokenId> tokens,
 bool names_assoc_type(TokenBuffer& buffer, const FnItem& fn,
                       Slice<const AssocType> types);
 
+// Whether the signature `sig_range` names `Self::NAME` anywhere for a NAME
+// that is none of `types`: in a trait impl, a supertrait's type
+// (`Self::Item` in a `DoubleEndedIterator` impl) or one of the trait's
+// constants.
+bool signature_names_other_item(TokenBuffer& buffer, TokenRange sig_range,
+                                Slice<const AssocType> types);
+
 // Whether the signature `sig_range` takes `Self :: name` anywhere other than
 // right behind a reference or pointer (`&`, `&'a mut`, `*const`): where,
 // as in `Option<Self::Item>`, the type must have a size.

@@ -1,5 +1,6 @@
 //! Trait impls whose methods name the impl's associated types through
-//! `Self`, in their signatures and bodies, for sized and unsized types.
+//! `Self`, in their signatures and bodies, for sized and unsized types, and
+//! those whose methods name a supertrait's.
 #![deny(warnings)]
 
 use core::ops::{Add, AddAssign, Mul};
@@ -136,6 +137,63 @@ impl core::ops::Deref for Name {
     }
 }
 
+// A supertrait's types: `Item` of `Iterator`, `Output` of `Index` and
+// `Target` of `Deref`, in signatures and bodies, in generic impls too.
+struct Between(u32, u32);
+
+impl Iterator for Between {
+    type Item = u32;
+    fn next(&mut self) -> Option<u32> {
+        (self.0 < self.1).then(|| {
+            self.0 += 1;
+            self.0 - 1
+        })
+    }
+}
+
+#[unsafe_target_feature("sse2")]
+impl DoubleEndedIterator for Between {
+    fn next_back(&mut self) -> Option<Self::Item> {
+        let last: Self::Item = self.1.checked_sub(1).filter(|&l| l >= self.0)?;
+        self.1 = last;
+        Some(last)
+    }
+}
+
+struct Grid<T>(Vec<T>);
+
+impl<T> core::ops::Index<usize> for Grid<T> {
+    type Output = T;
+    fn index(&self, i: usize) -> &T {
+        &self.0[i]
+    }
+}
+
+#[unsafe_target_feature("sse2")]
+impl<T> core::ops::IndexMut<usize> for Grid<T>
+where
+    T: Copy,
+{
+    fn index_mut(&mut self, i: usize) -> &mut Self::Output {
+        &mut self.0[i]
+    }
+}
+
+impl<T> core::ops::Deref for Grid<T> {
+    type Target = [T];
+    fn deref(&self) -> &[T] {
+        &self.0
+    }
+}
+
+#[unsafe_target_feature("sse2")]
+impl<T> core::ops::DerefMut for Grid<T> {
+    fn deref_mut(&mut self) -> &mut Self::Target {
+        let all: &mut Self::Target = &mut self.0;
+        all
+    }
+}
+
 fn main() {
     let mut c = Rgb(1, 2, 3) + Rgb(10, 20, 30);
     assert_eq!(c, Rgb(11, 22, 33));
@@ -155,4 +213,10 @@ fn main() {
     let shape: &dyn Shape = &Square(3.0);
     assert_eq!(shape.checksum(), 9.0);
     assert_eq!(Name("x".to_string()).len(), 1);
+
+    assert_eq!(Between(1, 4).rev().collect::<Vec<_>>(), [3, 2, 1]);
+    let mut grid = Grid(vec![1u8, 2, 3]);
+    grid[1] = 7;
+    grid.reverse();
+    assert_eq!(grid.0, [3, 7, 1]);
 }

@@ -122,9 +122,34 @@ impl Lending for Windows {
     }
 }
 
+// A signature that names a supertrait's type through `Self` makes the
+// implemented trait the local trait's supertrait, which then declares no
+// types of its own; other methods of the impl come out as before.
+#[unsafe_target_feature("avx2")]
+impl DoubleEndedIterator for Countdown {
+    fn next_back(&mut self) -> Option<Self::Item> {
+        let none: Option<Self::Item> = None;
+        none
+    }
+    fn nth_back(&mut self, n: usize) -> Option<u32> {
+        None
+    }
+}
+
+#[unsafe_target_feature("avx2")]
+impl<T: Copy> IndexMut<usize> for Grid<T>
+where
+    T: Default,
+{
+    fn index_mut(&mut self, i: usize) -> &mut Self::Output {
+        &mut self.0[i]
+    }
+}
+
 // Left as they are: an inherent impl, and `Self::` paths to anything other
-// than the impl's associated types (a constant, a variant, a function, a
-// supertrait's type).
+// than the impl's associated types outside the signature (a constant, a
+// variant, a function), and a supertrait's type written through its
+// trait.
 #[unsafe_target_feature("avx2")]
 impl Colour {
     const DEFAULT: Self = Self::Red;
