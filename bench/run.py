@@ -765,7 +765,7 @@ def render(results: Dict) -> str:
         "Seconds: median (min–max) of {runs} expansions ({small_runs} at the small size, "
         "{large_runs} at the large one), "
         "{check_runs} cargo checks of lunvek and hand ({context_check_runs} of the anchors), "
-        "{clean} clean builds.".format(clean=meta["clean_runs"], **meta["runs"]),
+        "{clean} clean builds.".format(clean=meta["clean_runs"] or "no", **meta["runs"]),
         "Profiles: dev and release are the user's; opt-macros is dev with "
         "`profile.dev.build-override.opt-level=3`, the macro crates optimised.",
     ]
@@ -1205,7 +1205,8 @@ def main(argv=None) -> int:
         "sizes": list(sizes),
         "profiles": profiles,
         "runs": counts,
-        "clean_runs": clean_runs,
+        # None ran when they were skipped, whatever the count asked for.
+        "clean_runs": clean_runs if results["clean"] else 0,
         "clean_jobs": clean_jobs,
         "hand_verified": verified.get("hand"),
         "syn_rewrite_verified": verified.get("syn-rewrite"),
