@@ -16,6 +16,10 @@
 //!   With `LUNVEK_BLESS=1` the `ERROR(rustc)` comments are rewritten from
 //!   what the compiler reports beyond the macro's own errors
 //!   (`scripts/bless` runs this after the C++ side).
+//! - `tests/edition-2024/fail_*.rs` are compile-fail cases as above in
+//!   edition 2024 (the golden ones are in 2021), for forms the text host's
+//!   lexer does not know and the core's golden test therefore cannot run:
+//!   their `//~ ERROR` comments are written by hand.
 //! - A case whose first line starts with `// pending:` is known to fail until
 //!   the behaviour it names lands: its failure is listed but does not fail the
 //!   test, and the test fails once it passes, so the marker gets removed.
@@ -53,6 +57,11 @@ fn run_pass() {
 #[test]
 fn compile_fail() {
     run_suite("golden", "fail_", compile_fail_case);
+}
+
+#[test]
+fn compile_fail_edition_2024() {
+    run_suite("edition-2024", "fail_", compile_fail_case);
 }
 
 #[test]
@@ -312,7 +321,7 @@ fn rustc(case: &Case, crate_type: &str) -> Command {
     command
         .args(&[
             "--edition",
-            "2021",
+            case.edition,
             "--color",
             "never",
             "--crate-type",
@@ -400,14 +409,18 @@ struct Case {
     path: PathBuf,
     /// Why the case is expected to fail for now.
     pending: Option<String>,
+    /// The edition it is compiled in: that of its suite, `edition-YEAR`, or
+    /// 2021.
+    edition: &'static str,
 }
 
 /// Runs every case of `tests/<suite>` (at any depth, file name starting
 /// with `prefix`) in parallel and fails with a report of every case that
 /// failed.
-fn run_suite(suite: &str, prefix: &str, check: fn(&Case) -> Outcome) {
+fn run_suite(suite: &'static str, prefix: &str, check: fn(&Case) -> Outcome) {
     let root = source_dir().join("tests").join(suite);
-    let cases = Arc::new(load_cases(&root, prefix));
+    let edition = suite.strip_prefix("edition-").unwrap_or("2021");
+    let cases = Arc::new(load_cases(&root, prefix, edition));
     assert!(!cases.is_empty(), "tests/{} holds no case", suite);
     let outcomes = Arc::new(Mutex::new(BTreeMap::new()));
     let next = Arc::new(AtomicUsize::new(0));
@@ -477,7 +490,7 @@ fn run_suite(suite: &str, prefix: &str, check: fn(&Case) -> Outcome) {
     );
 }
 
-fn load_cases(root: &Path, prefix: &str) -> Vec<Case> {
+fn load_cases(root: &Path, prefix: &str, edition: &'static str) -> Vec<Case> {
     let mut paths = Vec::new();
     let mut dirs = vec![root.to_path_buf()];
     while let Some(dir) = dirs.pop() {
@@ -514,6 +527,7 @@ fn load_cases(root: &Path, prefix: &str) -> Vec<Case> {
                 name,
                 path,
                 pending,
+                edition,
             }
         })
         .collect()

@@ -9,6 +9,7 @@
 #include "host/c_abi.h"
 #include "host/wire.h"
 #include "token_text.h"
+#include "tokens/token.h"
 #include "wire_input.h"
 
 namespace lunvek::fuzz {
@@ -121,7 +122,10 @@ std::string check_output(std::span<const std::uint8_t> bytes,
         break;
       case RecordKind::literal: {
         auto text = reader->text(r);
-        if (!text || text->empty() || r.sub > 9 || r.ch != 0) {
+        // The core makes literals of the kinds it reads only.
+        if (!text || text->empty() ||
+            r.sub >= static_cast<std::uint8_t>(LiteralKind::unrecognised) ||
+            r.ch != 0) {
           return at + "bad literal";
         }
         break;

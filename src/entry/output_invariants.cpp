@@ -38,6 +38,8 @@ bool literal_starts_right(LiteralKind kind, Text text) {
     case LiteralKind::integer:
     case LiteralKind::floating:
       return (c >= '0' && c <= '9') || c == '-';
+    case LiteralKind::unrecognised:
+      break;
   }
   return false;
 }
@@ -127,8 +129,9 @@ bool Checker::check_token(TokenId id) {
       }
       return true;
     case TokenKind::literal:
-      if (token.sub > static_cast<std::uint8_t>(LiteralKind::floating)) {
-        return fail(id, "unknown literal kind");
+      // An unrecognised literal is only ever the host's own, handed back.
+      if (token.sub >= static_cast<std::uint8_t>(LiteralKind::unrecognised)) {
+        return fail(id, "a literal kind the core never makes");
       }
       if (text.empty() || !literal_starts_right(token.literal_kind(), text)) {
         return fail(

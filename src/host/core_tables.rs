@@ -120,6 +120,10 @@ fn sub_codes_match_the_core() {
     for (at, (name, value)) in literal_kinds.iter().enumerate() {
         assert_eq!(*value, at as u64, "LiteralKind::{}", name);
     }
+    assert_eq!(
+        literal_kinds.last().map(|(name, _)| name.as_str()),
+        Some("unrecognised")
+    );
 }
 
 #[test]

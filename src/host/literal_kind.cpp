@@ -37,22 +37,11 @@ LiteralKind number_kind(Text text) {
                                             : LiteralKind::integer;
 }
 
-}  // namespace
-
-Option<LiteralKind> literal_kind_of(Text text) {
-  if (text.empty()) return nothing;
-  switch (text[0]) {
-    case '"':
-      return LiteralKind::string;
-    case '\'':
-      return LiteralKind::character;
-    case '-':
-      text.remove_prefix(1);
-      if (text.empty() || !is_digit(text[0])) return nothing;
-      return number_kind(text);
-    default:
-      break;
-  }
+// The kind of a non-empty unsigned literal, or nothing for a form the core
+// does not read.
+Option<LiteralKind> known_kind_of(Text text) {
+  if (text[0] == '"') return LiteralKind::string;
+  if (text[0] == '\'') return LiteralKind::character;
   if (is_digit(text[0])) return number_kind(text);
   if (starts_with(text, "b\"")) return LiteralKind::byte_string;
   if (starts_with(text, "b'")) return LiteralKind::byte;
@@ -67,6 +56,21 @@ Option<LiteralKind> literal_kind_of(Text text) {
     return LiteralKind::raw_c_string;
   }
   return nothing;
+}
+
+}  // namespace
+
+Option<LiteralKind> literal_kind_of(Text text) {
+  if (text.empty()) return nothing;
+  if (text[0] == '-') {
+    // The compiler negates numbers only.
+    text.remove_prefix(1);
+    if (text.empty() || !is_digit(text[0])) return nothing;
+    return number_kind(text);
+  }
+  // The compiler keeps some forms it refuses as literals (`#"x"#`, `##` since
+  // edition 2024) and may add forms; the core hands them back unread.
+  return known_kind_of(text).value_or(LiteralKind::unrecognised);
 }
 
 }  // namespace lunvek

@@ -9,8 +9,9 @@
 namespace lunvek {
 
 // The kind of the literal spelled `text` (quotes, prefix and suffix
-// included; a numeric literal may carry a leading `-`), or nothing when the
-// text is no literal at all.
+// included; a numeric literal may carry a leading `-`): `unrecognised` for a
+// form the core does not read, nothing when the text is no literal at all
+// (empty, or a minus before anything but a number).
 Option<LiteralKind> literal_kind_of(Text text);
 
 }  // namespace lunvek

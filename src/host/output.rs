@@ -182,7 +182,7 @@ fn made_token(spans: &[Span], reader: &Reader, record: &Record) -> Result<TokenT
             Ok(punct.into())
         }
         wire::LITERAL
-            if record.only_uses(SUB | HANDLE | SPAN | XY) && record.sub < wire::LITERAL_KINDS =>
+            if record.only_uses(SUB | HANDLE | SPAN | XY) && record.sub < wire::UNRECOGNISED =>
         {
             let text = reader.text(record)?;
             let mut literal: Literal = text

@@ -36,9 +36,12 @@
 //   group    Delimiter    -      origin  span   open span    close span
 //   opaque   -            -      origin  -      -            -
 //
-// A literal's kind is not sent: the core reads it off the text. `opaque` is
-// only allowed as the last record of a prefix answer: the leading inner
-// attributes of a block, then one handle standing for the rest of it.
+// A literal's kind is not sent: the core reads it off the text. A text of a
+// form the core does not read (the compiler keeps `#"x"#` as a literal after
+// refusing it) is an `unrecognised` literal, only ever handed back by its
+// handle. `opaque` is only allowed as the last record of a prefix answer:
+// the leading inner attributes of a block, then one handle standing for the
+// rest of it.
 //
 // Core to host: a nested stream. Tokens the core took from its input go back
 // by handle, so the adapter returns its own token (spans, raw-ness, suffixes
@@ -54,6 +57,8 @@
 //   group_begin  Delimiter    -      slot    span   -            -
 //   group_end    -            -      -       -      -            -
 //   repeat       -            -      slot    -      -            -
+//
+// A made literal is never `unrecognised`.
 //
 // `last` is 1 on the last record that names a handle: the host may move its
 // tree out there rather than copy it, and the handle is not named again.

@@ -31,8 +31,10 @@ pub const PARENTHESIS: u8 = 0;
 pub const BRACKET: u8 = 1;
 pub const BRACE: u8 = 2;
 pub const NONE: u8 = 3;
-/// Literal kinds are 0 to `LITERAL_KINDS - 1`.
-pub const LITERAL_KINDS: u8 = 10;
+/// Literal kinds are 0 to `LITERAL_KINDS - 1`. The last, `UNRECOGNISED`,
+/// stands for a form the core does not read; the core never makes one.
+pub const LITERAL_KINDS: u8 = 11;
+pub const UNRECOGNISED: u8 = LITERAL_KINDS - 1;
 
 /// The characters a punctuation record may carry (base/token_spelling.h).
 pub const PUNCT_CHARS: &[u8] = b"=<>!~+-*/%^&|@.,;:#$?'";

@@ -44,6 +44,10 @@ enum class LiteralKind : std::uint8_t {
   byte,
   integer,
   floating,
+  // A host literal of a form none of the above matches, such as the guarded
+  // string `#"x"#` the compiler keeps as a literal after refusing it. The
+  // core never reads or makes one; it only hands it back untouched.
+  unrecognised,
 };
 
 enum class Spacing : std::uint8_t { alone, joint };

@@ -33,6 +33,8 @@ const char* kind_name(LiteralKind kind) {
       return "int";
     case LiteralKind::floating:
       return "float";
+    case LiteralKind::unrecognised:
+      break;
   }
   return "?";
 }

@@ -88,6 +88,12 @@ TEST(OutputInvariants, ReportWhatAHostCouldNotTake) {
          return TokenStream{b.add_literal(LiteralKind::string, "12", 0)};
        },
        "does not match its kind"},
+      {"unrecognised literal made",
+       [](TokenBuffer& b) {
+         return TokenStream{
+             b.add_literal(LiteralKind::unrecognised, "#\"x\"#", 0)};
+       },
+       "kind the core never makes"},
       {"group never filled",
        [](TokenBuffer& b) {
          return TokenStream{

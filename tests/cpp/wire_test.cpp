@@ -101,12 +101,14 @@ TEST(Wire, DecodesHostTokensWithTheirOriginsAndSpans) {
   writer.add(host_punct(':', Spacing::alone, 2));
   writer.add(host_token(RecordKind::literal, 3, 0, 4), "1.5e3f64");
   writer.add(host_group(Delimiter::brace, 4));
+  // A form the core does not read, kept as a literal by the compiler.
+  writer.add(host_token(RecordKind::literal, 5, 0, 6), "#\"avx2\"#");
   std::string message = writer.finish().str();
 
   TokenBuffer buffer;
   auto ids = wire::decode_input(buffer, bytes_of(message), false);
   ASSERT_TRUE(ids.ok()) << ids.error().message;
-  ASSERT_EQ(ids->size(), 5u);
+  ASSERT_EQ(ids->size(), 6u);
   const Token& ident = buffer[(*ids)[0]];
   EXPECT_EQ(ident.kind, TokenKind::ident);
   EXPECT_TRUE(ident.raw);
@@ -124,6 +126,11 @@ TEST(Wire, DecodesHostTokensWithTheirOriginsAndSpans) {
   EXPECT_EQ(group.open_span, 11u);
   EXPECT_EQ(group.close_span, 12u);
   EXPECT_EQ(group.origin, 4u);
+  const Token& guarded = buffer[(*ids)[5]];
+  EXPECT_EQ(guarded.literal_kind(), LiteralKind::unrecognised);
+  EXPECT_EQ(buffer.text((*ids)[5]), "#\"avx2\"#");
+  EXPECT_EQ(guarded.span, 6u);
+  EXPECT_EQ(guarded.origin, 5u);
 }
 
 TEST(Wire, OpaqueRunOnlyEndsAPrefixAnswer) {
@@ -200,7 +207,8 @@ TEST(Wire, RejectsMalformedHostMessages) {
       {"punctuation with text",
        edited(punct, "",
               [](std::string& m) { m[wire::header_size + 12] = 1; })},
-      {"not a literal", edited(literal, "abc", keep)},
+      {"empty literal", edited(literal, "", keep)},
+      {"minus before a string", edited(literal, "-\"x\"", keep)},
       {"literal with a kind",
        edited(literal, "1",
               [](std::string& m) { m[wire::header_size + 1] = 8; })},
@@ -357,11 +365,14 @@ TEST(LiteralKind, ReadsTheKindOffTheText) {
       {"2E-3", LiteralKind::floating},
       {"1f32", LiteralKind::floating},
       {"-0.5f64", LiteralKind::floating},
+      {"#\"avx2\"#", LiteralKind::unrecognised},
+      {"##\"a\"##", LiteralKind::unrecognised},
+      {"##", LiteralKind::unrecognised},
+      {"r#abc", LiteralKind::unrecognised},
       {"", nothing},
-      {"abc", nothing},
-      {"r#abc", nothing},
       {"-", nothing},
       {"-x", nothing},
+      {"-#\"x\"#", nothing},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(literal_kind_of(c.text), c.kind) << c.text;
