@@ -1,11 +1,8 @@
 // lunvek-expand: expands the lunvek attributes in Rust source files and
 // prints the result, with diagnostics in the compiler's style.
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -14,6 +11,7 @@
 
 #include "expander.h"
 #include "lex/print_text.h"
+#include "platform.h"
 #include "reparse.h"
 #include "rustfmt.h"
 #include "snippet.h"
@@ -71,12 +69,13 @@ bool read_file(const char* path, std::string& out) {
 }
 
 bool colour_diagnostics(ColourChoice choice) {
-  if (choice != ColourChoice::automatic) {
-    return choice == ColourChoice::always;
+  if (choice == ColourChoice::never) return false;
+  if (choice == ColourChoice::always) {
+    lunvek::colour_terminal(stderr);  // so that a Windows console reads them
+    return true;
   }
-  const char* no_colour = std::getenv("NO_COLOR");
-  if (no_colour != nullptr && *no_colour != '\0') return false;
-  return isatty(fileno(stderr)) != 0;
+  if (lunvek::environment_variable("NO_COLOR")) return false;
+  return lunvek::colour_terminal(stderr);
 }
 
 // Every diagnostic of one file, in source order.
@@ -181,6 +180,7 @@ int usage_error(const char* what, const char* arg) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  lunvek::binary_standard_streams();
   Options options;
   bool only_files = false;
   for (int i = 1; i < argc; ++i) {
