@@ -20,6 +20,9 @@
 //!   edition 2024 (the golden ones are in 2021), for forms the text host's
 //!   lexer does not know and the core's golden test therefore cannot run:
 //!   their `//~ ERROR` comments are written by hand.
+//! - `tests/edition-2015/*.rs` are run-pass programs as above in edition
+//!   2015, where a path from the crate root (`::core`) names the user's
+//!   crate: the paths the macros write must resolve there as well.
 //! - A case whose first line starts with `// pending:` is known to fail until
 //!   the behaviour it names lands: its failure is listed but does not fail the
 //!   test, and the test fails once it passes, so the marker gets removed.
@@ -52,6 +55,11 @@ const RUN_TIMEOUT: Duration = Duration::from_secs(60);
 #[test]
 fn run_pass() {
     run_suite("run-pass", "", run_pass_case);
+}
+
+#[test]
+fn run_pass_edition_2015() {
+    run_suite("edition-2015", "", run_pass_case);
 }
 
 #[test]
