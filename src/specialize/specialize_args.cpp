@@ -1,5 +1,6 @@
 #include "specialize/specialize_args.h"
 
+#include "syntax/expect.h"
 #include "tokens/string.h"
 
 namespace lunvek {
@@ -29,14 +30,10 @@ ErrorValue expected_comma(const Cursor& cursor) {
   return ErrorValue::at(span, "expected `,`");
 }
 
-bool is_string_literal(const Cursor& cursor) {
-  if (!cursor.is_literal()) return false;
-  LiteralKind kind = cursor.buffer()[cursor.peek()].literal_kind();
-  return kind == LiteralKind::string || kind == LiteralKind::raw_string;
-}
-
 Result<TokenId> parse_string_literal(Cursor& cursor) {
-  if (!is_string_literal(cursor)) return expected(cursor, "string literal");
+  if (!is_string_literal(cursor.buffer(), cursor.peek())) {
+    return expected(cursor, "string literal");
+  }
   return cursor.next();
 }
 
