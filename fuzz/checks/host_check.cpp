@@ -11,10 +11,6 @@
 namespace lunvek::fuzz {
 namespace {
 
-bool is_punct(TokenBuffer& buffer, TokenId id, char c) {
-  return buffer[id].kind == TokenKind::punct && buffer.text(id)[0] == c;
-}
-
 // Whether some token list holds `#` `!` not followed by a bracket group.
 // The compiler never hands a macro such tokens (it parses the item first),
 // and the two hosts see them differently by design: the direct call reads a
@@ -29,8 +25,8 @@ bool has_stray_inner_mark(TokenBuffer& buffer, TokenRange top) {
       if (buffer[ids[i]].kind == TokenKind::group) {
         lists.push_back(buffer.contents(ids[i]));
       }
-      if (i + 1 < ids.size() && is_punct(buffer, ids[i], '#') &&
-          is_punct(buffer, ids[i + 1], '!') &&
+      if (i + 1 < ids.size() && is_punct_char(buffer, ids[i], '#') &&
+          is_punct_char(buffer, ids[i + 1], '!') &&
           (i + 2 == ids.size() || buffer[ids[i + 2]].kind != TokenKind::group ||
            buffer[ids[i + 2]].delimiter() != Delimiter::bracket)) {
         return true;

@@ -157,14 +157,9 @@ ChildRun run_child(const std::vector<std::string>& command,
       if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
     }
   };
-  for (HANDLE file : files) {
-    if (file == INVALID_HANDLE_VALUE) {
-      close_all();
-      run.reason = "cannot create a temporary file";
-      return run;
-    }
-  }
-  if (!write_all(files[0], input) || !to_start(files[0])) {
+  bool ready = true;
+  for (HANDLE file : files) ready = ready && file != INVALID_HANDLE_VALUE;
+  if (!ready || !write_all(files[0], input) || !to_start(files[0])) {
     close_all();
     run.reason = "cannot create a temporary file";
     return run;
