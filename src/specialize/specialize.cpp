@@ -130,7 +130,8 @@ void unsafe_target_feature_specialize(TokenBuffer& buffer, TokenRange args,
   if (parsed_args->dispatch != no_token) {
     Item original = first ? module.take()
                           : parse_whole_module(Cursor(buffer, item, 0)).take();
-    emit_dispatcher(buffer, std::move(original), dispatched, copies);
+    DispatchOptions options{parsed_args->std, parsed_args->std_if};
+    emit_dispatcher(buffer, std::move(original), dispatched, options, copies);
   }
   out.append(copies.begin(), copies.end());
 }
