@@ -121,6 +121,8 @@ void fixed_choice(TokenBuffer& buffer, const Vec<DispatchEntry>& entries,
       quote(buffer, test, "::core::cfg!(target_feature = $feature)",
             {{"feature", literals[k][f]}});
     }
+    // An entry that lists no feature runs anywhere.
+    if (literals[k].empty()) quote(buffer, test, "true");
     quote(buffer, steps, "if $test { choice = $k; }",
           {{"test", test}, {"k", number(buffer, k + 1)}});
   }
