@@ -13,6 +13,18 @@ inline constexpr const char* receiver_unsupported_message =
     "unsupported by #[unsafe_target_feature(...)]; put the attribute on the "
     "outer `impl`";
 
+// A feature list with nothing between two commas, or before or after one.
+inline constexpr const char* empty_feature_name_message =
+    "empty feature name: separate the features by single commas, as in "
+    "\"avx2,fma\"";
+
+// An entry of `unsafe_target_feature_specialize` whose copy would take the
+// name `copy` that an earlier entry's copy has (`"sse4.1"` and `"sse4_1"`).
+inline String duplicate_copy_message(Text copy) {
+  return "an earlier entry already names the copy `" + String(copy) +
+         "`: give each entry features of its own";
+}
+
 // A function of a dispatched module whose signature names `name`, an item
 // every copy defines for itself: no one signature fits all copies.
 inline String dispatch_copy_item_message(Text name) {
