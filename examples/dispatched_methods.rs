@@ -73,7 +73,10 @@ fn main() {
         "sse2"
     };
     assert_eq!(samples.which(), expected);
-    println!("Add and the methods of Samples ran the {} copy", samples.which());
+    println!(
+        "Add and the methods of Samples ran the {} copy",
+        samples.which()
+    );
 }
 
 #[cfg(not(any(target_arch = "x86", target_arch = "x86_64")))]

@@ -35,7 +35,10 @@ fn bodies_of<'a>(text: &'a str, parts: &[&str]) -> Vec<(&'a str, String)> {
         }
         found.push((line, body));
     }
-    assert!(!found.is_empty(), "no function naming {parts:?} in:\n{text}");
+    assert!(
+        !found.is_empty(),
+        "no function naming {parts:?} in:\n{text}"
+    );
     found
 }
 
@@ -54,12 +57,19 @@ fn each_copy_of_a_method_has_its_features() {
     let args = ["--crate-name", "dispatch_methods", "-D", "warnings"];
     let text = disassembly(&source, "dispatch_methods", &args);
 
-    for method in ["_impl_copy_scale__", "_impl_copy_sum__", "_impl_copy_mean__"] {
+    for method in [
+        "_impl_copy_scale__",
+        "_impl_copy_sum__",
+        "_impl_copy_mean__",
+    ] {
         for (header, body) in bodies_of(&text, &["kernel_avx2::", method]) {
             assert!(body.contains("ymm"), "no AVX2 in {header}:\n{body}");
         }
         for (header, body) in bodies_of(&text, &["kernel_sse2::", method]) {
-            assert!(!body.contains("ymm"), "AVX2 in the SSE2 copy {header}:\n{body}");
+            assert!(
+                !body.contains("ymm"),
+                "AVX2 in the SSE2 copy {header}:\n{body}"
+            );
         }
     }
     for (header, body) in bodies_of(&text, &["_impl_copy_mean__"]) {
