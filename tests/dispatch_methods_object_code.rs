@@ -58,9 +58,9 @@ fn each_copy_of_a_method_has_its_features() {
     let text = disassembly(&source, "dispatch_methods", &args);
 
     for method in [
-        "_impl_copy_scale__",
-        "_impl_copy_sum__",
-        "_impl_copy_mean__",
+        "_impl_copy0_scale__",
+        "_impl_copy0_sum__",
+        "_impl_copy0_mean__",
     ] {
         for (header, body) in bodies_of(&text, &["kernel_avx2::", method]) {
             assert!(body.contains("ymm"), "no AVX2 in {header}:\n{body}");
@@ -72,7 +72,7 @@ fn each_copy_of_a_method_has_its_features() {
             );
         }
     }
-    for (header, body) in bodies_of(&text, &["_impl_copy_mean__"]) {
+    for (header, body) in bodies_of(&text, &["_impl_copy0_mean__"]) {
         for dispatcher in ["__DISPATCH_CHOICE__", "__dispatch_", "kernel::<impl"] {
             assert!(
                 !body.contains(dispatcher),

@@ -27,11 +27,15 @@ TokenId copy_trait_name(TokenBuffer& buffer, const ImplBlock& impl,
                     buffer[impl.impl_token].span);
 }
 
-// A raw name loses its `r#`: `copy_type__` is a plain identifier. No
-// leading underscores: the rewrite's inner name `_impl_copy_NAME__` stays
-// snake case.
-TokenId copy_method_name(TokenBuffer& buffer, TokenId name) {
-  String text = "copy_";
+// `copyN_NAME__` for the method NAME of the module's Nth shared impl: two
+// impls of one type may both have a NAME, and the copy calls its own
+// methods by their names alone. A raw name loses its `r#`: `copy0_type__`
+// is a plain identifier. No leading underscores: the rewrite's inner name
+// `_impl_copy0_NAME__` stays snake case.
+TokenId copy_method_name(TokenBuffer& buffer, TokenId name, std::size_t index) {
+  String text = "copy";
+  text += to_string(index);
+  text += '_';
   text += buffer.text(name);
   text += "__";
   return make_ident(buffer, text, buffer[name].span);
@@ -118,7 +122,7 @@ bool is_own_call(const TokenBuffer& buffer, const Vec<TokenId>& ids,
 // do not change are kept. Groups are walked with an explicit stack: their
 // depth is the input's.
 TokenId rename_own_calls(TokenBuffer& buffer, TokenId body,
-                         const Vec<TokenId>& names) {
+                         const Vec<TokenId>& names, std::size_t index) {
   struct Level {
     TokenId group;
     Vec<TokenId> ids;
@@ -149,7 +153,7 @@ TokenId rename_own_calls(TokenBuffer& buffer, TokenId body,
       continue;
     }
     if (is_one_of(buffer, id, names) && is_own_call(buffer, level.ids, i)) {
-      level.out.push_back(copy_method_name(buffer, id));
+      level.out.push_back(copy_method_name(buffer, id, index));
       level.changed = true;
       continue;
     }
@@ -160,7 +164,7 @@ TokenId rename_own_calls(TokenBuffer& buffer, TokenId body,
 // The method as each copy holds it: no visibility, the copy's name, its
 // body's own calls renamed.
 Result<Item> copy_method(TokenBuffer& buffer, const Item& method,
-                         const Vec<TokenId>& names) {
+                         const Vec<TokenId>& names, std::size_t index) {
   const FnItem& fn = *method.fn;
   TokenStream tokens;
   print_attributes(buffer, method.attrs, tokens);
@@ -169,9 +173,9 @@ Result<Item> copy_method(TokenBuffer& buffer, const Item& method,
     if (at >= fn.vis.begin && at < fn.vis.end) continue;
     TokenId id = buffer.child(at);
     if (id == fn.sig.name) {
-      id = copy_method_name(buffer, id);
+      id = copy_method_name(buffer, id, index);
     } else if (id == fn.body) {
-      id = rename_own_calls(buffer, id, names);
+      id = rename_own_calls(buffer, id, names, index);
     }
     tokens.push_back(id);
   }
@@ -291,7 +295,7 @@ void emit_copy_impl(TokenBuffer& buffer, TokenId feature, const Item& item,
         own_refusal(buffer, member, names)) {
       continue;
     }
-    Result<Item> method = copy_method(buffer, member, held_names);
+    Result<Item> method = copy_method(buffer, member, held_names, index);
     if (!method) continue;
     ForwardedParams params;
     if (parameter_pass(buffer, method->fn->sig, true, params)) continue;
@@ -339,7 +343,8 @@ void emit_copy_impl(TokenBuffer& buffer, TokenId feature, const Item& item,
 
 // The dispatcher's method for `method`, or the refusal in its place.
 void emit_dispatched_method(TokenBuffer& buffer, const ImplBlock& impl,
-                            const Item& method, const TokenStream& trait_ref,
+                            std::size_t index, const Item& method,
+                            const TokenStream& trait_ref,
                             const CopyNames& names,
                             const Vec<DispatchEntry>& entries,
                             TokenStream& out) {
@@ -375,7 +380,7 @@ void emit_dispatched_method(TokenBuffer& buffer, const ImplBlock& impl,
   forwarding_params(buffer, params, declared, args);
   TokenStream turbofish;
   print_turbofish(buffer, fn.sig.generics, turbofish);
-  TokenId copy_name = copy_method_name(buffer, fn.sig.name);
+  TokenId copy_name = copy_method_name(buffer, fn.sig.name, index);
   Vec<TokenStream> calls;
   for (const DispatchEntry& entry : entries) {
     TokenStream call;
@@ -483,8 +488,8 @@ void emit_shared_impl(TokenBuffer& buffer, const Item& item, std::size_t index,
   for (const Item& member : impl.items) {
     switch (member.kind) {
       case ItemKind::function:
-        emit_dispatched_method(buffer, impl, member, trait_ref, names, entries,
-                               contents);
+        emit_dispatched_method(buffer, impl, index, member, trait_ref, names,
+                               entries, contents);
         break;
       case ItemKind::constant:
       case ItemKind::type_alias:

@@ -8,7 +8,7 @@
 // names of its own, as the implementation of a trait of its own:
 //
 //   copy:        pub(super) trait __CopyMethods_N__<G>: TRAIT where W {
-//                    fn copy_NAME__(..) -> ..;
+//                    fn copyN_NAME__(..) -> ..;
 //                }
 //                impl<G> __CopyMethods_N__<G> for TYPE where W {
 //                    // NAME rewritten with the copy's features
@@ -17,7 +17,7 @@
 //                    fn NAME(..) -> .. {
 //                        match choice { k => <Self as
 //                            super::COPY_k::__CopyMethods_N__<G>>::
-//                            copy_NAME__(..), .. }
+//                            copyN_NAME__(..), .. }
 //                    }
 //                }
 //

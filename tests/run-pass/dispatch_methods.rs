@@ -90,6 +90,21 @@ pub mod simd {
         }
     }
 
+    // A method named as `Add::add`: each impl's copies name theirs apart.
+    impl super::F32x8 {
+        pub fn add(self, by: f32) -> Self {
+            let mut out = self;
+            for x in &mut out.0 {
+                *x += by;
+            }
+            out
+        }
+
+        pub fn add_two(self) -> Self {
+            self.add(1.0).add(1.0)
+        }
+    }
+
     impl<T: Add<Output = T> + Copy> Add for Wrapper<T> {
         type Output = Wrapper<T>;
 
@@ -127,6 +142,7 @@ fn main() {
     let a = F32x8([1.0; 8]);
     let b = F32x8([0.5, 1.0, 1.5, 2.0, 2.5, 3.0, 3.5, 4.0]);
     assert_eq!((a + b).0, [1.5, 2.0, 2.5, 3.0, 3.5, 4.0, 4.5, 5.0]);
+    assert_eq!(a.add_two().0, [3.0; 8]);
     assert_eq!(Wrapper(2) + Wrapper(3), Wrapper(5));
     assert_eq!(Wrapper(7).describe(), format!("7 in {}", expected));
 }

@@ -1,5 +1,5 @@
 // Impls for types from outside the module, which every copy would hold: each
-// copy holds the methods as its own trait's, named `copy_NAME__`, and the
+// copy holds the methods as its own trait's, named `copyN_NAME__`, and the
 // dispatcher holds the impl once. Receivers of every kind, generics of the
 // impl and the method, `where` clauses, an `unsafe fn`, a private method,
 // associated items emitted at the dispatcher only; `self.NAME(..)` and
