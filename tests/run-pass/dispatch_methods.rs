@@ -63,7 +63,8 @@ pub mod simd {
             this.0.len() as f32
         }
 
-        pub fn into_inner(self) -> Vec<f32> {
+        pub fn into_inner(mut self) -> Vec<f32> {
+            self.0.shrink_to_fit();
             self.0
         }
 
