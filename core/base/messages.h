@@ -34,16 +34,15 @@ inline String dispatch_assoc_item_message(Text name) {
          String(name) + "`, which each copy defines for itself";
 }
 inline constexpr const char* dispatch_marked_method_message =
-    "cannot dispatch a marked method: every copy holds this impl, so no "
-    "copy can leave the method out; put the method in a marked impl of its "
-    "own";
+    "cannot dispatch: a marked method of an impl that every copy holds, "
+    "which no copy can leave out; put the method in a marked impl of its own";
 inline constexpr const char* dispatch_impl_trait_message =
     "cannot dispatch: the method returns `impl Trait`, which is an opaque "
     "type of its own in each copy; return a concrete type or a "
     "`Box<dyn Trait>`";
 inline constexpr const char* dispatch_unsafe_impl_message =
-    "cannot dispatch an `unsafe impl` or a `default impl`: the rewrite does "
-    "not take one; move it out of the module";
+    "cannot dispatch: the rewrite does not take an `unsafe impl` or a "
+    "`default impl`; move it out of the module";
 inline constexpr const char* dispatch_impl_macro_message =
     "cannot dispatch: the methods a macro defines in this impl cannot be "
     "named in the copies; write them out, or move the impl out of the module";

@@ -10,7 +10,7 @@ pub mod simd {
         pub fn iter(&self) -> impl Iterator<Item = &f32> + '_ { self.0.iter() }
         //~^ ERROR 31: cannot dispatch: the method returns `impl Trait`, which is an opaque type of its own in each copy; return a concrete type or a `Box<dyn Trait>`
         #[for_target_feature("avx2")]
-        //~^ ERROR 9: cannot dispatch a marked method: every copy holds this impl, so no copy can leave the method out; put the method in a marked impl of its own
+        //~^ ERROR 9: cannot dispatch: a marked method of an impl that every copy holds, which no copy can leave out; put the method in a marked impl of its own
         pub fn wide(&self) {}
         pub fn acc(&self) -> Acc { Acc(0) }
         //~^ ERROR 16: cannot dispatch: the signature names `Acc`, which each copy defines for itself
@@ -20,7 +20,7 @@ pub mod simd {
     }
 
     unsafe impl Send for super::Raw {}
-    //~^ ERROR 5: cannot dispatch an `unsafe impl` or a `default impl`: the rewrite does not take one; move it out of the module
+    //~^ ERROR 5: cannot dispatch: the rewrite does not take an `unsafe impl` or a `default impl`; move it out of the module
 
     impl super::Raw {
         generated_methods!();
