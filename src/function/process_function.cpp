@@ -77,12 +77,14 @@ Status process_function(TokenBuffer& buffer, TokenId feature, Item function,
     return nothing;
   }
   if (Status refused = gate(buffer, fn.sig)) return refused;
-  Text name = buffer.text(fn.sig.name);
-  String name_text =
-      buffer[fn.sig.name].raw ? "r#" + String(name) : String(name);
+  // The generated names take the name's text without `r#`: behind their
+  // prefixes no keyword needs it.
+  String name_text(buffer.text(fn.sig.name));
   SpanId name_span = span_at(buffer, fn.sig.name);
   RewriteParts parts;
   parts.inner_name = make_ident(buffer, "_impl_" + name_text, name_span);
+  parts.local_name =
+      make_ident(buffer, "__Impl_" + name_text + "__", name_span);
 
   if (Status refused = parameter_pass(buffer, fn.sig, impl_context != nullptr,
                                       parts.params)) {
@@ -93,8 +95,6 @@ Status process_function(TokenBuffer& buffer, TokenId feature, Item function,
     return refused;
   }
   if (impl_context != nullptr) {
-    parts.trait_name =
-        make_ident(buffer, "__Impl_" + name_text + "__", name_span);
     emit_method_form(buffer, feature, fn, *impl_context, parts, out);
   } else {
     emit_free_form(buffer, feature, fn, parts, out);
