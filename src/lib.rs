@@ -182,16 +182,15 @@ use proc_macro::TokenStream;
 /// ```
 /// #[inline(always)]
 /// fn count_below(xs: &[u32], limit: u32) -> usize {
-///     #[allow(non_camel_case_types)]
-///     struct __Impl_count_below__;
-///     impl __Impl_count_below__ {
+///     struct __LunvekInner__;
+///     impl __LunvekInner__ {
 ///         #[target_feature(enable = "avx2")]
 ///         #[forbid(unsafe_op_in_unsafe_fn)]
 ///         unsafe fn _impl_count_below(xs: &[u32], limit: u32) -> usize {
 ///             xs.iter().filter(|&&x| x < limit).count()
 ///         }
 ///     }
-///     unsafe { __Impl_count_below__::_impl_count_below(xs, limit) }
+///     unsafe { __LunvekInner__::_impl_count_below(xs, limit) }
 /// }
 /// ```
 ///

@@ -164,7 +164,7 @@ void emit_free_form(TokenBuffer& buffer, TokenId feature, const FnItem& fn,
   TokenStream body;
   quote(buffer, body,
         "$inner_attrs"
-        " #[allow(non_camel_case_types)] struct $local;"
+        " struct $local;"
         " impl $local { $inner_fn }"
         " unsafe { $call }",
         {{"inner_attrs", parts.attrs.kept_inner},
