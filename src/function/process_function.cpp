@@ -3,6 +3,7 @@
 #include "base/messages.h"
 #include "function/output_forms.h"
 #include "function/passes.h"
+#include "function/rewritten_marker.h"
 #include "syntax/print.h"
 #include "tokens/quote.h"
 #include "tokens/string.h"
@@ -71,6 +72,7 @@ void pass_through(TokenBuffer& buffer, TokenId feature, const Item& function,
 
 Status process_function(TokenBuffer& buffer, TokenId feature, Item function,
                         const ImplContext* impl_context, TokenStream& out) {
+  if (add_to_rewritten(buffer, feature, function, out)) return nothing;
   const FnItem& fn = *function.fn;
   if (fn.sig.unsafe_token != no_token) {
     pass_through(buffer, feature, function, out);
