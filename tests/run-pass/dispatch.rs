@@ -142,12 +142,7 @@ fn check_gone() {
 // relative to the module; one of a private module, which only the copies
 // need, is left out; a `pub use` re-exports within the crate.
 #[cfg(any(target_arch = "x86", target_arch = "x86_64"))]
-#[lunvek::unsafe_target_feature_specialize(
-    conditional("avx2", any()),
-    "sse2",
-    "sse3",
-    dispatch
-)]
+#[lunvek::unsafe_target_feature_specialize(conditional("avx2", any()), "sse2", "sse3", dispatch)]
 pub mod lanes {
     pub mod consts {
         pub const K: usize = 4;
@@ -158,10 +153,10 @@ pub mod lanes {
     mod private {
         pub const P: usize = 2;
     }
+    pub use self::consts::one;
     use self::consts::K;
     use self::{consts::K as K2, private::P};
     use consts::K as K3;
-    pub use self::consts::one;
 
     pub fn total(x: [u8; K]) -> usize {
         x.len() + K2 + K3 + P + one()
