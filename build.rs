@@ -53,11 +53,6 @@ fn main() {
         // Our own lines come once the core is compiled, so that a failure
         // shows nothing before the compiler's message.
         .cargo_metadata(false);
-    if rustc_minor < 65 {
-        // Before 1.65 the compiler calls an `unsafe { }` block inside an
-        // `unsafe fn` unused, and the rewritten body stands in one.
-        build.define("LUNVEK_INNER_ALLOWS_UNUSED_UNSAFE", None);
-    }
     let (build, warnings) = compile_core(build, &sources, &out_dir.join("core"), &target, &host);
 
     for warning in &warnings {

@@ -27,4 +27,9 @@ inline String dispatch_no_copy_message(Text module, Text entries) {
          "` can run on this CPU; its entries: " + String(entries);
 }
 
+// A copy's name that is no identifier, `quoted` as a Rust string literal.
+inline String invalid_copy_name_message(Text quoted) {
+  return "`" + String(quoted) + "` is not a valid identifier";
+}
+
 }  // namespace lunvek

@@ -41,7 +41,6 @@ struct Head {
   // reads a method's span up to them).
   TokenId forwarding_group = no_token;
   TokenStream inline_marker;
-  TokenStream allow_unused_unsafe;  // on compilers that need it
 };
 
 Head build_head(TokenBuffer& buffer, const FnItem& fn,
@@ -67,11 +66,6 @@ Head build_head(TokenBuffer& buffer, const FnItem& fn,
   join(buffer, parts.params, head.call_args,
        [&](const ForwardedParam& p) { head.call_args.push_back(p.name); });
   if (parts.attrs.inline_marker) quote(buffer, head.inline_marker, "#[inline]");
-#ifdef LUNVEK_INNER_ALLOWS_UNUSED_UNSAFE
-  // The body stands in an `unsafe fn`, where compilers before 1.65 call the
-  // `unsafe { }` blocks the user writes in it unused (build.rs decides).
-  quote(buffer, head.allow_unused_unsafe, "#[allow(unused_unsafe)]");
-#endif
   return head;
 }
 
@@ -102,16 +96,20 @@ TokenId inner_unsafe(TokenBuffer& buffer, TokenId feature) {
 }
 
 // `#[target_feature(enable = ..)] unsafe fn _impl_NAME(..) BODY`, the same
-// in both forms.
+// in both forms. The body is a safe function's, so its unsafe operations
+// need `unsafe` blocks as in one. The lint that asks for them is forbidden
+// rather than denied: Rust 1.63 refuses `deny` under a crate's `forbid`
+// (E0453), and only a level the body cannot lower keeps it safe code. Under
+// that level every compiler counts such a block as used.
 void emit_inner_function(TokenBuffer& buffer, TokenId feature, const FnItem& fn,
                          const RewriteParts& parts, const Head& head,
                          TokenStream& out) {
   quote(buffer, out,
-        "#[target_feature(enable = $feature)] $inline $allow_unused_unsafe"
+        "#[target_feature(enable = $feature)] $inline"
+        " #[forbid(unsafe_op_in_unsafe_fn)]"
         " $unsafe fn $inner $generics ( $declared ) $ret $where $body",
         {{"feature", feature},
          {"inline", head.inline_marker},
-         {"allow_unused_unsafe", head.allow_unused_unsafe},
          {"inner", parts.inner_name},
          {"generics", head.decl_generics},
          {"declared", head.declared},
@@ -153,15 +151,25 @@ void emit_free_form(TokenBuffer& buffer, TokenId feature, const FnItem& fn,
           {{"feature", feature}});
   }
   TokenStream call;
-  quote(buffer, call, "$inner $turbofish ( $call_args )",
-        {{"inner", parts.inner_name},
+  quote(buffer, call, "$local :: $inner $turbofish ( $call_args )",
+        {{"local", parts.local_name},
+         {"inner", parts.inner_name},
          {"turbofish", head.turbofish},
          {"call_args", head.call_args}});
   TokenStream inner_fn;
   emit_inner_function(buffer, feature, fn, parts, head, inner_fn);
+  // The inner function is an associated function of a local type, which no
+  // path in the body reaches unqualified: the body's names, those its macro
+  // calls expand to included, resolve as they would in the function as
+  // written.
   TokenStream body;
-  quote(buffer, body, "$inner_attrs $inner_fn unsafe { $call }",
+  quote(buffer, body,
+        "$inner_attrs"
+        " #[allow(non_camel_case_types)] struct $local;"
+        " impl $local { $inner_fn }"
+        " unsafe { $call }",
         {{"inner_attrs", parts.attrs.kept_inner},
+         {"local", parts.local_name},
          {"inner_fn", inner_fn},
          {"call", call}});
   emit_outer_function(buffer, fn, parts, head, test_guard, body, out);
@@ -207,7 +215,7 @@ void emit_method_form(TokenBuffer& buffer, TokenId feature, const FnItem& fn,
   TokenStream call;
   quote(buffer, call,
         "< Self as $trait $impl_args > :: $inner $turbofish ( $call_args )",
-        {{"trait", parts.trait_name},
+        {{"trait", parts.local_name},
          {"impl_args", impl_use_generics},
          {"inner", parts.inner_name},
          {"turbofish", head.turbofish},
@@ -230,7 +238,7 @@ void emit_method_form(TokenBuffer& buffer, TokenId feature, const FnItem& fn,
         " unsafe { $call }",
         {{"inner_attrs", parts.attrs.kept_inner},
          {"trait_use", trait_use},
-         {"trait", parts.trait_name},
+         {"trait", parts.local_name},
          {"impl_generics", impl_decl_generics},
          {"impl_where", impl_where},
          {"supertrait", local.supertrait},

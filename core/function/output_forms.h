@@ -9,12 +9,14 @@ namespace lunvek {
 // What the passes made of one function, and the names the forms declare.
 struct RewriteParts {
   TokenId inner_name = no_token;  // `_impl_NAME`
-  TokenId trait_name = no_token;  // `__Impl_NAME__`, methods only
+  // `__Impl_NAME__`: a method's local trait, a free function's local type.
+  TokenId local_name = no_token;
   ForwardedParams params;
   SortedAttributes attrs;
 };
 
-// `fn NAME(..) { unsafe fn _impl_NAME(..) BODY unsafe { _impl_NAME(..) } }`
+// `fn NAME(..) { struct __Impl_NAME__; impl __Impl_NAME__ { unsafe fn
+// _impl_NAME(..) BODY } unsafe { __Impl_NAME__::_impl_NAME(..) } }`
 void emit_free_form(TokenBuffer& buffer, TokenId feature, const FnItem& fn,
                     const RewriteParts& parts, TokenStream& out);
 

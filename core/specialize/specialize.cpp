@@ -30,16 +30,26 @@ SelectionList selection_of(Text features) {
   return pieces;
 }
 
+// The module's name without `r#`, which no name with a suffix needs.
 String specialised_name(const TokenBuffer& buffer, TokenId name,
                         const SelectionList& selection) {
-  String text = buffer[name].raw ? "r#" : "";
-  text += buffer.text(name);
+  String text(buffer.text(name));
   text += '_';
   for (std::size_t i = 0; i < selection.size(); ++i) {
     if (i > 0) text += '_';
     text += selection[i];
   }
   return text;
+}
+
+// Whether `name`, the module's name `module` and a suffix from the feature
+// literal, is an identifier. The module's name is one; the suffix must keep
+// it one in ASCII, since the text of a literal may hold any character.
+bool is_copy_name(Text module, Text name) {
+  for (char c : name.substr(module.size())) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return is_valid_ident_text(name);
 }
 
 // `#[cfg(condition)]`, with `cfg` on the feature literal's span.
@@ -83,9 +93,17 @@ DispatchEntry emit_copy(TokenBuffer& buffer, const SpecializeArg& entry,
                               buffer[entry.lit()].literal_kind());
   SelectionList selection = selection_of(value);
   ModItem& mod = *copy.mod;
-  mod.name = make_ident(buffer, specialised_name(buffer, mod.name, selection),
-                        buffer[mod.name].span);
+  String copy_name = specialised_name(buffer, mod.name, selection);
   DispatchEntry dispatch{entry.lit(), entry.condition(), mod.name, selection};
+  if (!is_copy_name(buffer.text(mod.name), copy_name)) {
+    String message = invalid_copy_name_message(quoted_string(copy_name));
+    render_error(buffer, ErrorValue::at(buffer[entry.lit()].span, message),
+                 out);
+    dispatch.refused = true;
+    return dispatch;
+  }
+  mod.name = make_ident(buffer, copy_name, buffer[mod.name].span);
+  dispatch.copy_name = mod.name;
   if (const TokenRange* condition = entry.condition()) {
     copy.attrs.push_back(cfg_attribute(buffer, entry.lit(), *condition));
   }
