@@ -2,6 +2,7 @@
 
 #include "function/local_assoc_types.h"
 #include "function/self_in_trait.h"
+#include "function/trait_in_scope.h"
 #include "syntax/print.h"
 #include "tokens/quote.h"
 
@@ -189,11 +190,12 @@ void emit_method_form(TokenBuffer& buffer, TokenId feature, const FnItem& fn,
   LocalAssocTypes local = local_assoc_types(buffer, fn, impl_context);
 
   // The trait's declaration, with nested `Self` spelled as the self type.
+  SelfInTrait self{impl_context.self_type,
+                   impl_context.generics.params.empty()};
   TokenStream trait_generics;
-  replace_self(buffer, head.decl_generics, impl_context.self_type,
-               trait_generics);
+  replace_self(buffer, head.decl_generics, self, trait_generics);
   TokenStream trait_where;
-  replace_self(buffer, head.where, impl_context.self_type, trait_where);
+  replace_self(buffer, head.where, self, trait_where);
   TokenStream trait_params;
   join(buffer, parts.params, trait_params, [&](const ForwardedParam& p) {
     if (p.is_receiver()) {
@@ -202,13 +204,12 @@ void emit_method_form(TokenBuffer& buffer, TokenId feature, const FnItem& fn,
     }
     trait_params.push_back(p.name);
     trait_params.push_back(p.colon);
-    declaration_type(buffer, p.type, impl_context.self_type, trait_params);
+    declaration_type(buffer, p.type, self, trait_params);
   });
   TokenStream trait_ret;
   if (!fn.sig.ret.empty()) {
     append(trait_ret, buffer, {fn.sig.ret.begin, fn.sig.ret_type.begin});
-    declaration_type(buffer, fn.sig.ret_type, impl_context.self_type,
-                     trait_ret);
+    declaration_type(buffer, fn.sig.ret_type, self, trait_ret);
   }
 
   TokenStream call;
@@ -219,11 +220,13 @@ void emit_method_form(TokenBuffer& buffer, TokenId feature, const FnItem& fn,
          {"inner", parts.inner_name},
          {"turbofish", head.turbofish},
          {"call_args", head.call_args}});
+  TokenStream trait_use;
+  trait_import(buffer, impl_context.trait_path, trait_use);
   TokenStream impl_body(local.definitions);
   emit_inner_function(buffer, feature, fn, parts, head, impl_body);
   TokenStream body;
   quote(buffer, body,
-        "$inner_attrs"
+        "$inner_attrs $trait_use"
         " #[allow(non_camel_case_types)]"
         " trait $trait $impl_generics $supertrait $impl_where {"
         "   $assoc_declarations"
@@ -234,6 +237,7 @@ void emit_method_form(TokenBuffer& buffer, TokenId feature, const FnItem& fn,
         "     $impl_body"
         " unsafe { $call }",
         {{"inner_attrs", parts.attrs.kept_inner},
+         {"trait_use", trait_use},
          {"trait", parts.local_name},
          {"impl_generics", impl_decl_generics},
          {"impl_where", impl_where},

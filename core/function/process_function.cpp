@@ -3,6 +3,7 @@
 #include "base/messages.h"
 #include "function/output_forms.h"
 #include "function/passes.h"
+#include "function/rewritten_marker.h"
 #include "syntax/print.h"
 #include "tokens/quote.h"
 #include "tokens/string.h"
@@ -71,6 +72,7 @@ Result<Treatment> treatment_of(const TokenBuffer& buffer,
 
 Status process_function(TokenBuffer& buffer, TokenId feature, Item function,
                         const ImplContext* impl_context, TokenStream& out) {
+  if (add_to_rewritten(buffer, feature, function, out)) return nothing;
   const FnItem& fn = *function.fn;
   Result<Treatment> treatment = treatment_of(buffer, fn.sig);
   if (!treatment) return treatment.take_error();
