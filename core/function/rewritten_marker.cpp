@@ -1,7 +1,6 @@
 #include "function/rewritten_marker.h"
 
 #include "function/output_forms.h"
-
 #include "syntax/path_match.h"
 #include "syntax/print.h"
 #include "tokens/cursor.h"
