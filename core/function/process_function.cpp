@@ -72,6 +72,11 @@ Result<Treatment> treatment_of(const TokenBuffer& buffer,
 Status process_function(TokenBuffer& buffer, const FeatureList& features,
                         Item function, const ImplContext* impl_context,
                         TokenStream& out) {
+  // The fallback copy's functions stay plain code, as written.
+  if (features.plain) {
+    print_item(buffer, function, out);
+    return nothing;
+  }
   if (add_to_rewritten(buffer, features, function, out)) return nothing;
   const FnItem& fn = *function.fn;
   Result<Treatment> treatment = treatment_of(buffer, fn.sig);
