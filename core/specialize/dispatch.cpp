@@ -500,7 +500,7 @@ void emit_dispatcher(TokenBuffer& buffer, Item module,
       emit_dispatcher_use(buffer, item, names, entries, contents);
     } else if (item.kind == ItemKind::function) {
       emit_forwarder(buffer, item, names, entries, functions);
-    } else if (entries.size() > 1 && is_shared_impl(buffer, item, names)) {
+    } else if (is_shared_impl(buffer, item, names)) {
       emit_shared_impl(buffer, item, shared_impls++, names, entries, functions);
     }
   }

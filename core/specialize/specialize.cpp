@@ -257,9 +257,12 @@ void unsafe_target_feature_specialize(TokenBuffer& buffer, TokenRange args,
   TokenStream copies;
   Vec<DispatchEntry> dispatched;
   Option<SharedImpls> shared;
-  if (parsed_args->entries.size() > 1) {
-    shared =
-        SharedImpls(buffer, *module->mod, parsed_args->dispatch != no_token);
+  // With `dispatch` even one copy's impls are shared: an impl for a type
+  // from outside the module is reachable from every crate that reaches the
+  // type, so only the dispatcher's check may stand in front of it.
+  bool dispatch = parsed_args->dispatch != no_token;
+  if (parsed_args->entries.size() > 1 || dispatch) {
+    shared = SharedImpls(buffer, *module->mod, dispatch);
   }
   bool first = true;
   for (std::size_t k = 0; k < plans->size(); ++k) {
@@ -269,11 +272,10 @@ void unsafe_target_feature_specialize(TokenBuffer& buffer, TokenRange args,
                       : parse_whole_module(Cursor(buffer, item, 0)).take();
     first = false;
     dispatched.push_back(emit_copy(buffer, parsed_args->entries[k], (*plans)[k],
-                                   parsed_args->dispatch != no_token,
-                                   std::move(copy), shared ? &*shared : nullptr,
-                                   copies));
+                                   dispatch, std::move(copy),
+                                   shared ? &*shared : nullptr, copies));
   }
-  if (parsed_args->dispatch != no_token) {
+  if (dispatch) {
     Item original = first ? module.take()
                           : parse_whole_module(Cursor(buffer, item, 0)).take();
     DispatchOptions options{parsed_args->std, parsed_args->std_if};
