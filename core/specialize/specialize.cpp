@@ -146,8 +146,8 @@ Attribute cfg_attribute(TokenBuffer& buffer, TokenId lit,
 // Behind a dispatcher a copy is no public API: its safe functions are
 // sound only on a CPU that has its features, which the dispatcher checks.
 // `pub` becomes `pub(crate)`, on the span of the `pub` (a narrower
-// visibility stays), and the items that were public API before, which the
-// crate itself may not use, draw no `dead_code` warning.
+// visibility stays), and the items that were public API before draw no
+// `dead_code` or `unreachable_pub` warning.
 void hide_copy(TokenBuffer& buffer, Item& copy) {
   ModItem& mod = *copy.mod;
   if (mod.vis.size() == 1) {
@@ -159,9 +159,14 @@ void hide_copy(TokenBuffer& buffer, Item& copy) {
     TokenId vis[] = {pub, scope};
     mod.vis = buffer.add_list(vis);
   }
+  // The crate itself may not use what was public API, and `unreachable_pub`
+  // would ask to narrow the user's `pub fn`, which the dispatcher exports.
   TokenId allow = buffer.add_ident("allow", false, call_site_span);
-  TokenId dead_code = buffer.add_ident("dead_code", false, call_site_span);
-  copy.attrs.push_back(list_attribute(buffer, allow, {&dead_code, 1}));
+  TokenId comma = buffer.call_site_punct(',', Spacing::alone);
+  TokenId lints[] = {
+      buffer.add_ident("dead_code", false, call_site_span), comma,
+      buffer.add_ident("unreachable_pub", false, call_site_span)};
+  copy.attrs.push_back(list_attribute(buffer, allow, lints));
 }
 
 // The module's first token as printed: its first outer attribute's `#`, else
