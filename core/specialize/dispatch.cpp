@@ -113,12 +113,17 @@ void fixed_choice(TokenBuffer& buffer, const Vec<DispatchEntry>& entries,
     out.push_back(number(buffer, 0));
     return;
   }
+  ArchForms arches = arch_forms(buffer);
   TokenStream steps;
   for (std::size_t k = 0; k < entries.size(); ++k) {
     TokenStream test;
     auto and_then = [&] {
       if (!test.empty()) quote(buffer, test, "&&");
     };
+    bool unknown = false;
+    for (const String& feature : entries[k].features) {
+      unknown = unknown || !feature_in_table(arches, feature);
+    }
     if (entries[k].condition != nullptr) {
       TokenStream predicate;
       append(predicate, buffer, *entries[k].condition);
@@ -132,6 +137,16 @@ void fixed_choice(TokenBuffer& buffer, const Vec<DispatchEntry>& entries,
     }
     // The fallback needs nothing.
     if (test.empty()) quote(buffer, test, "true");
+    if (unknown) {
+      quote(buffer, steps,
+            "{"
+            "  #[allow(unexpected_cfgs)]"
+            "  let enabled = $test;"
+            "  if enabled { choice = $k; }"
+            "}",
+            {{"test", test}, {"k", number(buffer, k + 1)}});
+      continue;
+    }
     quote(buffer, steps, "if $test { choice = $k; }",
           {{"test", test}, {"k", number(buffer, k + 1)}});
   }
