@@ -40,7 +40,26 @@ struct Head {
   // reads a method's span up to them).
   TokenId forwarding_group = no_token;
   TokenStream inline_marker;
+  // `#[inline(always)]`, unless the outer function is the exported symbol.
+  TokenStream outer_inline;
+  TokenStream abi;    // the outer function's; the inner one is a Rust fn
+  TokenStream await;  // `.await` after the call, for an `async fn`
 };
+
+// The outer function is inlined into every caller, unless it is exported
+// (then under the predicates that do not export it).
+void print_outer_inline(TokenBuffer& buffer, const AttributeReach& exported,
+                        TokenStream& out) {
+  if (exported.never()) {
+    quote(buffer, out, "#[inline(always)]");
+    return;
+  }
+  if (exported.always) return;
+  TokenStream predicate;
+  print_any(buffer, exported, predicate);
+  quote(buffer, out, "#[cfg_attr(not($predicate), inline(always))]",
+        {{"predicate", predicate}});
+}
 
 Head build_head(TokenBuffer& buffer, const FnItem& fn,
                 const RewriteParts& parts) {
@@ -51,6 +70,7 @@ Head build_head(TokenBuffer& buffer, const FnItem& fn,
   print_where(buffer, fn.sig.generics, head.where);
   append(head.ret, buffer, fn.sig.ret);
   join(buffer, parts.params, head.forwarding, [&](const ForwardedParam& p) {
+    append_ids(head.forwarding, p.attrs);
     if (p.is_receiver()) {
       append_ids(head.forwarding, p.receiver);
       return;
@@ -62,9 +82,14 @@ Head build_head(TokenBuffer& buffer, const FnItem& fn,
   head.forwarding_group = buffer.regroup(fn.sig.params_group, head.forwarding);
   join(buffer, parts.params, head.declared,
        [&](const ForwardedParam& p) { append_ids(head.declared, p.declared); });
-  join(buffer, parts.params, head.call_args,
-       [&](const ForwardedParam& p) { head.call_args.push_back(p.name); });
+  join(buffer, parts.params, head.call_args, [&](const ForwardedParam& p) {
+    append_ids(head.call_args, p.attrs);
+    head.call_args.push_back(p.name);
+  });
   if (parts.attrs.inline_marker) quote(buffer, head.inline_marker, "#[inline]");
+  print_outer_inline(buffer, parts.attrs.exported, head.outer_inline);
+  append(head.abi, buffer, fn.sig.abi);
+  if (fn.sig.async_token != no_token) quote(buffer, head.await, ". await");
   return head;
 }
 
@@ -105,10 +130,12 @@ void emit_inner_function(TokenBuffer& buffer, TokenId feature, const FnItem& fn,
                          TokenStream& out) {
   quote(buffer, out,
         "#[target_feature(enable = $feature)] $inline"
-        " #[forbid(unsafe_op_in_unsafe_fn)]"
-        " $unsafe fn $inner $generics ( $declared ) $ret $where $body",
+        " #[forbid(unsafe_op_in_unsafe_fn)] $attrs"
+        " $async $unsafe fn $inner $generics ( $declared ) $ret $where $body",
         {{"feature", feature},
+         {"async", fn.sig.async_token},
          {"inline", head.inline_marker},
+         {"attrs", parts.attrs.inner_fn},
          {"inner", parts.inner_name},
          {"generics", head.decl_generics},
          {"declared", head.declared},
@@ -125,11 +152,14 @@ void emit_outer_function(TokenBuffer& buffer, const FnItem& fn,
                          const TokenStream& test_guard, const TokenStream& body,
                          TokenStream& out) {
   quote(buffer, out,
-        "#[inline(always)] $test_guard $attrs $vis $fn $name $generics"
+        "$inline $test_guard $attrs $vis $async $abi $fn $name $generics"
         "    $forwarding $ret $where $body",
-        {{"test_guard", test_guard},
+        {{"inline", head.outer_inline},
+         {"test_guard", test_guard},
          {"attrs", parts.attrs.kept_outer},
          {"vis", head.vis},
+         {"async", fn.sig.async_token},
+         {"abi", head.abi},
          {"fn", fn.sig.fn_token},
          {"name", fn.sig.name},
          {"generics", head.decl_generics},
@@ -145,9 +175,17 @@ void emit_free_form(TokenBuffer& buffer, TokenId feature, const FnItem& fn,
                     const RewriteParts& parts, TokenStream& out) {
   Head head = build_head(buffer, fn, parts);
   TokenStream test_guard;
-  if (parts.attrs.test_guard) {
+  const AttributeReach& test = parts.attrs.test;
+  if (test.always) {
     quote(buffer, test_guard, "#[cfg(target_feature = $feature)]",
           {{"feature", feature}});
+  } else if (!test.never()) {
+    // A test only under a predicate is guarded only under it.
+    TokenStream predicate;
+    print_any(buffer, test, predicate);
+    quote(buffer, test_guard,
+          "#[cfg_attr($predicate, cfg(target_feature = $feature))]",
+          {{"predicate", predicate}, {"feature", feature}});
   }
   TokenStream call;
   quote(buffer, call, "$local :: $inner $turbofish ( $call_args )",
@@ -166,8 +204,9 @@ void emit_free_form(TokenBuffer& buffer, TokenId feature, const FnItem& fn,
         "$inner_attrs"
         " #[allow(non_camel_case_types)] struct $local;"
         " impl $local { $inner_fn }"
-        " unsafe { $call }",
+        " unsafe { $call } $await",
         {{"inner_attrs", parts.attrs.kept_inner},
+         {"await", head.await},
          {"local", parts.local_name},
          {"inner_fn", inner_fn},
          {"call", call}});
@@ -196,6 +235,7 @@ void emit_method_form(TokenBuffer& buffer, TokenId feature, const FnItem& fn,
   replace_self(buffer, head.where, impl_context.self_type, trait_where);
   TokenStream trait_params;
   join(buffer, parts.params, trait_params, [&](const ForwardedParam& p) {
+    append_ids(trait_params, p.attrs);
     if (p.is_receiver()) {
       append_ids(trait_params, p.receiver);
       return;
@@ -227,13 +267,15 @@ void emit_method_form(TokenBuffer& buffer, TokenId feature, const FnItem& fn,
         " #[allow(non_camel_case_types)]"
         " trait $trait $impl_generics $supertrait $impl_where {"
         "   $assoc_declarations"
-        "   unsafe fn $inner $trait_generics ( $trait_params ) $trait_ret"
-        "       $trait_where ;"
+        "   $async unsafe fn $inner $trait_generics ( $trait_params )"
+        "       $trait_ret $trait_where ;"
         " }"
         " $impl $impl_generics $trait $impl_args for $self_type $impl_where"
         "     $impl_body"
-        " unsafe { $call }",
+        " unsafe { $call } $await",
         {{"inner_attrs", parts.attrs.kept_inner},
+         {"async", fn.sig.async_token},
+         {"await", head.await},
          {"trait", parts.local_name},
          {"impl_generics", impl_decl_generics},
          {"impl_where", impl_where},

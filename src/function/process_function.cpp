@@ -14,21 +14,25 @@ SpanId span_at(const TokenBuffer& buffer, TokenId id) {
   return buffer[id].span;
 }
 
-// `const`, `async`, an ABI and a variadic parameter are refused, in that
-// order.
+// `const`, then `async` where the compiler compiles a future's body without
+// the features, then a variadic parameter are refused, in that order. An ABI
+// stays on the outer function, whose body calls a Rust inner function.
 Status gate(const TokenBuffer& buffer, const Signature& sig) {
-  TokenId refused = no_token;
   if (sig.const_token != no_token) {
-    refused = sig.const_token;
-  } else if (sig.async_token != no_token) {
-    refused = sig.async_token;
-  } else if (!sig.abi.empty()) {
-    refused = buffer.child(sig.abi.begin);
-  } else if (!sig.variadic.range.empty()) {
-    refused = sig.variadic.first;
+    return ErrorValue::at(span_at(buffer, sig.const_token),
+                          unsupported_message);
   }
-  if (refused == no_token) return nothing;
-  return ErrorValue::at(span_at(buffer, refused), unsupported_message);
+#ifdef LUNVEK_ASYNC_BODIES_LACK_FEATURES
+  if (sig.async_token != no_token) {
+    return ErrorValue::at(span_at(buffer, sig.async_token),
+                          async_without_features_message);
+  }
+#endif
+  if (!sig.variadic.range.empty()) {
+    return ErrorValue::at(span_at(buffer, sig.variadic.first),
+                          unsupported_message);
+  }
+  return nothing;
 }
 
 // Stable compilers refuse `#[inline(always)]` beside `#[target_feature]`:

@@ -12,7 +12,6 @@ mod refusals {
     //~^ ERROR 7: cannot find attribute `for_target_feature` in this scope
     const KEPT: u8 = 1;
     async fn b() {}
-    //~^ ERROR 5: unsupported by #[unsafe_target_feature(...)]
     mod nested {
         fn receiver(&self) {}
         //~^ ERROR 21: unsupported by #[unsafe_target_feature(...)]; put the attribute on the outer `impl`
