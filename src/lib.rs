@@ -39,12 +39,14 @@
 //!
 //! Let `dispatch` generate the safe function that checks and dispatches,
 //! keep the rewritten functions private behind one of your own, or hand out
-//! values of a type that can only be built after the check. The body itself
-//! ends up inside an `unsafe fn`, so in edition 2021 it is an unsafe
-//! context: unsafe operations in it need no `unsafe` block (edition 2024
-//! warns, with a note about unsafe functions).
-//! `#![deny(unsafe_op_in_unsafe_fn)]` at the crate root makes them need one,
-//! exactly as in safe code.
+//! values of a type that can only be built after the check. The body stays
+//! safe code in every edition: it ends up inside an `unsafe fn` that forbids
+//! `unsafe_op_in_unsafe_fn`, so its unsafe operations need `unsafe` blocks
+//! exactly as in a safe function, and an
+//! `#[allow(unsafe_op_in_unsafe_fn)]` inside the body is an error (E0453)
+//! rather than a way around them. An intrinsic is an `unsafe fn` before
+//! Rust 1.87 and safe in code with its features from then on: code for both
+//! calls it in `#[allow(unused_unsafe)] unsafe { ... }`.
 //!
 //! The rewrite's own unsafe code is reported by the `unsafe_code` lint once
 //! per rewritten function, at the attribute, so `#![forbid(unsafe_code)]`
@@ -180,16 +182,25 @@ use proc_macro::TokenStream;
 /// ```
 /// #[inline(always)]
 /// fn count_below(xs: &[u32], limit: u32) -> usize {
-///     #[target_feature(enable = "avx2")]
-///     unsafe fn _impl_count_below(xs: &[u32], limit: u32) -> usize {
-///         xs.iter().filter(|&&x| x < limit).count()
+///     #[allow(non_camel_case_types)]
+///     struct __Impl_count_below__;
+///     impl __Impl_count_below__ {
+///         #[target_feature(enable = "avx2")]
+///         #[forbid(unsafe_op_in_unsafe_fn)]
+///         unsafe fn _impl_count_below(xs: &[u32], limit: u32) -> usize {
+///             xs.iter().filter(|&&x| x < limit).count()
+///         }
 ///     }
-///     unsafe { _impl_count_below(xs, limit) }
+///     unsafe { __Impl_count_below__::_impl_count_below(xs, limit) }
 /// }
 /// ```
 ///
 /// Generic parameters, where clauses and `_` parameters are forwarded (a `_`
-/// becomes `__arg_N__` in the outer function).
+/// becomes `__arg_N__` in the outer function). The inner function is an
+/// associated function of a local type, so no name in the body can reach it
+/// by accident: a function of yours called `_impl_count_below` is still
+/// what the body calls by that name. A raw name (`fn r#type`) gives the
+/// inner name without `r#` (`_impl_type`).
 ///
 /// # On an impl block
 ///
@@ -428,7 +439,10 @@ pub fn unsafe_target_feature(args: TokenStream, item: TokenStream) -> TokenStrea
 /// `std::arch::is_aarch64_feature_detected!` (AArch64) detects them; the
 /// choice is made on the first call and cached, and folds away entirely
 /// when the build enables the last entry's features
-/// (`-C target-cpu=native`). An `unsafe fn` gets an `unsafe fn` dispatcher.
+/// (`-C target-cpu=native`). An `unsafe fn` gets an `unsafe fn` dispatcher,
+/// with its ABI and `async`, but not `const` (it detects the CPU at run
+/// time); a parameter pattern other than an identifier is bound as
+/// `__arg_N__` there.
 ///
 /// ```
 /// #[cfg(target_arch = "x86_64")]
@@ -470,9 +484,8 @@ pub fn unsafe_target_feature(args: TokenStream, item: TokenStream) -> TokenStrea
 /// - A malformed list: "expected string literal", "expected `,`",
 ///   "expected parentheses".
 /// - A feature string that does not make an identifier, such as `"sse4.1"`:
-///   the macro call fails with the message
-///   `` `"simd_sse4.1"` is not a valid identifier ``. Write that copy by
-///   hand, as a module under `#[unsafe_target_feature("sse4.1")]`.
+///   `` `"simd_sse4.1"` is not a valid identifier ``, on the string. Write
+///   that copy by hand, as a module under `#[unsafe_target_feature("sse4.1")]`.
 /// - A malformed marker (`#[for_target_feature(avx2)]`) refuses every copy.
 ///
 /// ```compile_fail

@@ -58,6 +58,30 @@ pub mod simd {
         *p + LANES as u32
     }
 
+    /// # Safety
+    /// None beyond the features; the forwarder is not `const`.
+    pub const unsafe fn lanes_now() -> usize {
+        LANES
+    }
+
+    /// # Safety
+    /// None beyond the features.
+    pub unsafe fn sum_pair((a, b): (u32, u32), _: u32) -> u32 {
+        a + b + LANES as u32
+    }
+
+    /// # Safety
+    /// None beyond the features.
+    pub unsafe extern "C" fn for_c(x: u32) -> u32 {
+        x + LANES as u32
+    }
+
+    /// # Safety
+    /// None beyond the features.
+    pub async unsafe fn later(x: u32) -> u32 {
+        x
+    }
+
     pub(crate) fn twice(x: u32) -> u32 {
         helper(x) * 2
     }
@@ -116,6 +140,10 @@ fn check_simd() {
     assert_eq!(simd::add(1, 100, 2), 3);
     let value = 5u32;
     assert_eq!(unsafe { simd::read(&value) }, 5 + expected_lanes() as u32);
+    let lanes = expected_lanes();
+    assert_eq!(unsafe { simd::lanes_now() }, lanes);
+    assert_eq!(unsafe { simd::sum_pair((1, 2), 9) }, 3 + lanes as u32);
+    assert_eq!(unsafe { simd::for_c(1) }, 1 + lanes as u32);
     assert_eq!(simd::twice(4), 8);
     assert_eq!(partly::which(), "ok");
 }

@@ -1,3 +1,4 @@
+// A raw module name gives copy names without `r#`.
 use lunvek::{unsafe_target_feature, unsafe_target_feature_specialize};
 
 #[unsafe_target_feature_specialize("avx2")]

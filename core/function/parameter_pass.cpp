@@ -91,6 +91,11 @@ Status receiver(TokenBuffer& buffer, const FnParam& param, bool in_impl,
 
 }  // namespace
 
+TokenId generated_param_name(TokenBuffer& buffer, std::size_t position,
+                             SpanId span) {
+  return make_ident(buffer, "__arg_" + to_string(position) + "__", span);
+}
+
 Status parameter_pass(TokenBuffer& buffer, const Signature& sig, bool in_impl,
                       ForwardedParams& params) {
   std::size_t position = 0;
@@ -111,8 +116,7 @@ Status parameter_pass(TokenBuffer& buffer, const Signature& sig, bool in_impl,
         // `_` and every other pattern bind nothing the outer function could
         // forward: it binds a name of the parameter's position instead.
         SpanId pattern_span = first_span(buffer, param.pattern);
-        forwarded.name = make_ident(
-            buffer, "__arg_" + to_string(position) + "__", pattern_span);
+        forwarded.name = generated_param_name(buffer, position, pattern_span);
       }
       forwarded.colon = param.colon;
       forwarded.type = param.type;

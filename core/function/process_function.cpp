@@ -14,27 +14,6 @@ SpanId span_at(const TokenBuffer& buffer, TokenId id) {
   return buffer[id].span;
 }
 
-// `const`, then `async` where the compiler compiles a future's body without
-// the features, then a variadic parameter are refused, in that order. An ABI
-// stays on the outer function, whose body calls a Rust inner function.
-Status gate(const TokenBuffer& buffer, const Signature& sig) {
-  if (sig.const_token != no_token) {
-    return ErrorValue::at(span_at(buffer, sig.const_token),
-                          unsupported_message);
-  }
-#ifdef LUNVEK_ASYNC_BODIES_LACK_FEATURES
-  if (sig.async_token != no_token) {
-    return ErrorValue::at(span_at(buffer, sig.async_token),
-                          async_without_features_message);
-  }
-#endif
-  if (!sig.variadic.range.empty()) {
-    return ErrorValue::at(span_at(buffer, sig.variadic.first),
-                          unsupported_message);
-  }
-  return nothing;
-}
-
 // Stable compilers refuse `#[inline(always)]` beside `#[target_feature]`:
 // it becomes `#[inline]`, in its place and with its spans.
 bool print_softened(TokenBuffer& buffer, const Attributes& attrs,
@@ -73,14 +52,35 @@ void pass_through(TokenBuffer& buffer, TokenId feature, const Item& function,
 
 }  // namespace
 
+Result<Treatment> treatment_of(const TokenBuffer& buffer,
+                               const Signature& sig) {
+  if (sig.unsafe_token != no_token) return Treatment::pass_through;
+  if (sig.const_token != no_token) {
+    return ErrorValue::at(span_at(buffer, sig.const_token),
+                          unsupported_message);
+  }
+#ifdef LUNVEK_ASYNC_BODIES_LACK_FEATURES
+  if (sig.async_token != no_token) {
+    return ErrorValue::at(span_at(buffer, sig.async_token),
+                          async_without_features_message);
+  }
+#endif
+  if (!sig.variadic.range.empty()) {
+    return ErrorValue::at(span_at(buffer, sig.variadic.first),
+                          unsupported_message);
+  }
+  return Treatment::rewrite;
+}
+
 Status process_function(TokenBuffer& buffer, TokenId feature, Item function,
                         const ImplContext* impl_context, TokenStream& out) {
   const FnItem& fn = *function.fn;
-  if (fn.sig.unsafe_token != no_token) {
+  Result<Treatment> treatment = treatment_of(buffer, fn.sig);
+  if (!treatment) return treatment.take_error();
+  if (*treatment == Treatment::pass_through) {
     pass_through(buffer, feature, function, out);
     return nothing;
   }
-  if (Status refused = gate(buffer, fn.sig)) return refused;
   // The generated names take the name's text without `r#`: behind their
   // prefixes no keyword needs it.
   String name_text(buffer.text(fn.sig.name));

@@ -2,6 +2,7 @@
 
 #include "base/diagnostics.h"
 #include "function/passes.h"
+#include "function/process_function.h"
 #include "specialize/copy_names.h"
 #include "specialize/feature_table.h"
 #include "specialize/marker_selection.h"
@@ -249,20 +250,48 @@ bool is_visible(TokenBuffer& buffer, const FnItem& fn) {
   return true;
 }
 
-bool copies_rewrite(const Signature& sig) {
-  return sig.const_token == no_token && sig.async_token == no_token &&
-         sig.abi.empty() && sig.variadic.range.empty();
+// What a forwarder to an `unsafe fn` the copies pass through binds: each
+// parameter's identifier, or `__arg_I__` where its pattern has none to
+// forward. False where no call can forward: a receiver, a parameter
+// attribute or a variadic parameter.
+bool pass_through_params(TokenBuffer& buffer, const Signature& sig,
+                         ForwardedParams& params) {
+  if (!sig.variadic.range.empty()) return false;
+  for (std::size_t position = 0; position < sig.params.size(); ++position) {
+    const FnParam& param = sig.params[position];
+    if (param.is_receiver || !param.attrs.empty()) return false;
+    ForwardedParam forwarded;
+    if (param.pattern_kind == PatternKind::ident) {
+      forwarded.name = param.ident;
+    } else {
+      SpanId span = param.pattern.empty()
+                        ? call_site_span
+                        : buffer[buffer.child(param.pattern.begin)].span;
+      forwarded.name = generated_param_name(buffer, position, span);
+    }
+    forwarded.colon = param.colon;
+    forwarded.type = param.type;
+    params.push_back(std::move(forwarded));
+  }
+  return true;
 }
 
 // The forwarding function, or a refusal in its place; nothing for a
-// function that is not dispatched.
+// function that is not dispatched. A function the copies refuse has their
+// errors; every other gets a forwarder, or an error saying why not.
 void emit_forwarder(TokenBuffer& buffer, const Item& function,
                     const CopyNames& names, const Vec<DispatchEntry>& entries,
                     TokenStream& out) {
   const FnItem& fn = *function.fn;
-  if (!is_visible(buffer, fn) || !copies_rewrite(fn.sig)) return;
+  if (!is_visible(buffer, fn)) return;
+  Result<Treatment> treatment = treatment_of(buffer, fn.sig);
+  if (!treatment) return;
   ForwardedParams params;
-  if (parameter_pass(buffer, fn.sig, false, params)) return;
+  if (*treatment == Treatment::pass_through) {
+    if (!pass_through_params(buffer, fn.sig, params)) return;
+  } else if (parameter_pass(buffer, fn.sig, false, params)) {
+    return;
+  }
   SortedAttributes attrs;
   if (attribute_pass(buffer, function.attrs, fn.inner_attrs, attrs)) return;
   if (!attrs.test.never()) return;
@@ -298,15 +327,23 @@ void emit_forwarder(TokenBuffer& buffer, const Item& function,
   append(vis, buffer, fn.vis);
   TokenStream ret;
   append(ret, buffer, fn.sig.ret);
+  // An `async unsafe fn` forwards to the future of the copy it picks; a
+  // `const unsafe fn`'s forwarder is not `const`, as it detects the CPU.
+  TokenStream await;
+  if (fn.sig.async_token != no_token) quote(buffer, await, ". await");
+  TokenStream abi;
+  append(abi, buffer, fn.sig.abi);
   TokenStream arms;
   for (std::size_t k = entries.size(); k-- > 0;) {
-    quote(buffer, arms, "$cfg $k => super::$copy::$name $turbofish ($args),",
+    quote(buffer, arms,
+          "$cfg $k => super::$copy::$name $turbofish ($args) $await,",
           {{"cfg", entry_cfg(buffer, entries[k])},
            {"k", number(buffer, k + 1)},
            {"copy", entries[k].copy_name},
            {"name", fn.sig.name},
            {"turbofish", turbofish},
-           {"args", args}});
+           {"args", args},
+           {"await", await}});
   }
   TokenStream body;
   quote(buffer, body,
@@ -324,13 +361,16 @@ void emit_forwarder(TokenBuffer& buffer, const Item& function,
   }
   quote(buffer, out,
         "#[allow(unused_variables, unused_unsafe)] #[inline]"
-        "$attrs $vis $unsafe fn $name $generics ($forwarding) $ret $where {"
+        "$attrs $vis $async $unsafe $abi fn $name $generics ($forwarding)"
+        "    $ret $where {"
         "  $inner_attrs"
         "  $body"
         "}",
         {{"attrs", attrs.kept_outer},
          {"vis", vis},
+         {"async", fn.sig.async_token},
          {"unsafe", fn.sig.unsafe_token},
+         {"abi", abi},
          {"name", fn.sig.name},
          {"generics", generics},
          {"forwarding", forwarding},
