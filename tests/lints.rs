@@ -221,8 +221,101 @@ pub fn double(x: u32) -> u32 {
     x * 2
 }
 ";
-    let dir = work_dir("doc_link");
-    let file = dir.join("doc_link.rs");
+    let doc = document("doc_link", source);
+    let page = fs::read_to_string(doc.join("doc_link/fn.double.html")).unwrap();
+    let link = "doc_link.rs.html#";
+    let at = page
+        .find(link)
+        .expect("no source link on the function's page")
+        + link.len();
+    let lines: String = page[at..]
+        .chars()
+        .take_while(|c| c.is_ascii_digit() || *c == '-')
+        .collect();
+    assert_eq!(lines, "5-7", "the source link names lines {}", lines);
+}
+
+#[test]
+fn caller_lints_fire_at_the_caller() {
+    let source = "\
+#![warn(unused_must_use, deprecated)]
+#[lunvek::unsafe_target_feature(\"sse2\")]
+#[must_use]
+pub fn value() -> u32 { 1 }
+#[lunvek::unsafe_target_feature(\"sse2\")]
+#[deprecated(note = \"old\")]
+pub fn old() {}
+pub struct Gauge;
+#[lunvek::unsafe_target_feature(\"sse2\")]
+impl Gauge {
+    #[must_use = \"read it\"]
+    pub fn read(&self) -> u32 { 2 }
+}
+pub fn caller() {
+    value();
+    old();
+    Gauge.read();
+}
+";
+    let output = compile("caller_lints", source);
+    assert_eq!(
+        warnings(&output),
+        vec![
+            ("unused_must_use".to_string(), 15),
+            ("deprecated".to_string(), 16),
+            ("unused_must_use".to_string(), 17),
+        ],
+        "expected the lints at the calls:\n{}",
+        String::from_utf8_lossy(&output.stderr)
+    );
+}
+
+#[test]
+fn expected_lints_are_fulfilled_by_the_body() {
+    let source = "\
+#[lunvek::unsafe_target_feature(\"sse2\")]
+#[expect(unused_variables)]
+pub fn quiet() {
+    let unused = 1;
+}
+#[lunvek::unsafe_target_feature(\"sse2\")]
+#[expect(unused_variables)]
+pub fn noisy() -> u32 {
+    1
+}
+";
+    let output = compile("expected_lints", source);
+    assert_eq!(
+        warnings(&output),
+        vec![("unfulfilled_lint_expectations".to_string(), 7)],
+        "expected only the unfulfilled expectation:\n{}",
+        String::from_utf8_lossy(&output.stderr)
+    );
+}
+
+#[test]
+fn doc_hidden_hides_the_rewritten_function() {
+    let source = "\
+//! A crate.
+
+/// Shown.
+#[lunvek::unsafe_target_feature(\"sse2\")]
+pub fn shown() {}
+
+/// Hidden.
+#[lunvek::unsafe_target_feature(\"sse2\")]
+#[doc(hidden)]
+pub fn hidden() {}
+";
+    let doc = document("doc_hidden", source);
+    assert!(doc.join("doc_hidden/fn.shown.html").exists());
+    assert!(!doc.join("doc_hidden/fn.hidden.html").exists());
+}
+
+/// Documents `source` as the library `name`; the folder of its pages.
+fn document(name: &str, source: &str) -> PathBuf {
+    let dir = work_dir(name);
+    let file = dir.join(format!("{}.rs", name));
     fs::write(&file, source).unwrap();
     let output = Command::new(env::var("RUSTDOC").unwrap_or_else(|_| "rustdoc".to_string()))
         .args(&["--edition", "2021", "--crate-type", "lib", "--extern"])
@@ -237,17 +330,7 @@ pub fn double(x: u32) -> u32 {
         "rustdoc failed:\n{}",
         String::from_utf8_lossy(&output.stderr)
     );
-    let page = fs::read_to_string(dir.join("doc/doc_link/fn.double.html")).unwrap();
-    let link = "doc_link.rs.html#";
-    let at = page
-        .find(link)
-        .expect("no source link on the function's page")
-        + link.len();
-    let lines: String = page[at..]
-        .chars()
-        .take_while(|c| c.is_ascii_digit() || *c == '-')
-        .collect();
-    assert_eq!(lines, "5-7", "the source link names lines {}", lines);
+    dir.join("doc")
 }
 
 /// Builds `source` as a library with JSON diagnostics.
@@ -271,6 +354,17 @@ fn compile(name: &str, source: &str) -> Output {
         .arg(&file)
         .output()
         .expect("cannot run rustc")
+}
+
+/// The warnings' lint names and primary lines, by line.
+fn warnings(output: &Output) -> Vec<(String, u64)> {
+    let mut found: Vec<(String, u64)> = diagnostics(&String::from_utf8_lossy(&output.stderr))
+        .into_iter()
+        .filter(|d| d.level == "warning" && !d.code.is_empty())
+        .map(|d| (d.code, d.line))
+        .collect();
+    found.sort_by_key(|(_, line)| *line);
+    found
 }
 
 /// The errors' lint names (or codes) and primary lines, in order.
