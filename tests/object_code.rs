@@ -4,8 +4,9 @@
 //! helper is inlined into its kernel; the attributes that go on the inner
 //! function (an added `target_feature`, `inline(never)`, `cold`) shape its
 //! code. Where the target is not x86_64 or `objdump` is missing the checks
-//! cannot run: they then say SKIPPED in the test output, and a missing `objdump` fails them under CI (`CI=true`),
-//! whose machine is set up to have it.
+//! cannot run: they then say SKIPPED in the test output, and a missing
+//! `objdump` fails them under CI (`CI=true`), whose machine is set up to
+//! have it.
 
 mod built;
 mod skip;
