@@ -7,9 +7,12 @@
 //!   and every lint the twin gets must be reported on the same line of the
 //!   attributed crate, as often, and none added. The exceptions are the
 //!   rewrite's by nature: `missing_const_for_fn` (the outer function calls a
-//!   target-feature function, which no `const fn` can) and
-//!   `missing_panics_doc` (the panicking body is the inner function's) are
-//!   lost; `assign_op_pattern` fires on `*self = *self + rhs` in an
+//!   target-feature function, which no `const fn` can),
+//!   `missing_panics_doc` (the panicking body is the inner function's),
+//!   `missing_inline_in_public_items` (the outer function is inlined
+//!   always), and `boxed_local` and `unused_async` (the outer function
+//!   passes the box on and awaits the inner one, a method of a local trait
+//!   impl, which these lints leave alone) are lost; `assign_op_pattern` fires on `*self = *self + rhs` in an
 //!   `AddAssign` body, which now stands in the local impl (the line says
 //!   `// known limit: LINT`); and `unsafe_code` fires once per rewritten
 //!   function at the attribute that rewrote it, as many times as the line's
@@ -30,9 +33,11 @@ use std::fs;
 use std::path::{Path, PathBuf};
 use std::process::{Command, Output};
 
-/// What both crates are linted with: the default and pedantic groups, the
-/// nursery lints that look at impls and signatures, and the compiler's
-/// allowed-by-default lints that rewritten functions used to escape.
+/// What both crates are linted with: the default, pedantic and restriction
+/// groups, the nursery lints that look at impls and signatures, and the
+/// compiler's allowed-by-default lints that rewritten functions used to
+/// escape; `tests/lint-parity/clippy.toml` has the doc lints look at private
+/// items too, as the generated ones are.
 const LINT_FLAGS: &[&str] = &[
     "-W",
     "clippy::all",
@@ -52,9 +57,17 @@ const LINT_FLAGS: &[&str] = &[
     "missing_docs",
     "-W",
     "unsafe_code",
+    "-W",
+    "clippy::restriction",
 ];
 
-const LOST_BY_NATURE: &[&str] = &["clippy::missing_const_for_fn", "clippy::missing_panics_doc"];
+const LOST_BY_NATURE: &[&str] = &[
+    "clippy::missing_const_for_fn",
+    "clippy::missing_panics_doc",
+    "clippy::missing_inline_in_public_items",
+    "clippy::boxed_local",
+    "clippy::unused_async",
+];
 
 /// Kinds the twin must get, so that the comparison is never vacuous.
 const EXPECTED_IN_TWIN: &[&str] = &[
@@ -68,6 +81,10 @@ const EXPECTED_IN_TWIN: &[&str] = &[
     "clippy::redundant_pub_crate",
     "clippy::trivially_copy_pass_by_ref",
     "clippy::missing_panics_doc",
+    "clippy::missing_safety_doc",
+    "clippy::implicit_return",
+    "clippy::missing_inline_in_public_items",
+    "clippy::boxed_local",
 ];
 
 /// How often each lint (by name) fires on each line.
@@ -387,6 +404,7 @@ fn clippy_lints(file: &Path) -> LintCounts {
     let output = Command::new(&driver)
         .env_remove("CARGO_PKG_RUST_VERSION")
         .env_remove("CARGO_MANIFEST_DIR")
+        .env("CLIPPY_CONF_DIR", file.parent().unwrap())
         .args(&[
             "--edition",
             "2021",

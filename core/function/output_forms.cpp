@@ -44,12 +44,22 @@ struct Head {
   TokenStream outer_inline;
   TokenStream abi;    // the outer function's; the inner one is a Rust fn
   TokenStream await;  // `.await` after the call, for an `async fn`
+  // The inner function's `async`, which starts it and so takes the span of
+  // its `unsafe` (see inner_unsafe); the local trait's, from the template.
+  TokenId inner_async = no_token;
+  TokenStream declared_async;
 };
 
 // The outer function is inlined into every caller, unless it is exported
-// (then under the predicates that do not export it).
-void print_outer_inline(TokenBuffer& buffer, const AttributeReach& exported,
-                        TokenStream& out) {
+// (then under the predicates that do not export it). An `async fn`'s outer
+// function only builds its future, which `inline` lets callers inline;
+// `inline(always)` there would say more than it does.
+void print_outer_inline(TokenBuffer& buffer, const FnItem& fn,
+                        const AttributeReach& exported, TokenStream& out) {
+  if (fn.sig.async_token != no_token && exported.never()) {
+    quote(buffer, out, "#[inline]");
+    return;
+  }
   if (exported.never()) {
     quote(buffer, out, "#[inline(always)]");
     return;
@@ -61,7 +71,7 @@ void print_outer_inline(TokenBuffer& buffer, const AttributeReach& exported,
         {{"predicate", predicate}});
 }
 
-Head build_head(TokenBuffer& buffer, const FnItem& fn,
+Head build_head(TokenBuffer& buffer, TokenId feature, const FnItem& fn,
                 const RewriteParts& parts) {
   Head head;
   append(head.vis, buffer, fn.vis);
@@ -87,9 +97,13 @@ Head build_head(TokenBuffer& buffer, const FnItem& fn,
     head.call_args.push_back(p.name);
   });
   if (parts.attrs.inline_marker) quote(buffer, head.inline_marker, "#[inline]");
-  print_outer_inline(buffer, parts.attrs.exported, head.outer_inline);
+  print_outer_inline(buffer, fn, parts.attrs.exported, head.outer_inline);
   append(head.abi, buffer, fn.sig.abi);
-  if (fn.sig.async_token != no_token) quote(buffer, head.await, ". await");
+  if (fn.sig.async_token != no_token) {
+    quote(buffer, head.await, ". await");
+    head.inner_async = buffer.add_ident("async", false, buffer[feature].span);
+    quote(buffer, head.declared_async, "async");
+  }
   return head;
 }
 
@@ -119,6 +133,27 @@ TokenId inner_unsafe(TokenBuffer& buffer, TokenId feature) {
   return buffer.add_ident("unsafe", false, buffer[feature].span);
 }
 
+// The inner function's documentation, which no one reads but the lints that
+// ask an `unsafe fn` (and a function whose body may panic or fail) for its
+// sections: those of the user's function are the outer function's.
+constexpr Text inner_docs =
+    "# Safety\n\nThe CPU has the features the caller promised.\n\n# "
+    "Panics\n\n# Errors\n\nAs the outer function.";
+
+// `#[doc = "..."]` with the inner docs, on `span`: the lints read only the
+// docs that do not come from a macro.
+void inner_doc_attribute(TokenBuffer& buffer, SpanId span, TokenStream& out) {
+  TokenId contents[] = {
+      buffer.add_ident("doc", false, span),
+      buffer.add_punct('=', Spacing::alone, span),
+      make_string_literal(buffer, inner_docs, span),
+  };
+  TokenId bracket = buffer.add_group(Delimiter::bracket, span, span, span);
+  buffer.set_children(bracket, contents);
+  out.push_back(buffer.add_punct('#', Spacing::alone, span));
+  out.push_back(bracket);
+}
+
 // `#[target_feature(enable = ..)] unsafe fn _impl_NAME(..) BODY`, the same
 // in both forms. The body is a safe function's, so its unsafe operations
 // need `unsafe` blocks as in one. The lint that asks for them is forbidden
@@ -128,12 +163,13 @@ TokenId inner_unsafe(TokenBuffer& buffer, TokenId feature) {
 void emit_inner_function(TokenBuffer& buffer, TokenId feature, const FnItem& fn,
                          const RewriteParts& parts, const Head& head,
                          TokenStream& out) {
+  inner_doc_attribute(buffer, buffer[feature].span, out);
   quote(buffer, out,
         "#[target_feature(enable = $feature)] $inline"
         " #[forbid(unsafe_op_in_unsafe_fn)] $attrs"
         " $async $unsafe fn $inner $generics ( $declared ) $ret $where $body",
         {{"feature", feature},
-         {"async", fn.sig.async_token},
+         {"async", head.inner_async},
          {"inline", head.inline_marker},
          {"attrs", parts.attrs.inner_fn},
          {"inner", parts.inner_name},
@@ -173,7 +209,7 @@ void emit_outer_function(TokenBuffer& buffer, const FnItem& fn,
 
 void emit_free_form(TokenBuffer& buffer, TokenId feature, const FnItem& fn,
                     const RewriteParts& parts, TokenStream& out) {
-  Head head = build_head(buffer, fn, parts);
+  Head head = build_head(buffer, feature, fn, parts);
   TokenStream test_guard;
   const AttributeReach& test = parts.attrs.test;
   if (test.always) {
@@ -204,7 +240,7 @@ void emit_free_form(TokenBuffer& buffer, TokenId feature, const FnItem& fn,
         "$inner_attrs"
         " #[allow(non_camel_case_types)] struct $local;"
         " impl $local { $inner_fn }"
-        " unsafe { $call } $await",
+        " return unsafe { $call } $await;",
         {{"inner_attrs", parts.attrs.kept_inner},
          {"await", head.await},
          {"local", parts.local_name},
@@ -216,7 +252,7 @@ void emit_free_form(TokenBuffer& buffer, TokenId feature, const FnItem& fn,
 void emit_method_form(TokenBuffer& buffer, TokenId feature, const FnItem& fn,
                       const ImplContext& impl_context,
                       const RewriteParts& parts, TokenStream& out) {
-  Head head = build_head(buffer, fn, parts);
+  Head head = build_head(buffer, feature, fn, parts);
   TokenStream impl_decl_generics;
   TokenStream impl_use_generics;
   TokenStream impl_where;
@@ -272,9 +308,9 @@ void emit_method_form(TokenBuffer& buffer, TokenId feature, const FnItem& fn,
         " }"
         " $impl $impl_generics $trait $impl_args for $self_type $impl_where"
         "     $impl_body"
-        " unsafe { $call } $await",
+        " return unsafe { $call } $await;",
         {{"inner_attrs", parts.attrs.kept_inner},
-         {"async", fn.sig.async_token},
+         {"async", head.declared_async},
          {"await", head.await},
          {"trait", parts.local_name},
          {"impl_generics", impl_decl_generics},
