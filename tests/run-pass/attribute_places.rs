@@ -100,6 +100,12 @@ fn inner_attributes(x: u32) -> u32 {
     x + 2
 }
 
+/// The line it is called on.
+#[track_caller]
+fn here() -> u32 {
+    panic::Location::caller().line()
+}
+
 fn panic_line(call: impl FnOnce() -> u32 + panic::UnwindSafe) -> u32 {
     PANIC_LINE.store(0, Ordering::SeqCst);
     assert!(panic::catch_unwind(call).is_err());
@@ -112,11 +118,11 @@ fn main() {
         PANIC_LINE.store(line, Ordering::SeqCst);
     }));
     assert_eq!(checked_half(4), 2);
-    assert_eq!(panic_line(|| checked_half(3)), line!());
+    assert_eq!(panic_line(|| checked_half(3)), here());
     assert_eq!(Halver.half(8), 4);
-    assert_eq!(panic_line(|| Halver.half(5)), line!());
+    assert_eq!(panic_line(|| Halver.half(5)), here());
     assert_eq!(listed::checked_third(9), 3);
-    assert_eq!(panic_line(|| listed::checked_third(10)), line!());
+    assert_eq!(panic_line(|| listed::checked_third(10)), here());
     let _ = panic::take_hook();
 
     // The symbols are the safe functions: calling them by name runs them.

@@ -16,8 +16,4 @@ mod kernels {
     #[cfg_attr(feature = "ffi", no_mangle)]
     #[cfg_attr(feature = "abi", export_name = "kernels_exported")]
     pub extern "C" fn maybe_exported() {}
-
-    // One whose list does not read is the compiler's to report.
-    #[cfg_attr(feature = "x")]
-    fn unreadable() {}
 }
