@@ -277,8 +277,9 @@ bool pass_through_params(TokenBuffer& buffer, const Signature& sig,
 }
 
 // The forwarding function, or a refusal in its place; nothing for a
-// function that is not dispatched. A function the copies refuse has their
-// errors; every other gets a forwarder, or an error saying why not.
+// function that is not dispatched: one the copies refuse (their errors
+// stand), and an `unsafe fn` that no call can forward or that has an
+// attribute the rewrite would refuse.
 void emit_forwarder(TokenBuffer& buffer, const Item& function,
                     const CopyNames& names, const Vec<DispatchEntry>& entries,
                     TokenStream& out) {
