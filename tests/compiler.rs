@@ -26,9 +26,11 @@
 //! - A case whose first line starts with `// pending:` is known to fail until
 //!   the behaviour it names lands: its failure is listed but does not fail the
 //!   test, and the test fails once it passes, so the marker gets removed.
-//! - `tests/async-fn/futures.rs` is a run-pass program on compilers that
+//! - The tests named `by_compiler_...` expect what the compiler they run on
+//!   has: `tests/async-fn/futures.rs` is a run-pass program on compilers that
 //!   build an `async fn`'s future with the features, and gives the
-//!   attribute's refusal at each `async` on older ones.
+//!   attribute's refusal at each `async` on older ones; `#[expect]` stays
+//!   the compiler's error on one that does not have it.
 //! - `tests/test-harness/attributes.rs` is built as a test harness and run:
 //!   the attributes of its tests keep their meaning.
 //! - `tests/client/` is a crate that depends on this one by path; it must
@@ -83,7 +85,7 @@ fn compile_fail_edition_2024() {
 const ASYNC_WITH_FEATURES: u32 = 86;
 
 #[test]
-fn async_fn_rewritten_where_the_compiler_gives_its_body_the_features() {
+fn by_compiler_async_fn_rewritten_where_its_body_gets_the_features() {
     let path = source_dir().join("tests/async-fn/futures.rs");
     let case = Case {
         name: "async_futures".to_string(),
@@ -128,6 +130,56 @@ fn async_fn_rewritten_where_the_compiler_gives_its_body_the_features() {
         vec![at("async fn sum"), at("async fn times")],
         "expected the refusal at each `async` on 1.{}:\n{}",
         minor,
+        String::from_utf8_lossy(&output.stderr)
+    );
+}
+
+/// The first compiler with `#[expect]`.
+const EXPECT_LINT_LEVEL: u32 = 81;
+
+#[test]
+fn by_compiler_an_attribute_it_rejects_on_a_plain_function_stays_an_error() {
+    let source = "\
+#[lunvek::unsafe_target_feature(\"sse2\")]
+#[expect(unused_variables)]
+pub fn quiet() {
+    let unused = 1;
+}
+";
+    let dir = work_dir("rejected-attribute");
+    let path = dir.join("rejected_attribute.rs");
+    fs::write(&path, source).unwrap();
+    let case = Case {
+        name: "rejected_attribute".to_string(),
+        path,
+        pending: None,
+        edition: "2021",
+    };
+    let output = rustc(&case, "lib")
+        .arg("--emit=metadata")
+        .arg("--error-format=json")
+        .arg("-o")
+        .arg(dir.join("librejected_attribute.rmeta"))
+        .output()
+        .expect("cannot run rustc");
+    let errors = compiler_errors(&String::from_utf8_lossy(&output.stderr)).unwrap();
+    let lines: Vec<u64> = errors.iter().map(|e| e.line).collect();
+    let minor = rustc_minor();
+    let expected = if minor >= EXPECT_LINT_LEVEL {
+        vec![]
+    } else {
+        vec![2]
+    };
+    assert_eq!(
+        lines,
+        expected,
+        "on 1.{} `#[expect]` is {}:\n{}",
+        minor,
+        if expected.is_empty() {
+            "accepted"
+        } else {
+            "the compiler's error, where it stands"
+        },
         String::from_utf8_lossy(&output.stderr)
     );
 }

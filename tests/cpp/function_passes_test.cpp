@@ -191,6 +191,9 @@ TEST(AttributePass, KeepsMarksAndRefuses) {
       {"fn f() { #![cfg_attr(a, allow(x), cold)] }",
        "outer: ; inner: # ! [cfg_attr (a , allow (x))]; inner fn: # "
        "[cfg_attr (a , cold)]"},
+      {"#[cfg_attr(a, doc = \"x\", cold,)] fn f() {}",
+       "outer: # [cfg_attr (a , doc = \"x\")]; inner: ; inner fn: # "
+       "[cfg_attr (a , cold)]"},
       // One whose list does not read is the compiler's to report.
       {"#[cfg_attr(a)] fn f() {}", "outer: # [cfg_attr (a)]; inner: "},
       // Everything else is refused at its `#` (inside a `cfg_attr`, at its
