@@ -381,9 +381,9 @@ def inner_fn(fn: Function, feature: str) -> str:
 
 
 def expanded_free(fn: Function, feature: str) -> str:
-    local = f"__Impl_{fn.name}__"
+    local = "__LunvekInner__"
     local_items = (
-        f"#[allow(non_camel_case_types)]\nstruct {local};\n"
+        f"struct {local};\n"
         f"impl {local} {{\n{inner_fn(fn, feature)}\n}}"
     )
     call = (

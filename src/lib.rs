@@ -182,9 +182,8 @@ use proc_macro::TokenStream;
 /// ```
 /// #[inline(always)]
 /// fn count_below(xs: &[u32], limit: u32) -> usize {
-///     #[allow(non_camel_case_types)]
-///     struct __Impl_count_below__;
-///     impl __Impl_count_below__ {
+///     struct __LunvekInner__;
+///     impl __LunvekInner__ {
 ///         #[doc = "# Safety\n\nThe CPU has the features the caller promised.\n\n# Panics\n\n# Errors\n\nAs the outer function."]
 ///         #[target_feature(enable = "avx2")]
 ///         #[forbid(unsafe_op_in_unsafe_fn)]
@@ -192,7 +191,7 @@ use proc_macro::TokenStream;
 ///             xs.iter().filter(|&&x| x < limit).count()
 ///         }
 ///     }
-///     return unsafe { __Impl_count_below__::_impl_count_below(xs, limit) };
+///     return unsafe { __LunvekInner__::_impl_count_below(xs, limit) };
 /// }
 /// ```
 ///
@@ -240,7 +239,11 @@ use proc_macro::TokenStream;
 /// and its local impl defines them as the impl block does. One whose
 /// signature names a supertrait's type (`Self::Item` in a
 /// `DoubleEndedIterator` impl) gets the implemented trait as its local
-/// trait's supertrait instead. `default` and
+/// trait's supertrait instead. A trait named by a path
+/// (`impl fmt::Write for Buf`) is imported into each method, so the body
+/// reaches its provided methods and constants (`self.write_fmt(..)`,
+/// `Self::K`). In an impl without generic parameters a constant in a
+/// signature's array length (`[u8; Self::N]`) works too. `default` and
 /// `unsafe` impl blocks and `default` methods are refused.
 ///
 /// # On a module
@@ -276,6 +279,18 @@ use proc_macro::TokenStream;
 ///     }
 /// }
 /// ```
+///
+/// Annotated modules may nest, under the attribute's name or a renamed
+/// import: each function is wrapped once, its inner function carrying every
+/// list. The outer rewrite marks what it emits with
+/// `#[cfg_attr(any(), __lunvek_rewritten__)]`, which the compiler drops.
+/// Items a `macro_rules!` macro writes back as `$item` are rewritten too.
+///
+/// **Functions that a macro invocation inside the module produces are not
+/// rewritten.** The attribute sees the module before the macros in it
+/// expand, so `my_kernels!();` in an annotated module yields its functions
+/// as the macro writes them, without the features. Put the attribute in
+/// the macro's expansion, on the functions (or the module) it produces.
 ///
 /// # `unsafe fn`
 ///
@@ -465,7 +480,10 @@ pub fn unsafe_target_feature(args: TokenStream, item: TokenStream) -> TokenStrea
 /// (`-C target-cpu=native`). An `unsafe fn` gets an `unsafe fn` dispatcher,
 /// with its ABI and `async`, but not `const` (it detects the CPU at run
 /// time); a parameter pattern other than an identifier is bound as
-/// `__arg_N__` there.
+/// `__arg_N__` there. A `use` of an item the module defines
+/// (`use self::consts::K;`) reaches it in the first copy the build has, and
+/// is at most `pub(crate)` there; one of an item private to the module is
+/// left out of the dispatcher.
 ///
 /// ```
 /// #[cfg(target_arch = "x86_64")]

@@ -9,8 +9,9 @@ namespace lunvek {
 
 // `impl` is an item of kind impl. A method's refusal is rendered in the
 // method's place; a refusal of the whole block is returned with nothing
-// appended.
+// appended. The methods of an impl block `in_module` (one that stands in a
+// module being rewritten) are marked as rewritten.
 [[nodiscard]] Status process_impl(TokenBuffer& buffer, TokenId feature,
-                                  Item impl, TokenStream& out);
+                                  Item impl, bool in_module, TokenStream& out);
 
 }  // namespace lunvek

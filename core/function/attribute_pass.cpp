@@ -1,5 +1,6 @@
 #include "base/messages.h"
 #include "function/passes.h"
+#include "function/rewritten_marker.h"
 #include "syntax/cfg_attr.h"
 #include "syntax/path_match.h"
 #include "tokens/quote.h"
@@ -188,6 +189,7 @@ Status place(TokenBuffer& buffer, const Attribute& written,
 Status sort_into(TokenBuffer& buffer, const Attributes& attrs,
                  SortedAttributes& sorted) {
   for (const Attribute& attr : attrs) {
+    if (is_rewritten_marker(buffer, attr)) continue;
     for (const ConditionalAttribute& attribute :
          conditional_attributes(buffer, attr)) {
       if (Status refused = place(buffer, attr, attribute, sorted)) {

@@ -2,6 +2,7 @@
 
 #include "function/local_assoc_types.h"
 #include "function/self_in_trait.h"
+#include "function/trait_in_scope.h"
 #include "syntax/print.h"
 #include "tokens/quote.h"
 
@@ -238,7 +239,7 @@ void emit_free_form(TokenBuffer& buffer, TokenId feature, const FnItem& fn,
   TokenStream body;
   quote(buffer, body,
         "$inner_attrs"
-        " #[allow(non_camel_case_types)] struct $local;"
+        " struct $local;"
         " impl $local { $inner_fn }"
         " return unsafe { $call } $await;",
         {{"inner_attrs", parts.attrs.kept_inner},
@@ -264,11 +265,12 @@ void emit_method_form(TokenBuffer& buffer, TokenId feature, const FnItem& fn,
   LocalAssocTypes local = local_assoc_types(buffer, fn, impl_context);
 
   // The trait's declaration, with nested `Self` spelled as the self type.
+  SelfInTrait self{impl_context.self_type,
+                   impl_context.generics.params.empty()};
   TokenStream trait_generics;
-  replace_self(buffer, head.decl_generics, impl_context.self_type,
-               trait_generics);
+  replace_self(buffer, head.decl_generics, self, trait_generics);
   TokenStream trait_where;
-  replace_self(buffer, head.where, impl_context.self_type, trait_where);
+  replace_self(buffer, head.where, self, trait_where);
   TokenStream trait_params;
   join(buffer, parts.params, trait_params, [&](const ForwardedParam& p) {
     append_ids(trait_params, p.attrs);
@@ -278,13 +280,12 @@ void emit_method_form(TokenBuffer& buffer, TokenId feature, const FnItem& fn,
     }
     trait_params.push_back(p.name);
     trait_params.push_back(p.colon);
-    declaration_type(buffer, p.type, impl_context.self_type, trait_params);
+    declaration_type(buffer, p.type, self, trait_params);
   });
   TokenStream trait_ret;
   if (!fn.sig.ret.empty()) {
     append(trait_ret, buffer, {fn.sig.ret.begin, fn.sig.ret_type.begin});
-    declaration_type(buffer, fn.sig.ret_type, impl_context.self_type,
-                     trait_ret);
+    declaration_type(buffer, fn.sig.ret_type, self, trait_ret);
   }
 
   TokenStream call;
@@ -295,11 +296,13 @@ void emit_method_form(TokenBuffer& buffer, TokenId feature, const FnItem& fn,
          {"inner", parts.inner_name},
          {"turbofish", head.turbofish},
          {"call_args", head.call_args}});
+  TokenStream trait_use;
+  trait_import(buffer, impl_context.trait_path, trait_use);
   TokenStream impl_body(local.definitions);
   emit_inner_function(buffer, feature, fn, parts, head, impl_body);
   TokenStream body;
   quote(buffer, body,
-        "$inner_attrs"
+        "$inner_attrs $trait_use"
         " #[allow(non_camel_case_types)]"
         " trait $trait $impl_generics $supertrait $impl_where {"
         "   $assoc_declarations"
@@ -312,6 +315,7 @@ void emit_method_form(TokenBuffer& buffer, TokenId feature, const FnItem& fn,
         {{"inner_attrs", parts.attrs.kept_inner},
          {"async", head.declared_async},
          {"await", head.await},
+         {"trait_use", trait_use},
          {"trait", parts.local_name},
          {"impl_generics", impl_decl_generics},
          {"impl_where", impl_where},

@@ -9,14 +9,15 @@ namespace lunvek {
 // What the passes made of one function, and the names the forms declare.
 struct RewriteParts {
   TokenId inner_name = no_token;  // `_impl_NAME`
-  // `__Impl_NAME__`: a method's local trait, a free function's local type.
+  // A method's local trait `__Impl_NAME__`, a free function's local type
+  // `__LunvekInner__`.
   TokenId local_name = no_token;
   ForwardedParams params;
   SortedAttributes attrs;
 };
 
-// `fn NAME(..) { struct __Impl_NAME__; impl __Impl_NAME__ { unsafe fn
-// _impl_NAME(..) BODY } unsafe { __Impl_NAME__::_impl_NAME(..) } }`
+// `fn NAME(..) { struct __LunvekInner__; impl __LunvekInner__ { unsafe fn
+// _impl_NAME(..) BODY } unsafe { __LunvekInner__::_impl_NAME(..) } }`
 void emit_free_form(TokenBuffer& buffer, TokenId feature, const FnItem& fn,
                     const RewriteParts& parts, TokenStream& out);
 

@@ -3,6 +3,7 @@
 #include "base/messages.h"
 #include "function/output_forms.h"
 #include "function/passes.h"
+#include "function/rewritten_marker.h"
 #include "syntax/print.h"
 #include "tokens/quote.h"
 #include "tokens/string.h"
@@ -74,6 +75,7 @@ Result<Treatment> treatment_of(const TokenBuffer& buffer,
 
 Status process_function(TokenBuffer& buffer, TokenId feature, Item function,
                         const ImplContext* impl_context, TokenStream& out) {
+  if (add_to_rewritten(buffer, feature, function, out)) return nothing;
   const FnItem& fn = *function.fn;
   Result<Treatment> treatment = treatment_of(buffer, fn.sig);
   if (!treatment) return treatment.take_error();
@@ -87,8 +89,13 @@ Status process_function(TokenBuffer& buffer, TokenId feature, Item function,
   SpanId name_span = span_at(buffer, fn.sig.name);
   RewriteParts parts;
   parts.inner_name = make_ident(buffer, "_impl_" + name_text, name_span);
+  // A method's local trait is named after it; a free function's local type
+  // lives in the function's own block, so one name serves every function,
+  // and an upper camel case one draws no lint, whatever the crate forbids.
   parts.local_name =
-      make_ident(buffer, "__Impl_" + name_text + "__", name_span);
+      impl_context != nullptr
+          ? make_ident(buffer, "__Impl_" + name_text + "__", name_span)
+          : make_ident(buffer, "__LunvekInner__", name_span);
 
   if (Status refused = parameter_pass(buffer, fn.sig, impl_context != nullptr,
                                       parts.params)) {

@@ -5,6 +5,7 @@
 #include "function/process_function.h"
 #include "specialize/copy_names.h"
 #include "specialize/dispatch_impl.h"
+#include "specialize/dispatch_uses.h"
 #include "specialize/feature_table.h"
 #include "specialize/marker_selection.h"
 #include "syntax/print.h"
@@ -412,9 +413,7 @@ void emit_dispatcher(TokenBuffer& buffer, Item module,
   for (const Item& item : mod.items) {
     if (has_marker(buffer, item)) continue;
     if (item.kind == ItemKind::use) {
-      // The signatures may need them; the dispatcher may not.
-      quote(buffer, contents, "#[allow(unused_imports)]");
-      print_item(buffer, item, contents);
+      emit_dispatcher_use(buffer, item, names, entries, contents);
     } else if (item.kind == ItemKind::function) {
       emit_forwarder(buffer, item, names, entries, functions);
     } else if (entries.size() > 1 && is_shared_impl(buffer, item, names)) {

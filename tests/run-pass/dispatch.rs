@@ -165,8 +165,39 @@ fn check_gone() {
     );
 }
 
+// `use` declarations of the module's own items, which each copy defines:
+// the dispatcher reaches them in a copy, through `self::`, in a group and
+// relative to the module; one of a private module, which only the copies
+// need, is left out; a `pub use` re-exports within the crate.
+#[cfg(any(target_arch = "x86", target_arch = "x86_64"))]
+#[lunvek::unsafe_target_feature_specialize(conditional("avx2", any()), "sse2", "sse3", dispatch)]
+pub mod lanes {
+    pub mod consts {
+        pub const K: usize = 4;
+        pub fn one() -> usize {
+            1
+        }
+    }
+    mod private {
+        pub const P: usize = 2;
+    }
+    pub use self::consts::one;
+    use self::consts::K;
+    use self::{consts::K as K2, private::P};
+    use consts::K as K3;
+
+    pub fn total(x: [u8; K]) -> usize {
+        x.len() + K2 + K3 + P + one()
+    }
+}
+
 fn main() {
     #[cfg(any(target_arch = "x86", target_arch = "x86_64"))]
     check_simd();
     check_gone();
+    #[cfg(any(target_arch = "x86", target_arch = "x86_64"))]
+    {
+        assert_eq!(lanes::total([0; 4]), 4 + 4 + 4 + 2 + 1);
+        assert_eq!(lanes::one(), 1);
+    }
 }

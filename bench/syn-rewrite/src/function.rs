@@ -82,12 +82,12 @@ fn rewrite(
     let Some(context) = context else {
         // An associated function of a local type: no path in the body
         // reaches it unqualified.
+        let local = format_ident!("__LunvekInner__", span = name.span());
         return Ok(quote! {
             #[inline(always)]
             #test_guard
             #(#kept)*
             #vis fn #name #decl (#(#forwarded),*) #ret #where_clause {
-                #[allow(non_camel_case_types)]
                 struct #local;
                 impl #local {
                     #[target_feature(enable = #feature)]

@@ -10,6 +10,10 @@ pub(crate) mod kernels {
     use std::fmt::Debug;
     #[for_target_feature("avx2")]
     use std::arch::x86_64::__m256;
+    // Of the module's own items: reached in the first copy, `pub` no wider
+    // than the crate.
+    use self::nested::not_forwarded;
+    pub use self::{nested::not_forwarded as reexported, private::P};
 
     /// Documented.
     #[inline]
@@ -71,6 +75,9 @@ pub(crate) mod kernels {
 
     pub mod nested {
         pub fn not_forwarded() {}
+    }
+    mod private {
+        pub const P: u8 = 1;
     }
 }
 
