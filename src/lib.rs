@@ -91,10 +91,12 @@
 //!
 //! A rewritten function keeps `#[cfg(...)]`, `#[allow(...)]`,
 //! `#[deny(...)]`, `#[rustfmt::skip]` and its doc comments. `#[inline]` and
-//! `#[inline(always)]` become `#[inline]` on the inner function. `#[test]`
-//! stays, and on a free function it also gets
-//! `#[cfg(target_feature = "...")]`, so the test is compiled only when the
-//! whole build has the features. Parameters must be plain names or `_`.
+//! `#[inline(always)]` become `#[inline]` on the inner function. A
+//! `#[test]` (written after the attribute, which must come first) always
+//! exists and checks the CPU when it runs: without every feature it prints
+//! the missing ones and returns as passed, while a `#[should_panic]` test
+//! fails there, since its body cannot run. `#[should_panic]` and `#[ignore]`
+//! stay on the test. Parameters must be plain names or `_`.
 //! Anything else is refused with the compile error
 //! "unsupported by #[unsafe_target_feature(...)]": `const`, `async` and
 //! `extern` functions, other attributes, patterns in parameters, typed
@@ -113,13 +115,8 @@
 //!   `<Self as Iterator>::Item`.
 //! - In edition 2021 a method returning `impl Trait` must name the lifetimes
 //!   it captures (`+ '_`); `impl Trait` in a method needs Rust 1.75 or later.
-//! - Write feature lists without spaces (`"avx2,fma"`): the string goes
-//!   verbatim into `#[target_feature(enable = ...)]`.
 //! - `for_target_feature` markers are recognised only on the items directly
 //!   inside the specialised module, not inside a module nested in it.
-//! - A specialised module's name is built from the features, so a feature
-//!   whose name holds `.` (`"sse4.1"`) cannot be specialised: put
-//!   `#[unsafe_target_feature("sse4.1")]` on a module of your own instead.
 //!
 //! The README of the repository has the full tables, every refusal with its
 //! remedy, and `lunvek-expand`, which shows what the attributes expand to.
@@ -143,8 +140,9 @@ use proc_macro::TokenStream;
 /// module with extra target features, behind safe signatures.
 ///
 /// The argument is one string literal: a feature, or several separated by
-/// commas without spaces (`"avx2"`, `"avx2,fma"`). It is passed verbatim to
-/// `#[target_feature(enable = ...)]`; the compiler checks the names.
+/// commas (`"avx2"`, `"avx2,fma"`, `"avx2, fma"`; spaces around a name are
+/// no part of it, and an empty name is an error). The names go to
+/// `#[target_feature(enable = ...)]`, and the compiler checks them.
 ///
 /// **Safety contract**: each rewritten function is safe to call in the type
 /// system, but calling it on a CPU without the features is undefined
@@ -330,8 +328,7 @@ use proc_macro::TokenStream;
 /// `#[doc(...)]`, the lint levels (`allow`, `warn`, `deny`, `forbid`,
 /// `expect`, which reach the body), `#[must_use]`, `#[deprecated]`,
 /// `#[cfg(...)]`, `#[rustfmt::skip]`, and `#[test]` with `#[should_panic]`
-/// and `#[ignore]` (a free function's test is also guarded by
-/// `#[cfg(target_feature = ...)]`). How the body's code is generated goes on
+/// and `#[ignore]` (see below). How the body's code is generated goes on
 /// the inner function: `#[inline]` and `#[inline(always)]` (as `#[inline]`;
 /// the outer function is `#[inline(always)]`), `#[inline(never)]`, `#[cold]`
 /// and `#[target_feature(enable = ...)]`, which adds to the attribute's
@@ -370,6 +367,17 @@ use proc_macro::TokenStream;
 /// fn f(#[inline] x: u8) {} // refused: not an attribute a parameter takes
 /// ```
 ///
+/// # Tests
+///
+/// A `#[test]` under the attribute always exists and checks the CPU when it
+/// runs: with every feature it runs the body; without, it prints
+/// "test `NAME` skipped: this CPU lacks avx2, fma" (see it with
+/// `cargo test -- --nocapture`) and returns as passed, `Ok(())` for a test
+/// returning a `Result`. A `#[should_panic]` test cannot pass that way: on
+/// such a CPU it fails, and its output names the missing features. Write
+/// the attribute before `#[test]`: a `#[test]` above it has made the test
+/// before the attribute runs, so that test runs without the check.
+///
 /// The attribute on a single method with `self` is refused with
 /// "unsupported by #[unsafe_target_feature(...)]; put the attribute on the
 /// outer `impl`", since only the impl block knows the type of `self`:
@@ -398,7 +406,8 @@ pub fn unsafe_target_feature(args: TokenStream, item: TokenStream) -> TokenStrea
 /// `conditional("<features>", <cfg predicate>)` makes an entry whose copy
 /// exists only where the predicate holds. Each copy is named after the module
 /// and the entry's features joined by `_` (`simd` with `"avx2,fma"` becomes
-/// `simd_avx2_fma`), gets `#[cfg(<predicate>)]` for a conditional entry, and
+/// `simd_avx2_fma`; a `.` or `-` becomes `_`, so `"sse4.1"` gives
+/// `simd_sse4_1`), gets `#[cfg(<predicate>)]` for a conditional entry, and
 /// is rewritten as `#[unsafe_target_feature("<features>")]` rewrites a
 /// module. The module itself is not emitted.
 ///
@@ -409,7 +418,10 @@ pub fn unsafe_target_feature(args: TokenStream, item: TokenStream) -> TokenStrea
 ///
 /// Inside the module, an item marked `#[for_target_feature("avx2")]` stays
 /// only in the copies whose features include `avx2`, and loses the marker
-/// there. Several markers on one item must all match. The marker is read
+/// there. One marker may name several copies,
+/// `#[for_target_feature("sse2", "ssse3")]`, and keeps the item in each; a
+/// literal listing several features (`"avx2,fma"`) needs them all. Several
+/// markers on one item must all match. The marker is read
 /// only on items directly inside the specialised module, and it is not an
 /// attribute of its own anywhere else.
 ///
@@ -485,6 +497,14 @@ pub fn unsafe_target_feature(args: TokenStream, item: TokenStream) -> TokenStrea
 /// is at most `pub(crate)` there; one of an item private to the module is
 /// left out of the dispatcher.
 ///
+/// The dispatcher is the public interface: with `dispatch` each copy is at
+/// most `pub(crate)` (and carries `#[allow(dead_code)]`), since its safe
+/// functions are sound only on a CPU the dispatcher checked. Other crates
+/// naming a copy (`dep::simd_avx2::lanes`) get E0603, and see of the module
+/// only the dispatcher's functions and the module's unmarked `use`
+/// declarations; the copies' types and constants are hidden from them, so
+/// define what callers need outside the module.
+///
 /// ```
 /// #[cfg(target_arch = "x86_64")]
 /// #[lunvek::unsafe_target_feature_specialize("sse2", "avx2", dispatch)]
@@ -524,9 +544,11 @@ pub fn unsafe_target_feature(args: TokenStream, item: TokenStream) -> TokenStrea
 /// - On anything but a module: "expected `mod`".
 /// - A malformed list: "expected string literal", "expected `,`",
 ///   "expected parentheses".
-/// - A feature string that does not make an identifier, such as `"sse4.1"`:
-///   `` `"simd_sse4.1"` is not a valid identifier ``, on the string. Write
-///   that copy by hand, as a module under `#[unsafe_target_feature("sse4.1")]`.
+/// - An empty name in a feature list (`"avx2,,fma"`), or two entries whose
+///   copies would share a name (`"sse4.1"` and `"sse4_1"` both give
+///   `simd_sse4_1`): an error on the literal.
+/// - A feature whose name holds a character that is not ASCII:
+///   `` `"simd_…"` is not a valid identifier ``, on the string.
 /// - A malformed marker (`#[for_target_feature(avx2)]`) refuses every copy.
 ///
 /// ```compile_fail

@@ -21,6 +21,30 @@ inline constexpr const char* async_without_features_message =
     "or newer, which compiles the future's body with the target features; "
     "call a rewritten function that is not `async` from it instead";
 
+// A feature list with nothing between two commas, or before or after one.
+inline constexpr const char* empty_feature_name_message =
+    "empty feature name: separate the features by single commas, as in "
+    "\"avx2,fma\"";
+
+// An entry of `unsafe_target_feature_specialize` whose copy would take the
+// name `copy` that an earlier entry's copy has (`"sse4.1"` and `"sse4_1"`).
+inline String duplicate_copy_message(Text copy) {
+  return "an earlier entry already names the copy `" + String(copy) +
+         "`: give each entry features of its own";
+}
+
+// What a test under the attribute prints on a CPU without its features,
+// `{}` standing for the missing ones: a plain test is skipped, a
+// `should_panic` test fails.
+inline String test_skipped_message(Text test) {
+  return "test `" + String(test) + "` skipped: this CPU lacks {}";
+}
+inline String test_cannot_run_message(Text test) {
+  return "test `" + String(test) +
+         "` cannot run: this CPU lacks {}, and a `should_panic` test that "
+         "does not run fails";
+}
+
 // A function of a dispatched module whose signature names `name`, an item
 // every copy defines for itself: no one signature fits all copies.
 inline String dispatch_copy_item_message(Text name) {

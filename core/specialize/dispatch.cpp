@@ -1,12 +1,12 @@
 #include "specialize/dispatch.h"
 
 #include "base/diagnostics.h"
+#include "function/feature_checks.h"
 #include "function/passes.h"
 #include "function/process_function.h"
 #include "specialize/copy_names.h"
 #include "specialize/dispatch_impl.h"
 #include "specialize/dispatch_uses.h"
-#include "specialize/feature_table.h"
 #include "specialize/marker_selection.h"
 #include "syntax/print.h"
 #include "tokens/quote.h"
@@ -22,59 +22,6 @@ TokenId string_lit(TokenBuffer& buffer, Text value,
 TokenId number(TokenBuffer& buffer, std::size_t value) {
   return buffer.add_literal(LiteralKind::integer, to_string(value),
                             call_site_span);
-}
-
-// The `target_arch` predicates of the architectures with stable detection,
-// and the macro that detects a feature on each.
-struct ArchForms {
-  TokenStream x86;      // any(target_arch = "x86", target_arch = "x86_64")
-  TokenStream aarch64;  // target_arch = "aarch64"
-};
-
-ArchForms arch_forms(TokenBuffer& buffer) {
-  ArchForms forms;
-  quote(buffer, forms.x86, "any(target_arch = $x86, target_arch = $x86_64)",
-        {{"x86", string_lit(buffer, "x86")},
-         {"x86_64", string_lit(buffer, "x86_64")}});
-  quote(buffer, forms.aarch64, "target_arch = $aarch64",
-        {{"aarch64", string_lit(buffer, "aarch64")}});
-  return forms;
-}
-
-// Statements that leave `has` true only if the CPU has `feature`: enabled
-// at compile time, or detected at run time under each architecture whose
-// stable macro knows it; anywhere else only the first counts.
-void feature_check(TokenBuffer& buffer, const ArchForms& arches, Text name,
-                   TokenId feature, TokenStream& out) {
-  TokenStream detected_on;
-  auto on = [&](FeatureArch arch, const TokenStream& predicate, Text macro) {
-    if (feature_known(arch, name) != FeatureKnown::detected) return;
-    if (!detected_on.empty()) {
-      detected_on.push_back(buffer.call_site_punct(',', Spacing::alone));
-    }
-    append_ids(detected_on, predicate);
-    TokenStream detect;
-    quote(buffer, detect, macro);
-    quote(buffer, out,
-          "#[cfg($arch)] {"
-          "  has = has && (::core::cfg!(target_feature = $feature)"
-          "      || $detect!($feature));"
-          "}",
-          {{"arch", predicate}, {"feature", feature}, {"detect", detect}});
-  };
-  on(FeatureArch::x86, arches.x86, "::std::is_x86_feature_detected");
-  on(FeatureArch::aarch64, arches.aarch64,
-     "::std::arch::is_aarch64_feature_detected");
-  if (detected_on.empty()) {
-    quote(buffer, out, "has = has && ::core::cfg!(target_feature = $feature);",
-          {{"feature", feature}});
-    return;
-  }
-  quote(buffer, out,
-        "#[cfg(not(any($arches)))] {"
-        "  has = has && ::core::cfg!(target_feature = $feature);"
-        "}",
-        {{"arches", detected_on}, {"feature", feature}});
 }
 
 // `#[cfg(PREDICATE)]` for a conditional entry, nothing for a plain one.
@@ -124,6 +71,8 @@ void fixed_choice(TokenBuffer& buffer, const Vec<DispatchEntry>& entries,
       quote(buffer, test, "::core::cfg!(target_feature = $feature)",
             {{"feature", literals[k][f]}});
     }
+    // An entry that lists no feature runs anywhere.
+    if (literals[k].empty()) quote(buffer, test, "true");
     quote(buffer, steps, "if $test { choice = $k; }",
           {{"test", test}, {"k", number(buffer, k + 1)}});
   }
@@ -157,10 +106,12 @@ void best_choice(TokenBuffer& buffer, const Vec<DispatchEntry>& entries,
 void ladder(TokenBuffer& buffer, const Vec<DispatchEntry>& entries,
             const Vec<TokenStream>& literals, TokenStream& out) {
   ArchForms arches = arch_forms(buffer);
+  TokenStream std;
+  quote(buffer, std, "::std");
   for (std::size_t k = entries.size(); k-- > 0;) {
     TokenStream checks;
     for (std::size_t f = 0; f < literals[k].size(); ++f) {
-      feature_check(buffer, arches, entries[k].features[f], literals[k][f],
+      feature_check(buffer, arches, entries[k].features[f], literals[k][f], std,
                     checks);
     }
     quote(buffer, out,

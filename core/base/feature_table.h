@@ -1,8 +1,8 @@
 // Which architectures know a target feature by name, and on which of them
 // the standard library detects it at run time on the stable compiler. The
-// dispatcher asks this for every feature of every entry: a feature is
-// detected only under the `target_arch` whose macro accepts it, and
-// elsewhere counts only when the build enables it.
+// run-time checks (the dispatcher's and the test guard's) ask this for every
+// feature: a feature is detected only under the `target_arch` whose macro
+// accepts it, and elsewhere counts only when the build enables it.
 #pragma once
 
 #include "tokens/text.h"

@@ -1,0 +1,28 @@
+// Run-time checks of the CPU's features, as the dispatcher and the test
+// guard write them: each feature detected by the stable macro of the
+// architectures that know it, else counted only when the build enables it.
+#pragma once
+
+#include "tokens/text.h"
+#include "tokens/token_buffer.h"
+
+namespace lunvek {
+
+// The `target_arch` predicates of the architectures with stable detection.
+struct ArchForms {
+  TokenStream x86;      // any(target_arch = "x86", target_arch = "x86_64")
+  TokenStream aarch64;  // target_arch = "aarch64"
+};
+
+ArchForms arch_forms(TokenBuffer& buffer);
+
+// Statements that leave a `let mut has` of the caller's true only if the
+// CPU has the feature `name`, whose string literal is `feature`: enabled at
+// compile time, or detected at run time under each architecture whose
+// stable macro knows it; anywhere else only the first counts. `std` is the
+// path of the standard library where the statements stand (`::std`, or
+// `std` under a block-local `extern crate std;`).
+void feature_check(TokenBuffer& buffer, const ArchForms& arches, Text name,
+                   TokenId feature, const TokenStream& std, TokenStream& out);
+
+}  // namespace lunvek
