@@ -89,19 +89,22 @@
 //!
 //! # What a function may carry
 //!
-//! A rewritten function keeps `#[cfg(...)]`, `#[allow(...)]`,
-//! `#[deny(...)]`, `#[rustfmt::skip]` and its doc comments. `#[inline]` and
-//! `#[inline(always)]` become `#[inline]` on the inner function. A
-//! `#[test]` (written after the attribute, which must come first) always
-//! exists and checks the CPU when it runs: without every feature it prints
-//! the missing ones and returns as passed, while a `#[should_panic]` test
-//! fails there, since its body cannot run. `#[should_panic]` and `#[ignore]`
-//! stay on the test. Parameters must be plain names or `_`.
-//! Anything else is refused with the compile error
-//! "unsupported by #[unsafe_target_feature(...)]": `const`, `async` and
-//! `extern` functions, other attributes, patterns in parameters, typed
-//! receivers such as `self: Box<Self>`. A method with `self` that carries the
-//! attribute itself, outside an annotated impl block, gets
+//! Each attribute of a rewritten function goes where it means what it
+//! says: doc comments, lint levels, `#[must_use]`, `#[deprecated]`,
+//! `#[cfg(...)]`, exports and the test attributes on the safe outer
+//! function; `#[inline]` and `#[inline(always)]` (as `#[inline]`),
+//! `#[inline(never)]`, `#[cold]` and an added `#[target_feature]` on the
+//! inner function; `#[track_caller]` on both; a `#[cfg_attr(...)]` is looked
+//! through. A `#[test]` (written after the attribute, which must come first)
+//! always exists and checks the CPU when it runs: without every feature it
+//! prints the missing ones and returns as passed, while a `#[should_panic]`
+//! test fails there, since its body cannot run. `#[should_panic]` and
+//! `#[ignore]` stay on the test. Parameters may be any pattern, receivers
+//! may name their type, `extern "C"` functions keep their ABI, and
+//! `async fn` needs Rust 1.86. Anything else is refused with the compile
+//! error "unsupported by #[unsafe_target_feature(...)]": `const` and
+//! variadic functions and other attributes. A method with `self` that
+//! carries the attribute itself, outside an annotated impl block, gets
 //! "unsupported by #[unsafe_target_feature(...)]; put the attribute on the
 //! outer `impl`". An `unsafe fn` is not rewritten: it only gains the
 //! `#[target_feature]` attribute, and an `#[inline(always)]` on it becomes
