@@ -33,6 +33,8 @@
 //!   the compiler's error on one that does not have it.
 //! - `tests/test-harness/attributes.rs` is built as a test harness and run:
 //!   the attributes of its tests keep their meaning.
+//! - `tests/no-std/dispatch.rs` is built as a library, once without `std`
+//!   and once with the `std` cfg set.
 //! - `tests/client/` is a crate that depends on this one by path; it must
 //!   build with cargo and run.
 //! - `tests/two-crates/dep.rs` is a library with a dispatched module, built
@@ -220,6 +222,31 @@ fn test_attributes_keep_their_meaning() {
         "test listed::passes ... ok",
     ] {
         assert!(stdout.contains(line), "no `{}` in:\n{}", line, stdout);
+    }
+}
+
+#[test]
+fn no_std_crate_builds() {
+    let case = Case {
+        name: "no_std_dispatch".to_string(),
+        path: source_dir().join("tests/no-std/dispatch.rs"),
+        pending: None,
+        edition: "2021",
+    };
+    for std in [false, true] {
+        let metadata = work_dir("no-std").join(format!("libno_std_dispatch_{}.rmeta", std));
+        let mut rustc = rustc(&case, "lib");
+        rustc.arg("--emit=metadata").arg("-o").arg(&metadata);
+        if std {
+            rustc.args(["--cfg", "feature=\"std\""]);
+        }
+        let output = rustc.output().expect("cannot run rustc");
+        assert!(
+            output.status.success(),
+            "tests/no-std/dispatch.rs (std: {}) did not build:\n{}",
+            std,
+            String::from_utf8_lossy(&output.stderr)
+        );
     }
 }
 

@@ -86,6 +86,24 @@ inline String dispatch_no_copy_message(Text module, Text entries) {
          "` can run on this CPU; its entries: " + String(entries);
 }
 
+// The environment variable that removes features from what the CPU reports
+// to a dispatcher, read once per dispatched module.
+inline constexpr const char* disable_features_variable =
+    "LUNVEK_DISABLE_FEATURES";
+
+// The panic of a dispatcher when the override rules out every entry the CPU
+// could run: the variable's value, quoted as Rust's `{:?}` writes it, goes
+// between the two parts.
+struct DisabledMessage {
+  String before;
+  String after;
+};
+inline DisabledMessage dispatch_disabled_message(Text module, Text entries) {
+  return {"no copy of `" + String(module) + "` can run on this CPU with " +
+              disable_features_variable + "=",
+          "; its entries: " + String(entries)};
+}
+
 // A copy's name that is no identifier, `quoted` as a Rust string literal.
 inline String invalid_copy_name_message(Text quoted) {
   return "`" + String(quoted) + "` is not a valid identifier";

@@ -1,46 +1,65 @@
 #include "function/feature_checks.h"
 
-#include "base/feature_table.h"
 #include "tokens/quote.h"
 
 namespace lunvek {
 
 ArchForms arch_forms(TokenBuffer& buffer) {
-  auto lit = [&](Text value) {
-    return make_string_literal(buffer, value, call_site_span);
+  struct Written {
+    FeatureArch arch;
+    const char* predicate;
+    const char* first;
+    const char* second;
+    const char* detect;
+  };
+  static constexpr Written written[] = {
+      {FeatureArch::x86, "any(target_arch = $first, target_arch = $second)",
+       "x86", "x86_64", "$std::is_x86_feature_detected"},
+      {FeatureArch::aarch64, "target_arch = $first", "aarch64", nullptr,
+       "$std::arch::is_aarch64_feature_detected"},
+      {FeatureArch::riscv, "any(target_arch = $first, target_arch = $second)",
+       "riscv32", "riscv64", "$std::arch::is_riscv_feature_detected"},
+      {FeatureArch::loongarch, "target_arch = $first", "loongarch64", nullptr,
+       "$std::arch::is_loongarch_feature_detected"},
+      {FeatureArch::s390x, "target_arch = $first", "s390x", nullptr,
+       "$std::arch::is_s390x_feature_detected"},
+  };
+  auto lit = [&](const char* value) {
+    return value == nullptr
+               ? no_token
+               : make_string_literal(buffer, value, call_site_span);
   };
   ArchForms forms;
-  quote(buffer, forms.x86, "any(target_arch = $x86, target_arch = $x86_64)",
-        {{"x86", lit("x86")}, {"x86_64", lit("x86_64")}});
-  quote(buffer, forms.aarch64, "target_arch = $aarch64",
-        {{"aarch64", lit("aarch64")}});
+  for (const Written& w : written) {
+    ArchForm form{w.arch, {}, w.detect};
+    quote(buffer, form.predicate, w.predicate,
+          {{"first", lit(w.first)}, {"second", lit(w.second)}});
+    forms.push_back(std::move(form));
+  }
   return forms;
 }
 
 void feature_check(TokenBuffer& buffer, const ArchForms& arches, Text name,
                    TokenId feature, const TokenStream& std, TokenStream& out) {
   TokenStream detected_on;
-  auto on = [&](FeatureArch arch, const TokenStream& predicate,
-                const TokenStream& detect) {
-    if (feature_known(arch, name) != FeatureKnown::detected) return;
+  for (const ArchForm& form : arches) {
+    if (feature_known(form.arch, name, compiler_minor()) !=
+        FeatureKnown::detected) {
+      continue;
+    }
     if (!detected_on.empty()) {
       detected_on.push_back(buffer.call_site_punct(',', Spacing::alone));
     }
-    append_ids(detected_on, predicate);
+    append_ids(detected_on, form.predicate);
+    TokenStream detect;
+    quote(buffer, detect, form.detect, {{"std", std}});
     quote(buffer, out,
           "#[cfg($arch)] {"
           "  has = has && (::core::cfg!(target_feature = $feature)"
           "      || $detect!($feature));"
           "}",
-          {{"arch", predicate}, {"feature", feature}, {"detect", detect}});
-  };
-  TokenStream x86_detect;
-  quote(buffer, x86_detect, "$std::is_x86_feature_detected", {{"std", std}});
-  on(FeatureArch::x86, arches.x86, x86_detect);
-  TokenStream aarch64_detect;
-  quote(buffer, aarch64_detect, "$std::arch::is_aarch64_feature_detected",
-        {{"std", std}});
-  on(FeatureArch::aarch64, arches.aarch64, aarch64_detect);
+          {{"arch", form.predicate}, {"feature", feature}, {"detect", detect}});
+  }
   if (detected_on.empty()) {
     quote(buffer, out, "has = has && ::core::cfg!(target_feature = $feature);",
           {{"feature", feature}});

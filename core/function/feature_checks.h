@@ -1,19 +1,28 @@
 // Run-time checks of the CPU's features, as the dispatcher and the test
 // guard write them: each feature detected by the stable macro of the
-// architectures that know it, else counted only when the build enables it.
+// architectures that know it on the compiler in use, else counted only when
+// the build enables it.
 #pragma once
 
+#include "base/feature_table.h"
 #include "tokens/text.h"
 #include "tokens/token_buffer.h"
+#include "tokens/vec.h"
 
 namespace lunvek {
 
-// The `target_arch` predicates of the architectures with stable detection.
-struct ArchForms {
-  TokenStream x86;      // any(target_arch = "x86", target_arch = "x86_64")
-  TokenStream aarch64;  // target_arch = "aarch64"
+// An architecture with stable detection: its `target_arch` predicate
+// (`any(target_arch = "x86", target_arch = "x86_64")`) and the template of
+// its macro's path below the standard library
+// (`$std::is_x86_feature_detected`).
+struct ArchForm {
+  FeatureArch arch;
+  TokenStream predicate;
+  const char* detect;
 };
+using ArchForms = Vec<ArchForm>;
 
+// One for each of feature_arches, in that order.
 ArchForms arch_forms(TokenBuffer& buffer);
 
 // Statements that leave a `let mut has` of the caller's true only if the

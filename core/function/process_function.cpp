@@ -1,5 +1,6 @@
 #include "function/process_function.h"
 
+#include "base/feature_table.h"
 #include "base/messages.h"
 #include "function/output_forms.h"
 #include "function/passes.h"
@@ -52,6 +53,10 @@ void pass_through(TokenBuffer& buffer, const FeatureList& features,
 
 }  // namespace
 
+bool async_bodies_get_features(unsigned rustc_minor) {
+  return rustc_minor >= 86;
+}
+
 Result<Treatment> treatment_of(const TokenBuffer& buffer,
                                const Signature& sig) {
   if (sig.unsafe_token != no_token) return Treatment::pass_through;
@@ -59,12 +64,11 @@ Result<Treatment> treatment_of(const TokenBuffer& buffer,
     return ErrorValue::at(span_at(buffer, sig.const_token),
                           unsupported_message);
   }
-#ifdef LUNVEK_ASYNC_BODIES_LACK_FEATURES
-  if (sig.async_token != no_token) {
+  if (sig.async_token != no_token &&
+      !async_bodies_get_features(compiler_minor())) {
     return ErrorValue::at(span_at(buffer, sig.async_token),
                           async_without_features_message);
   }
-#endif
   if (!sig.variadic.range.empty()) {
     return ErrorValue::at(span_at(buffer, sig.variadic.first),
                           unsupported_message);
@@ -75,6 +79,11 @@ Result<Treatment> treatment_of(const TokenBuffer& buffer,
 Status process_function(TokenBuffer& buffer, const FeatureList& features,
                         Item function, const ImplContext* impl_context,
                         TokenStream& out) {
+  // The fallback copy's functions stay plain code, as written.
+  if (features.plain) {
+    print_item(buffer, function, out);
+    return nothing;
+  }
   if (add_to_rewritten(buffer, features, function, out)) return nothing;
   const FnItem& fn = *function.fn;
   Result<Treatment> treatment = treatment_of(buffer, fn.sig);

@@ -1,15 +1,18 @@
 #include "specialize/specialize.h"
 
 #include "base/diagnostics.h"
+#include "base/feature_table.h"
 #include "base/messages.h"
 #include "container/process_mod.h"
 #include "specialize/dispatch.h"
 #include "specialize/dispatch_impl.h"
 #include "specialize/feature_set.h"
+#include "specialize/levels.h"
 #include "specialize/marker_selection.h"
 #include "specialize/specialize_args.h"
 #include "syntax/feature_list.h"
 #include "syntax/parse.h"
+#include "syntax/print.h"
 #include "tokens/quote.h"
 
 namespace lunvek {
@@ -39,6 +42,14 @@ String specialised_name(const TokenBuffer& buffer, TokenId name,
   return text;
 }
 
+// The copy of an entry that lists no feature: `simd_fallback`.
+String fallback_name(const TokenBuffer& buffer, TokenId name) {
+  String text = buffer[name].raw ? "r#" : "";
+  text += buffer.text(name);
+  text += "_fallback";
+  return text;
+}
+
 // Whether `name`, the module's name `module` and a suffix from the feature
 // literal, is an identifier. The module's name is one; the suffix must keep
 // it one in ASCII, since the text of a literal may hold any character.
@@ -49,11 +60,35 @@ bool is_copy_name(Text module, Text name) {
   return is_valid_ident_text(name);
 }
 
-// One entry read: its features and the name of its copy.
+// One entry read: its features, levels replaced by their lists, and the
+// name of its copy.
 struct EntryPlan {
   FeatureList features;
   String copy_name;
+  // `any()`, for a level this compiler cannot build; else empty.
+  TokenRange never;
 };
+
+// The entry's levels replaced by their features, in the list and in the
+// literal the copy's attributes carry.
+void expand_entry_levels(TokenBuffer& buffer, TokenId lit, EntryPlan& plan) {
+  LevelExpansion expansion =
+      expand_levels(plan.features.names, compiler_minor());
+  if (expansion.unavailable) {
+    SpanId span = buffer[lit].span;
+    TokenId any[] = {buffer.add_ident("any", false, span),
+                     make_group(buffer, Delimiter::parenthesis, {}, span)};
+    plan.never = buffer.add_list(any);
+  }
+  if (expansion.names == plan.features.names) return;
+  String joined;
+  for (const String& name : expansion.names) {
+    if (!joined.empty()) joined += ',';
+    joined += name;
+  }
+  plan.features.names = std::move(expansion.names);
+  plan.features.literal = make_string_literal(buffer, joined, buffer[lit].span);
+}
 
 // Every entry's features, each entry's copy named apart from the others'.
 Result<Vec<EntryPlan>> plan_entries(TokenBuffer& buffer,
@@ -63,14 +98,18 @@ Result<Vec<EntryPlan>> plan_entries(TokenBuffer& buffer,
   for (const SpecializeArg& entry : args.entries) {
     Result<FeatureList> features = parse_feature_list(buffer, entry.lit());
     if (!features) return features.take_error();
-    String name = specialised_name(buffer, module_name, *features);
+    String name = features->names.empty()
+                      ? fallback_name(buffer, module_name)
+                      : specialised_name(buffer, module_name, *features);
     for (const EntryPlan& earlier : plans) {
       if (earlier.copy_name == name) {
         return ErrorValue::at(buffer[entry.lit()].span,
                               duplicate_copy_message(name));
       }
     }
-    plans.push_back(EntryPlan{features.take(), std::move(name)});
+    features->plain = features->names.empty();
+    plans.push_back(EntryPlan{features.take(), std::move(name), {}});
+    expand_entry_levels(buffer, entry.lit(), plans.back());
   }
   return plans;
 }
@@ -163,8 +202,9 @@ DispatchEntry emit_copy(TokenBuffer& buffer, const SpecializeArg& entry,
                         const EntryPlan& plan, bool dispatched, Item copy,
                         const SharedImpls* shared, TokenStream& out) {
   ModItem& mod = *copy.mod;
-  DispatchEntry dispatch{entry.lit(), entry.condition(), mod.name,
-                         plan.features.names};
+  const TokenRange* condition =
+      plan.never.empty() ? entry.condition() : &plan.never;
+  DispatchEntry dispatch{entry.lit(), condition, mod.name, plan.features.names};
   if (!is_copy_name(buffer.text(mod.name), plan.copy_name)) {
     String message = invalid_copy_name_message(quoted_string(plan.copy_name));
     render_error(buffer, ErrorValue::at(buffer[entry.lit()].span, message),
@@ -174,7 +214,7 @@ DispatchEntry emit_copy(TokenBuffer& buffer, const SpecializeArg& entry,
   }
   mod.name = make_ident(buffer, plan.copy_name, buffer[mod.name].span);
   dispatch.copy_name = mod.name;
-  if (const TokenRange* condition = entry.condition()) {
+  if (condition != nullptr) {
     copy.attrs.push_back(cfg_attribute(buffer, entry.lit(), *condition));
   }
   SpanId refusal_span = module_span(buffer, copy);
@@ -183,6 +223,7 @@ DispatchEntry emit_copy(TokenBuffer& buffer, const SpecializeArg& entry,
   for (const String& name : plan.features.names) features.insert(name);
   MarkerSelection markers(features, refusal_span);
   CopyFilter filter(markers, shared);
+  // The fallback's functions stay as written (see process_function).
   if (Status refused =
           process_mod(buffer, plan.features, std::move(copy), &filter, out)) {
     render_error(buffer, *refused, out);
@@ -235,7 +276,8 @@ void unsafe_target_feature_specialize(TokenBuffer& buffer, TokenRange args,
   if (parsed_args->dispatch != no_token) {
     Item original = first ? module.take()
                           : parse_whole_module(Cursor(buffer, item, 0)).take();
-    emit_dispatcher(buffer, std::move(original), dispatched, copies);
+    DispatchOptions options{parsed_args->std, parsed_args->std_if};
+    emit_dispatcher(buffer, std::move(original), dispatched, options, copies);
   }
   out.append(copies.begin(), copies.end());
 }

@@ -48,6 +48,21 @@ TEST(Refusals, FunctionRefusalsComeBackAsValues) {
   }
 }
 
+// An `async fn` is rewritten where the compiler gives its future's body the
+// features, which the build without a compiler version (this one) takes as
+// the newest's.
+TEST(Refusals, AsyncFnByCompilerVersion) {
+  EXPECT_FALSE(async_bodies_get_features(63));
+  EXPECT_FALSE(async_bodies_get_features(85));
+  EXPECT_TRUE(async_bodies_get_features(86));
+  EXPECT_TRUE(async_bodies_get_features(95));
+  Snippet snippet("async fn f() {}");
+  Item item = snippet.item();
+  Result<Treatment> treatment = treatment_of(snippet.buffer(), item.fn->sig);
+  ASSERT_TRUE(treatment.ok());
+  EXPECT_EQ(*treatment, Treatment::rewrite);
+}
+
 TEST(Refusals, AMethodRefusalStaysInItsPlaceAndABlockRefusalIsReturned) {
   // The refused method becomes an error among the others.
   Snippet methods("impl S { fn a() {} const fn b() {} fn c() {} }");
