@@ -14,8 +14,8 @@ inline constexpr const char* receiver_unsupported_message =
     "outer `impl`";
 
 // An `async fn` on a compiler older than the first whose `#[target_feature]`
-// futures are known to run their bodies with the features (build.rs
-// decides; 1.63 measured without).
+// futures are known to run their bodies with the features (see
+// async_bodies_get_features).
 inline constexpr const char* async_without_features_message =
     "unsupported by #[unsafe_target_feature(...)]: `async fn` needs Rust 1.86 "
     "or newer, which compiles the future's body with the target features; "
