@@ -21,7 +21,7 @@ ErrorValue refusal(SpanId span) {
 // parameter exists, the lint levels concern its pattern.
 enum class ParamAttr : std::uint8_t { cfg, lint, refuse };
 
-ParamAttr kind_of(TokenBuffer& buffer, const Attribute& attr) {
+ParamAttr param_attr_kind(TokenBuffer& buffer, const Attribute& attr) {
   if (attr.form != AttrForm::list) return ParamAttr::refuse;
   if (is_path_eq(buffer, attr.path, "cfg")) return ParamAttr::cfg;
   for (Text lint : {"allow", "warn", "deny", "forbid", "expect"}) {
@@ -37,7 +37,7 @@ Status sort_param_attrs(TokenBuffer& buffer, const FnParam& param,
   for (const Attribute& attr : param.attrs) {
     for (const ConditionalAttribute& attribute :
          conditional_attributes(buffer, attr)) {
-      switch (kind_of(buffer, attribute.attr)) {
+      switch (param_attr_kind(buffer, attribute.attr)) {
         case ParamAttr::refuse:
           return refusal(
               attribute.conditional()

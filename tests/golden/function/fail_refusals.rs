@@ -9,7 +9,7 @@ const async fn ca() {}
 //~^ ERROR 1: unsupported by #[unsafe_target_feature(...)]
 
 #[unsafe_target_feature("avx2")]
-fn variadic(x: u8, ...) {}
+fn variadic(x: u8, _: ...) {}
 //~^ ERROR 20: unsupported by #[unsafe_target_feature(...)]
 
 #[unsafe_target_feature("avx2")]
