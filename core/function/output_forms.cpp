@@ -2,6 +2,7 @@
 
 #include "function/local_assoc_types.h"
 #include "function/self_in_trait.h"
+#include "function/test_guard.h"
 #include "function/trait_in_scope.h"
 #include "syntax/print.h"
 #include "tokens/quote.h"
@@ -101,35 +102,33 @@ TokenId inner_unsafe(TokenBuffer& buffer, TokenId feature) {
 // rather than denied: Rust 1.63 refuses `deny` under a crate's `forbid`
 // (E0453), and only a level the body cannot lower keeps it safe code. Under
 // that level every compiler counts such a block as used.
-void emit_inner_function(TokenBuffer& buffer, TokenId feature, const FnItem& fn,
-                         const RewriteParts& parts, const Head& head,
-                         TokenStream& out) {
+void emit_inner_function(TokenBuffer& buffer, const FeatureList& features,
+                         const FnItem& fn, const RewriteParts& parts,
+                         const Head& head, TokenStream& out) {
+  emit_target_feature(buffer, features, out);
   quote(buffer, out,
-        "#[target_feature(enable = $feature)] $inline"
+        "$inline"
         " #[forbid(unsafe_op_in_unsafe_fn)]"
         " $unsafe fn $inner $generics ( $declared ) $ret $where $body",
-        {{"feature", feature},
-         {"inline", head.inline_marker},
+        {{"inline", head.inline_marker},
          {"inner", parts.inner_name},
          {"generics", head.decl_generics},
          {"declared", head.declared},
          {"ret", head.ret},
          {"where", head.where},
          {"body", body_block(buffer, fn)},
-         {"unsafe", inner_unsafe(buffer, feature)}});
+         {"unsafe", inner_unsafe(buffer, features.literal)}});
 }
 
 // The safe outer function both forms emit, its body `body` in the user's
-// braces; `test_guard` is the free form's `#[cfg(target_feature = ..)]`.
+// braces.
 void emit_outer_function(TokenBuffer& buffer, const FnItem& fn,
                          const RewriteParts& parts, const Head& head,
-                         const TokenStream& test_guard, const TokenStream& body,
-                         TokenStream& out) {
+                         const TokenStream& body, TokenStream& out) {
   quote(buffer, out,
-        "#[inline(always)] $test_guard $attrs $vis $fn $name $generics"
+        "#[inline(always)] $attrs $vis $fn $name $generics"
         "    $forwarding $ret $where $body",
-        {{"test_guard", test_guard},
-         {"attrs", parts.attrs.kept_outer},
+        {{"attrs", parts.attrs.kept_outer},
          {"vis", head.vis},
          {"fn", fn.sig.fn_token},
          {"name", fn.sig.name},
@@ -140,16 +139,30 @@ void emit_outer_function(TokenBuffer& buffer, const FnItem& fn,
          {"body", in_body_braces(buffer, fn.body, body)}});
 }
 
+// A test checks the CPU before it runs its body.
+TokenStream test_guard(TokenBuffer& buffer, const FeatureList& features,
+                       const FnItem& fn, const RewriteParts& parts) {
+  TokenStream guard;
+  if (parts.attrs.test_guard) {
+    emit_test_guard(buffer, features, fn, parts.attrs.should_panic, guard);
+  }
+  return guard;
+}
+
 }  // namespace
 
-void emit_free_form(TokenBuffer& buffer, TokenId feature, const FnItem& fn,
-                    const RewriteParts& parts, TokenStream& out) {
+void emit_target_feature(TokenBuffer& buffer, const FeatureList& features,
+                         TokenStream& out) {
+  TokenId enable =
+      buffer.add_ident("enable", false, buffer[features.literal].span);
+  quote(buffer, out, "#[target_feature($enable = $feature)]",
+        {{"enable", enable}, {"feature", features.literal}});
+}
+
+void emit_free_form(TokenBuffer& buffer, const FeatureList& features,
+                    const FnItem& fn, const RewriteParts& parts,
+                    TokenStream& out) {
   Head head = build_head(buffer, fn, parts);
-  TokenStream test_guard;
-  if (parts.attrs.test_guard) {
-    quote(buffer, test_guard, "#[cfg(target_feature = $feature)]",
-          {{"feature", feature}});
-  }
   TokenStream call;
   quote(buffer, call, "$local :: $inner $turbofish ( $call_args )",
         {{"local", parts.local_name},
@@ -157,26 +170,27 @@ void emit_free_form(TokenBuffer& buffer, TokenId feature, const FnItem& fn,
          {"turbofish", head.turbofish},
          {"call_args", head.call_args}});
   TokenStream inner_fn;
-  emit_inner_function(buffer, feature, fn, parts, head, inner_fn);
+  emit_inner_function(buffer, features, fn, parts, head, inner_fn);
   // The inner function is an associated function of a local type, which no
   // path in the body reaches unqualified: the body's names, those its macro
   // calls expand to included, resolve as they would in the function as
   // written.
   TokenStream body;
   quote(buffer, body,
-        "$inner_attrs"
+        "$inner_attrs $test_guard"
         " struct $local;"
         " impl $local { $inner_fn }"
         " unsafe { $call }",
         {{"inner_attrs", parts.attrs.kept_inner},
+         {"test_guard", test_guard(buffer, features, fn, parts)},
          {"local", parts.local_name},
          {"inner_fn", inner_fn},
          {"call", call}});
-  emit_outer_function(buffer, fn, parts, head, test_guard, body, out);
+  emit_outer_function(buffer, fn, parts, head, body, out);
 }
 
-void emit_method_form(TokenBuffer& buffer, TokenId feature, const FnItem& fn,
-                      const ImplContext& impl_context,
+void emit_method_form(TokenBuffer& buffer, const FeatureList& features,
+                      const FnItem& fn, const ImplContext& impl_context,
                       const RewriteParts& parts, TokenStream& out) {
   Head head = build_head(buffer, fn, parts);
   TokenStream impl_decl_generics;
@@ -223,10 +237,10 @@ void emit_method_form(TokenBuffer& buffer, TokenId feature, const FnItem& fn,
   TokenStream trait_use;
   trait_import(buffer, impl_context.trait_path, trait_use);
   TokenStream impl_body(local.definitions);
-  emit_inner_function(buffer, feature, fn, parts, head, impl_body);
+  emit_inner_function(buffer, features, fn, parts, head, impl_body);
   TokenStream body;
   quote(buffer, body,
-        "$inner_attrs $trait_use"
+        "$inner_attrs $test_guard $trait_use"
         " #[allow(non_camel_case_types)]"
         " trait $trait $impl_generics $supertrait $impl_where {"
         "   $assoc_declarations"
@@ -238,6 +252,7 @@ void emit_method_form(TokenBuffer& buffer, TokenId feature, const FnItem& fn,
         " unsafe { $call }",
         {{"inner_attrs", parts.attrs.kept_inner},
          {"trait_use", trait_use},
+         {"test_guard", test_guard(buffer, features, fn, parts)},
          {"trait", parts.local_name},
          {"impl_generics", impl_decl_generics},
          {"impl_where", impl_where},
@@ -255,7 +270,7 @@ void emit_method_form(TokenBuffer& buffer, TokenId feature, const FnItem& fn,
          {"impl", impl_context.impl_token},
          {"impl_body", in_body_braces(buffer, fn.body, impl_body)},
          {"call", call}});
-  emit_outer_function(buffer, fn, parts, head, {}, body, out);
+  emit_outer_function(buffer, fn, parts, head, body, out);
 }
 
 }  // namespace lunvek

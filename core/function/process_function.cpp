@@ -32,10 +32,9 @@ bool print_softened(TokenBuffer& buffer, const Attributes& attrs,
   return softened;
 }
 
-void pass_through(TokenBuffer& buffer, TokenId feature, const Item& function,
-                  TokenStream& out) {
-  quote(buffer, out, "#[target_feature(enable = $feature)]",
-        {{"feature", feature}});
+void pass_through(TokenBuffer& buffer, const FeatureList& features,
+                  const Item& function, TokenStream& out) {
+  emit_target_feature(buffer, features, out);
   print_softened(buffer, function.attrs, out);
   const FnItem& fn = *function.fn;
   TokenStream inner;
@@ -70,14 +69,20 @@ Result<Treatment> treatment_of(const TokenBuffer& buffer,
   return ErrorValue::at(span_at(buffer, refused), unsupported_message);
 }
 
-Status process_function(TokenBuffer& buffer, TokenId feature, Item function,
-                        const ImplContext* impl_context, TokenStream& out) {
-  if (add_to_rewritten(buffer, feature, function, out)) return nothing;
+Status process_function(TokenBuffer& buffer, const FeatureList& features,
+                        Item function, const ImplContext* impl_context,
+                        TokenStream& out) {
+  // The fallback copy's functions stay plain code, as written.
+  if (features.plain) {
+    print_item(buffer, function, out);
+    return nothing;
+  }
+  if (add_to_rewritten(buffer, features, function, out)) return nothing;
   const FnItem& fn = *function.fn;
   Result<Treatment> treatment = treatment_of(buffer, fn.sig);
   if (!treatment) return treatment.take_error();
   if (*treatment == Treatment::pass_through) {
-    pass_through(buffer, feature, function, out);
+    pass_through(buffer, features, function, out);
     return nothing;
   }
   // The generated names take the name's text without `r#`: behind their
@@ -103,9 +108,9 @@ Status process_function(TokenBuffer& buffer, TokenId feature, Item function,
     return refused;
   }
   if (impl_context != nullptr) {
-    emit_method_form(buffer, feature, fn, *impl_context, parts, out);
+    emit_method_form(buffer, features, fn, *impl_context, parts, out);
   } else {
-    emit_free_form(buffer, feature, fn, parts, out);
+    emit_free_form(buffer, features, fn, parts, out);
   }
   return nothing;
 }
