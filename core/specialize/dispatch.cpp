@@ -514,12 +514,18 @@ void emit_chosen(TokenBuffer& buffer, const Item& function,
   }
   TokenStream body;
   emit_dispatch_body(buffer, entries, copies, {}, {}, no_token, body);
+  // Documented, so that a crate that denies `missing_docs` builds as it did
+  // before the getter existed.
+  String doc("The copy of `");
+  doc += unraw(buffer, fn.sig.name);
+  doc += "` that runs on this CPU, as a function pointer.";
   quote(buffer, out,
-        "#[allow(dead_code)] #[inline] $cfgs"
+        "#[doc = $doc] #[allow(dead_code)] #[inline] $cfgs"
         "$vis fn $chosen $generics () -> $pointer $where {"
         "  $body"
         "}",
-        {{"cfgs", cfgs},
+        {{"doc", make_string_literal(buffer, doc, call_site_span)},
+         {"cfgs", cfgs},
          {"vis", vis},
          {"chosen", make_ident(buffer, name, buffer[fn.sig.name].span)},
          {"generics", generics},
