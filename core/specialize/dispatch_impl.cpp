@@ -329,7 +329,8 @@ void emit_copy_impl(TokenBuffer& buffer, const FeatureList& features,
   print_decl_generics(buffer, impl.generics, generics);
   print_where(buffer, impl.generics, where);
   quote(buffer, out,
-        "$attrs pub(super) trait $name $generics $supertrait $where { $declarations } "
+        "$attrs pub(super) trait $name $generics $supertrait $where { "
+        "$declarations } "
         "$attrs $impl $generics $trait_ref for $self_type $where $body",
         {{"attrs", attrs},
          {"name", trait_name},
