@@ -27,6 +27,11 @@ const DEBUG_ONLY: &[&str] = &["entry/output_invariants.cpp"];
 
 const ARCHIVE: &str = "lunvek_core";
 
+/// The oldest C++ compilers the core builds with. README.md and src/lib.rs
+/// say the same (tests/package.rs checks), and scripts/test-all builds and
+/// tests the core with the GCC and Clang named here.
+const OLDEST_COMPILERS: &str = "GCC 11, Clang 13 or MSVC 2019 16.11";
+
 /// The variables `cc` reads, each also as `<VAR>_<target>` and
 /// `HOST_<VAR>`/`TARGET_<VAR>`.
 const CC_VARIABLES: &[&str] = &["CXX", "CXXFLAGS", "CXXSTDLIB", "AR", "ARFLAGS"];
@@ -193,9 +198,9 @@ fn compile_core(
     let names = variable_names("CXX", target, host);
     die(&format!(
         "no C++ compiler found (tried {}); lunvek needs a C++20 compiler, such as \
-         GCC 12, Clang 14 or MSVC 2019 16.11 or later: install one, or name it in \
-         CXX (or in {} or {}, for this target only)",
-        tried, names[1], names[2]
+         {} or later: install one, or name it in CXX (or in {} or {}, for this \
+         target only)",
+        tried, OLDEST_COMPILERS, names[1], names[2]
     ))
 }
 
