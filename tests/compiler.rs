@@ -86,7 +86,7 @@ fn client_crate_builds_and_runs() {
     let cargo = env::var("CARGO").unwrap_or_else(|_| "cargo".to_string());
     let mut build = Command::new(cargo);
     build
-        .args(&["build", "--offline", "--quiet", "--manifest-path"])
+        .args(["build", "--offline", "--quiet", "--manifest-path"])
         .arg(&manifest)
         .arg("--target-dir")
         .arg(&target_dir);
@@ -327,7 +327,7 @@ fn with_annotations(source: &str, mut expectations: Vec<Expectation>) -> String 
 fn rustc(case: &Case, crate_type: &str) -> Command {
     let mut command = Command::new(env::var("RUSTC").unwrap_or_else(|_| "rustc".to_string()));
     command
-        .args(&[
+        .args([
             "--edition",
             case.edition,
             "--color",
