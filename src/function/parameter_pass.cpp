@@ -60,7 +60,8 @@ Status parameter_pass(TokenBuffer& buffer, const Signature& sig, bool in_impl,
     } else if (param.pattern_kind == PatternKind::wild) {
       SpanId wild_span = first_span(buffer, param.pattern);
       forwarded.name =
-          make_ident(buffer, "__arg_" + to_string(position) + "__", wild_span);
+          make_ident(buffer, ("__arg_" + to_string(position) + "__").view(),
+                     wild_span);
     } else {
       return refusal(first_span(buffer, param.pattern));
     }

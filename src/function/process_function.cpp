@@ -82,7 +82,7 @@ Status process_function(TokenBuffer& buffer, TokenId feature, Item function,
       buffer[fn.sig.name].raw ? "r#" + String(name) : String(name);
   SpanId name_span = span_at(buffer, fn.sig.name);
   RewriteParts parts;
-  parts.inner_name = make_ident(buffer, "_impl_" + name_text, name_span);
+  parts.inner_name = make_ident(buffer, ("_impl_" + name_text).view(), name_span);
 
   if (Status refused = parameter_pass(buffer, fn.sig, impl_context != nullptr,
                                       parts.params)) {
@@ -94,7 +94,7 @@ Status process_function(TokenBuffer& buffer, TokenId feature, Item function,
   }
   if (impl_context != nullptr) {
     parts.trait_name =
-        make_ident(buffer, "__Impl_" + name_text + "__", name_span);
+        make_ident(buffer, ("__Impl_" + name_text + "__").view(), name_span);
     emit_method_form(buffer, feature, fn, *impl_context, parts, out);
   } else {
     emit_free_form(buffer, feature, fn, parts, out);

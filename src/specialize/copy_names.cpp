@@ -137,8 +137,8 @@ CopyNames CopyNames::of(TokenBuffer& buffer, const ModItem& module) {
 
 bool CopyNames::contains(Text name) const {
   const String* end = names_.end();
-  const String* found = lower_bound_by(names_.begin(), end, name,
-                                       [](Text a, Text b) { return a < b; });
+  const String* found = lower_bound_by(
+      names_.begin(), end, name, [](const String& a, Text b) { return a < b; });
   return found != end && *found == name;
 }
 

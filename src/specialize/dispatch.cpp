@@ -17,7 +17,7 @@ TokenId string_lit(TokenBuffer& buffer, Text value,
 }
 
 TokenId number(TokenBuffer& buffer, std::size_t value) {
-  return buffer.add_literal(LiteralKind::integer, to_string(value),
+  return buffer.add_literal(LiteralKind::integer, to_string(value).view(),
                             call_site_span);
 }
 
@@ -92,7 +92,8 @@ Vec<TokenStream> feature_literals(TokenBuffer& buffer,
   for (const DispatchEntry& entry : entries) {
     TokenStream features;
     for (const String& feature : entry.features) {
-      features.push_back(string_lit(buffer, feature, buffer[entry.lit].span));
+      features.push_back(
+          string_lit(buffer, feature.view(), buffer[entry.lit].span));
     }
     literals.push_back(std::move(features));
   }
@@ -157,8 +158,8 @@ void ladder(TokenBuffer& buffer, const Vec<DispatchEntry>& entries,
   for (std::size_t k = entries.size(); k-- > 0;) {
     TokenStream checks;
     for (std::size_t f = 0; f < literals[k].size(); ++f) {
-      feature_check(buffer, arches, entries[k].features[f], literals[k][f],
-                    checks);
+      feature_check(buffer, arches, entries[k].features[f].view(),
+                    literals[k][f], checks);
     }
     quote(buffer, out,
           "$cfg { let mut has = true; $checks if has { return $k; } }",
@@ -191,7 +192,7 @@ void emit_helpers(TokenBuffer& buffer, const Item& module,
   TokenStream steps;
   ladder(buffer, entries, literals, steps);
   String message = dispatch_no_copy_message(buffer.text(module.mod->name),
-                                            entry_list(buffer, entries));
+                                            entry_list(buffer, entries).view());
   quote(buffer, out,
         "#[allow(dead_code)]"
         "static __DISPATCH_CHOICE__: ::core::sync::atomic::AtomicUsize ="
@@ -228,7 +229,7 @@ void emit_helpers(TokenBuffer& buffer, const Item& module,
          {"best", best},
          {"steps", steps},
          {"format", string_lit(buffer, "{}")},
-         {"message", string_lit(buffer, message)}});
+         {"message", string_lit(buffer, message.view())}});
 }
 
 // A function the dispatcher forwards to: visible outside its module, and

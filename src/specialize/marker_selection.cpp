@@ -36,7 +36,7 @@ Result<ItemVerdict> MarkerSelection::sort(TokenBuffer& buffer,
     if (!literal) return literal.take_error();
     String value =
         string_value(buffer.text(*literal), buffer[*literal].literal_kind());
-    if (!features_.contains(value)) return ItemVerdict::drop;
+    if (!features_.contains(value.view())) return ItemVerdict::drop;
     attrs.erase(attrs.begin() + static_cast<std::ptrdiff_t>(position));
   }
   return ItemVerdict::keep;

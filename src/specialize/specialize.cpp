@@ -81,16 +81,17 @@ DispatchEntry emit_copy(TokenBuffer& buffer, const SpecializeArg& entry,
                         Item copy, TokenStream& out) {
   String value = string_value(buffer.text(entry.lit()),
                               buffer[entry.lit()].literal_kind());
-  SelectionList selection = selection_of(value);
+  SelectionList selection = selection_of(value.view());
   ModItem& mod = *copy.mod;
-  mod.name = make_ident(buffer, specialised_name(buffer, mod.name, selection),
-                        buffer[mod.name].span);
+  mod.name =
+      make_ident(buffer, specialised_name(buffer, mod.name, selection).view(),
+                 buffer[mod.name].span);
   DispatchEntry dispatch{entry.lit(), entry.condition(), mod.name, selection};
   if (const TokenRange* condition = entry.condition()) {
     copy.attrs.push_back(cfg_attribute(buffer, entry.lit(), *condition));
   }
   FeatureSet features;
-  for (const String& name : selection) features.insert(name);
+  for (const String& name : selection) features.insert(name.view());
   MarkerSelection markers(features, module_span(buffer, copy));
   if (Status refused =
           process_mod(buffer, entry.lit(), std::move(copy), &markers, out)) {

@@ -270,7 +270,8 @@ TokenId make_group(TokenBuffer& buffer, Delimiter delimiter,
 }
 
 TokenId make_string_literal(TokenBuffer& buffer, Text value, SpanId span) {
-  return buffer.add_literal(LiteralKind::string, quoted_string(value), span);
+  return buffer.add_literal(LiteralKind::string, quoted_string(value).view(),
+                            span);
 }
 
 String quoted_string(Text value) {
