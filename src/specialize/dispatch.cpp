@@ -44,7 +44,8 @@ ArchForms arch_forms(TokenBuffer& buffer) {
 void feature_check(TokenBuffer& buffer, const ArchForms& arches, Text name,
                    TokenId feature, TokenStream& out) {
   TokenStream detected_on;
-  auto on = [&](FeatureArch arch, const TokenStream& predicate, Text macro) {
+  auto on = [&](FeatureArch arch, const TokenStream& predicate,
+                Template macro) {
     if (feature_known(arch, name) != FeatureKnown::detected) return;
     if (!detected_on.empty()) {
       detected_on.push_back(buffer.call_site_punct(',', Spacing::alone));
