@@ -14,8 +14,8 @@ class ItemFilter {
  public:
   // Whether `item` stays; a kept item may have lost the attributes the
   // filter consumed. An error refuses the whole module.
-  [[nodiscard]] virtual Result<ItemVerdict> sort(TokenBuffer& buffer,
-                                                 Item& item) const = 0;
+  [[nodiscard]] virtual Result<ItemVerdict> classify(TokenBuffer& buffer,
+                                                     Item& item) const = 0;
 
  protected:
   ~ItemFilter() = default;

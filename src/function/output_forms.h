@@ -11,7 +11,7 @@ struct RewriteParts {
   TokenId inner_name = no_token;  // `_impl_NAME`
   TokenId trait_name = no_token;  // `__Impl_NAME__`, methods only
   ForwardedParams params;
-  SortedAttributes attrs;
+  ClassifiedAttributes attrs;
 };
 
 // `fn NAME(..) { unsafe fn _impl_NAME(..) BODY unsafe { _impl_NAME(..) } }`

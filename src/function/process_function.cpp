@@ -82,10 +82,13 @@ Status process_function(TokenBuffer& buffer, TokenId feature, Item function,
       buffer[fn.sig.name].raw ? "r#" + String(name) : String(name);
   SpanId name_span = span_at(buffer, fn.sig.name);
   RewriteParts parts;
-  parts.inner_name = make_ident(buffer, ("_impl_" + name_text).view(), name_span);
+  parts.inner_name =
+      make_ident(buffer, ("_impl_" + name_text).view(), name_span);
 
-  if (Status refused = parameter_pass(buffer, fn.sig, impl_context != nullptr,
-                                      parts.params)) {
+  if (Status refused = parameter_pass(
+          buffer, fn.sig,
+          impl_context != nullptr ? FnContext::in_impl : FnContext::free,
+          parts.params)) {
     return refused;
   }
   if (Status refused =

@@ -264,8 +264,8 @@ void emit_forwarder(TokenBuffer& buffer, const Item& function,
   const FnItem& fn = *function.fn;
   if (!is_visible(buffer, fn) || !copies_rewrite(fn.sig)) return;
   ForwardedParams params;
-  if (parameter_pass(buffer, fn.sig, false, params)) return;
-  SortedAttributes attrs;
+  if (parameter_pass(buffer, fn.sig, FnContext::free, params)) return;
+  ClassifiedAttributes attrs;
   if (attribute_pass(buffer, function.attrs, fn.inner_attrs, attrs)) return;
   if (attrs.test_guard) return;
   if (TokenId named = names.named_in(buffer, fn.sig); named != no_token) {

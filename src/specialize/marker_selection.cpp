@@ -19,8 +19,8 @@ bool has_marker(const TokenBuffer& buffer, const Item& item) {
   return false;
 }
 
-Result<ItemVerdict> MarkerSelection::sort(TokenBuffer& buffer,
-                                          Item& item) const {
+Result<ItemVerdict> MarkerSelection::classify(TokenBuffer& buffer,
+                                              Item& item) const {
   if (item.kind == ItemKind::raw) {
     return ErrorValue::at(module_span_, unsupported_message);
   }
