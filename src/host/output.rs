@@ -4,7 +4,7 @@
 //! tokens it made are built here, each once: a made tree the core repeats
 //! comes back as a copy of the first.
 
-use super::wire::{self, Reader, Record, CH, HANDLE, SPAN, SUB, XY};
+use super::wire::{self, Reader, Record, CH, HANDLE, SPAN, SUB, TEXT_OR_SPANS};
 use super::{Kept, Session};
 use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
 use std::mem::ManuallyDrop;
@@ -43,7 +43,10 @@ impl Session {
         while at < records.len() {
             let record = &records[at];
             // Fields that only made leaves use.
-            let extra = (record.ch | record.pad) as u32 | record.span | record.x | record.y;
+            let extra = (record.ch | record.pad) as u32
+                | record.span
+                | record.text_or_open
+                | record.size_or_close;
             match record.kind {
                 // The last use of a kept tree moves it out; earlier ones copy.
                 wire::ORIGINAL => {
@@ -78,7 +81,10 @@ impl Session {
                     let span = spans.get(record.span as usize);
                     match (delimiter, span) {
                         (Some(delimiter), Some(span))
-                            if (record.ch | record.pad) as u32 | record.x | record.y == 0 =>
+                            if (record.ch | record.pad) as u32
+                                | record.text_or_open
+                                | record.size_or_close
+                                == 0 =>
                         {
                             open.push(OpenGroup {
                                 delimiter,
@@ -160,7 +166,7 @@ fn fault(what: &str, at: usize) -> String {
 fn made_token(spans: &[Span], reader: &Reader, record: &Record) -> Result<TokenTree, String> {
     let span = *spans.get(record.span as usize).ok_or("bad span id")?;
     match record.kind {
-        wire::IDENT if record.only_uses(SUB | HANDLE | SPAN | XY) && record.sub <= 1 => {
+        wire::IDENT if record.only_uses(SUB | HANDLE | SPAN | TEXT_OR_SPANS) && record.sub <= 1 => {
             let text = reader.text(record)?;
             // Ident decides what it accepts (and words its own refusal of
             // a non-ASCII name it rejects).
@@ -182,7 +188,8 @@ fn made_token(spans: &[Span], reader: &Reader, record: &Record) -> Result<TokenT
             Ok(punct.into())
         }
         wire::LITERAL
-            if record.only_uses(SUB | HANDLE | SPAN | XY) && record.sub < wire::UNRECOGNISED =>
+            if record.only_uses(SUB | HANDLE | SPAN | TEXT_OR_SPANS)
+                && record.sub < wire::UNRECOGNISED =>
         {
             let text = reader.text(record)?;
             let mut literal: Literal = text
@@ -225,7 +232,7 @@ fn delimiter_of(code: u8) -> Option<Delimiter> {
         wire::PARENTHESIS => Some(Delimiter::Parenthesis),
         wire::BRACKET => Some(Delimiter::Bracket),
         wire::BRACE => Some(Delimiter::Brace),
-        wire::NONE => Some(Delimiter::None),
+        wire::INVISIBLE => Some(Delimiter::None),
         _ => None,
     }
 }
