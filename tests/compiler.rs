@@ -222,8 +222,10 @@ struct Expectation {
 }
 
 /// Spaces and tabs, the only white space the `//~` grammar trims.
+const BLANKS: [char; 2] = [' ', '\t'];
+
 fn trim_blanks(text: &str) -> &str {
-    text.trim_matches(|c| c == ' ' || c == '\t')
+    text.trim_matches(BLANKS)
 }
 
 /// The errors that the `//~` comments of `source` expect, sorted, or every
@@ -314,7 +316,7 @@ fn with_annotations(source: &str, mut expectations: Vec<Expectation>) -> String 
     for (index, text) in source.lines().enumerate() {
         let line = index as u64 + 1;
         let code = match text.find("//~") {
-            Some(at) => text[..at].trim_end_matches(|c| c == ' ' || c == '\t'),
+            Some(at) => text[..at].trim_end_matches(BLANKS),
             None => text,
         };
         if trim_blanks(code).is_empty() && text.contains("//~") {
@@ -322,7 +324,7 @@ fn with_annotations(source: &str, mut expectations: Vec<Expectation>) -> String 
         }
         out += code;
         out.push('\n');
-        let indent = &code[..code.len() - code.trim_start_matches(|c| c == ' ' || c == '\t').len()];
+        let indent = &code[..code.len() - code.trim_start_matches(BLANKS).len()];
         let here = expectations.iter().filter(|e| e.error.line == line);
         for (position, expected) in here.enumerate() {
             let kind = if expected.rustc_only {
