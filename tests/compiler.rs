@@ -222,7 +222,7 @@ struct Expectation {
 }
 
 /// Spaces and tabs, the only white space the `//~` grammar trims.
-const BLANKS: [char; 2] = [' ', '\t'];
+const BLANKS: &[char] = &[' ', '\t'];
 
 fn trim_blanks(text: &str) -> &str {
     text.trim_matches(BLANKS)
