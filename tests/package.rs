@@ -19,15 +19,12 @@ fn build_rs_constant(name: &str) -> String {
 }
 
 /// Every file below `dir`, as a path relative to `root` with `/` between
-/// its parts, but those below `skip`.
-fn files_below(root: &Path, dir: &Path, skip: &Path, files: &mut BTreeSet<String>) {
+/// its parts.
+fn files_below(root: &Path, dir: &Path, files: &mut BTreeSet<String>) {
     for entry in fs::read_dir(dir).expect("cannot read the sources") {
         let path = entry.expect("cannot read the sources").path();
-        if path == skip {
-            continue;
-        }
         if path.is_dir() {
-            files_below(root, &path, skip, files);
+            files_below(root, &path, files);
         } else {
             let relative = path.strip_prefix(root).unwrap();
             let parts: Vec<_> = relative.iter().map(|part| part.to_string_lossy()).collect();
@@ -36,10 +33,10 @@ fn files_below(root: &Path, dir: &Path, skip: &Path, files: &mut BTreeSet<String
     }
 }
 
-/// The package holds what the build reads (build.rs, the Rust crate, every
-/// folder of `src/` that build.rs compiles), the manifest, the licences,
-/// the README and the examples, and nothing else: not the text host, which
-/// only lunvek-expand uses.
+/// The package holds what the build reads (build.rs, the Rust crate in
+/// `src/`, the C++ core in `core/` that build.rs compiles), the manifest,
+/// the licences, the README and the examples, and nothing else: not the
+/// text host, which only lunvek-expand uses.
 #[test]
 fn package_ships_what_the_build_reads() {
     let root = Path::new(env!("CARGO_MANIFEST_DIR"));
@@ -73,13 +70,8 @@ fn package_ships_what_the_build_reads() {
     .iter()
     .map(|name| name.to_string())
     .collect();
-    let text_host = root.join("src").join(build_rs_constant("TEXT_HOST"));
-    assert!(
-        text_host.is_dir(),
-        "no text host at {}",
-        text_host.display()
-    );
-    files_below(root, &root.join("src"), &text_host, &mut wanted);
+    files_below(root, &root.join("src"), &mut wanted);
+    files_below(root, &root.join("core"), &mut wanted);
     for entry in fs::read_dir(root.join("examples")).expect("cannot read examples/") {
         let name = entry.unwrap().file_name().to_string_lossy().into_owned();
         if name.ends_with(".rs") {
