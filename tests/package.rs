@@ -41,19 +41,21 @@ fn files_below(root: &Path, dir: &Path, files: &mut BTreeSet<String>) {
 fn package_ships_what_the_build_reads() {
     let root = Path::new(env!("CARGO_MANIFEST_DIR"));
     let cargo = env::var("CARGO").unwrap_or_else(|_| "cargo".to_string());
-    let output = Command::new(cargo)
+    let listed = match Command::new(cargo)
         .args(["package", "--list", "--allow-dirty", "--offline", "--quiet"])
         .current_dir(root)
         .output()
-        .expect("cannot run cargo package");
-    assert!(
-        output.status.success(),
-        "cargo package --list failed: {}",
-        String::from_utf8_lossy(&output.stderr)
-    );
+    {
+        Ok(output) if output.status.success() => output.stdout,
+        Ok(output) => panic!(
+            "cargo package --list failed: {}",
+            String::from_utf8_lossy(&output.stderr)
+        ),
+        Err(err) => panic!("cannot run cargo package: {}", err),
+    };
     // Cargo's own records of the package, which no build reads.
     let generated = [".cargo_vcs_info.json", "Cargo.lock", "Cargo.toml.orig"];
-    let shipped: BTreeSet<String> = String::from_utf8(output.stdout)
+    let shipped: BTreeSet<String> = String::from_utf8(listed)
         .expect("cargo package --list printed what is not UTF-8")
         .lines()
         .filter(|line| !generated.contains(line))
