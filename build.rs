@@ -8,15 +8,20 @@
 //! translation units at once, and a failure shows the compiler's own message
 //! first.
 //!
-//! The core is compiled with light optimisation whatever the profile of the
+//! The core is compiled at a level of its own whatever the profile of the
 //! crate using us (see `configure_for_compiler`): every clean build pays for
-//! compiling it, and every build of that crate for running it.
+//! compiling it, and every build of that crate for running it. Its units run
+//! in the job slots that cargo has free (see `jobserver`), not one compiler
+//! per job cargo was given.
 
 use std::env;
 use std::fs;
 use std::io;
 use std::path::{Path, PathBuf};
 use std::process::{self, Command, Stdio};
+
+#[path = "build-support/jobserver.rs"]
+mod jobserver;
 
 /// Sources only builds without NDEBUG call.
 const DEBUG_ONLY: &[&str] = &["entry/output_invariants.cpp"];
@@ -211,21 +216,39 @@ fn configure_for_compiler(mut build: cc::Build) -> (cc::Build, cc::Tool) {
             .flag("/EHsc")
             .flag("/utf-8");
     } else {
-        // Every clean build pays for compiling the core, every build of a
-        // crate using it for running it. `-Og` compiles in about two thirds
-        // of the instructions `-O1` takes (g++ 12) and still inlines most
-        // small members; `-O0` saves a few per cent more but calls every one
-        // of them, which makes the compiler's run up to the end of expansion
-        // about 40 % longer; `-O2` takes half as long again as `-O1` and
-        // expands no faster. Clang reads `-Og` as `-O1`.
         build
-            .opt_level_str("g")
+            .opt_level_str(gnu_level(&compiler(&build)))
             .flag("-std=c++20")
             .flag("-Wpedantic")
             .flag("-Wshadow");
     }
     let tool = compiler(&build);
     (build, tool)
+}
+
+/// The level the core is compiled at by GCC and Clang: what costs least for
+/// a clean build plus an expansion of a crate with a thousand annotated
+/// functions (`bench/run.py --levels`). Clang reads `-Og` as `-O1`, which
+/// takes it five times as long as `-O0` (2.4 s against 1.2 s for a clean
+/// build with 2 jobs) to make an expansion 0.04 s faster. With g++, `-O0`
+/// saves 0.3 s of a clean build with 2 jobs and `-Og` expands 10 to 15 %
+/// faster; with many jobs the units run side by side, the saving shrinks
+/// below the expansion's gain, and `-Og` costs less from the first build on.
+fn gnu_level(tool: &cc::Tool) -> &'static str {
+    if tool.is_like_clang() || granted_jobs() <= 4 {
+        "0"
+    } else {
+        "g"
+    }
+}
+
+/// The jobs cargo runs this build with.
+fn granted_jobs() -> usize {
+    env::var("NUM_JOBS")
+        .ok()
+        .and_then(|jobs| jobs.parse::<usize>().ok())
+        .unwrap_or(1)
+        .max(1)
 }
 
 fn compiler(build: &cc::Build) -> cc::Tool {
@@ -239,11 +262,12 @@ fn compiler(build: &cc::Build) -> cc::Tool {
 
 /// The most translation units the core is compiled as. Each small C++ file
 /// would parse the standard headers again, so the sources are compiled a
-/// few files to a unit, one unit per job that cargo grants up to this many:
-/// a clean build stays cheap with two jobs and parallel with many (at eight,
-/// each unit holds about five files and spends about half its time on the
-/// headers). The files must therefore compile as one unit too
-/// (`cargo build -j 1` checks that).
+/// few files to a unit, one unit per job slot that cargo has free when the
+/// build script starts, up to this many: a clean build stays cheap when the
+/// slots are busy and parallel when they are not (at eight, each unit holds
+/// about five files and spends about half its time on the headers). The
+/// files must therefore compile as one unit too (`cargo build -j 1` checks
+/// that).
 const MAX_UNITS: usize = 8;
 
 /// Compiles the sources as one unit per job, all at once; returns the
@@ -260,8 +284,13 @@ fn compile_units(
     if let Err(err) = fs::create_dir_all(object_dir) {
         die(&format!("cannot create {}: {}", object_dir.display(), err));
     }
-    let units = start_units(tool, &kept, object_dir)?;
-    finish_units(units)
+    // One unit per job slot cargo has free, held until every unit is done.
+    let wanted = granted_jobs().min(MAX_UNITS).min(kept.len().max(1));
+    let slots = jobserver::take(wanted);
+    let units = start_units(tool, &kept, slots.count(), object_dir)?;
+    let finished = finish_units(units);
+    drop(slots);
+    finished
 }
 
 /// The sources this compiler's build takes: the output checks run only in
@@ -291,17 +320,19 @@ struct Unit {
     child: process::Child,
 }
 
-/// Writes the units that include `sources` and starts every unit's compiler
-/// at once, each saying what it says into a file of its own (a pipe that
-/// nobody reads while it waits for the others could fill and stall it).
+/// Writes `count` units that include `sources` between them and starts
+/// every unit's compiler at once, each saying what it says into a file of
+/// its own (a pipe that nobody reads while it waits for the others could
+/// fill and stall it).
 fn start_units(
     tool: &cc::Tool,
     sources: &[PathBuf],
+    count: usize,
     object_dir: &Path,
 ) -> Result<Vec<Unit>, Failure> {
     let object_extension = if tool.is_like_msvc() { "obj" } else { "o" };
     let mut units: Vec<Unit> = Vec::new();
-    for (index, chunk) in unity_chunks(sources).iter().enumerate() {
+    for (index, chunk) in unity_chunks(sources, count).iter().enumerate() {
         let name = format!("core_{}", index);
         let source = object_dir.join(format!("{}.cpp", name));
         write_file(&source, &unity_source(chunk));
@@ -467,17 +498,12 @@ fn die(message: &str) -> ! {
     process::exit(1);
 }
 
-/// The sources, in order, cut into one run per job of about as many bytes
+/// The sources, in order, cut into `units` runs of about as many bytes
 /// each: once a unit has parsed the standard headers, a file costs about as
 /// much as its length, and the job that gets the heavier run sets the wall
 /// time of the build.
-fn unity_chunks(sources: &[PathBuf]) -> Vec<Vec<PathBuf>> {
-    let units = env::var("NUM_JOBS")
-        .ok()
-        .and_then(|jobs| jobs.parse::<usize>().ok())
-        .unwrap_or(1)
-        .clamp(1, MAX_UNITS)
-        .min(sources.len().max(1));
+fn unity_chunks(sources: &[PathBuf], units: usize) -> Vec<Vec<PathBuf>> {
+    let units = units.clamp(1, MAX_UNITS).min(sources.len().max(1));
     let sizes: Vec<u64> = sources
         .iter()
         .map(|file| fs::metadata(file).map_or(1, |meta| meta.len().max(1)))

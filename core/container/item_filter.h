@@ -17,6 +17,15 @@ class ItemFilter {
   [[nodiscard]] virtual Result<ItemVerdict> classify(TokenBuffer& buffer,
                                                      Item& item) const = 0;
 
+  // Whether the filter's owner writes the kept `item` itself, in place of
+  // the module's rewrite of it (a specialised copy writes the impls that
+  // every copy would hold its own way).
+  [[nodiscard]] virtual bool write_own(TokenBuffer& /*buffer*/,
+                                       TokenId /*feature*/, Item& /*item*/,
+                                       TokenStream& /*out*/) const {
+    return false;
+  }
+
  protected:
   ~ItemFilter() = default;
 };

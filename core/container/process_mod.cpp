@@ -19,6 +19,7 @@ Status process_mod(TokenBuffer& buffer, TokenId feature, Item module,
       Result<ItemVerdict> verdict = filter->classify(buffer, item);
       if (!verdict) return verdict.take_error();
       if (*verdict == ItemVerdict::drop) continue;
+      if (filter->write_own(buffer, feature, item, contents)) continue;
     }
     process_item(buffer, feature, std::move(item), false, contents);
   }

@@ -142,15 +142,31 @@ bool CopyNames::contains(Text name) const {
   return found != end && *found == name;
 }
 
-TokenId CopyNames::named_in(TokenBuffer& buffer, const Signature& sig) const {
-  if (names_.empty()) return no_token;
-  Vec<String> generic_names;
-  for (const GenericParam& param : sig.generics.params) {
+namespace {
+
+Vec<String> generic_names_of(const TokenBuffer& buffer,
+                             const Generics& generics) {
+  Vec<String> names;
+  for (const GenericParam& param : generics.params) {
     if (param.kind == GenericParamKind::lifetime || param.name.empty()) {
       continue;
     }
-    generic_names.emplace_back(buffer.text(buffer.child(param.name.begin)));
+    names.emplace_back(buffer.text(buffer.child(param.name.begin)));
   }
+  return names;
+}
+
+}  // namespace
+
+TokenId CopyNames::named_in(TokenBuffer& buffer, TokenRange range,
+                            const Generics& generics) const {
+  if (names_.empty()) return no_token;
+  return scan(buffer, range, generic_names_of(buffer, generics));
+}
+
+TokenId CopyNames::named_in(TokenBuffer& buffer, const Signature& sig) const {
+  if (names_.empty()) return no_token;
+  Vec<String> generic_names = generic_names_of(buffer, sig.generics);
   TokenRange ranges[] = {sig.generics.range, sig.generics.where.predicates,
                          sig.ret_type};
   for (TokenRange range : ranges) {

@@ -25,6 +25,10 @@ class CopyNames {
   // no_token when it names none.
   [[nodiscard]] TokenId named_in(TokenBuffer& buffer,
                                  const Signature& sig) const;
+  // The same for the tokens of `range`, apart from the parameters of
+  // `generics`.
+  [[nodiscard]] TokenId named_in(TokenBuffer& buffer, TokenRange range,
+                                 const Generics& generics) const;
 
  private:
   [[nodiscard]] bool contains(Text name) const;

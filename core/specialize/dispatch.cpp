@@ -3,6 +3,7 @@
 #include "base/diagnostics.h"
 #include "function/passes.h"
 #include "specialize/copy_names.h"
+#include "specialize/dispatch_impl.h"
 #include "specialize/feature_table.h"
 #include "specialize/marker_selection.h"
 #include "syntax/print.h"
@@ -298,30 +299,18 @@ void emit_forwarder(TokenBuffer& buffer, const Item& function,
   append(vis, buffer, fn.vis);
   TokenStream ret;
   append(ret, buffer, fn.sig.ret);
-  TokenStream arms;
-  for (std::size_t k = entries.size(); k-- > 0;) {
-    quote(buffer, arms, "$cfg $k => super::$copy::$name $turbofish ($args),",
-          {{"cfg", entry_cfg(buffer, entries[k])},
-           {"k", number(buffer, k + 1)},
-           {"copy", entries[k].copy_name},
+  Vec<TokenStream> calls;
+  for (const DispatchEntry& entry : entries) {
+    TokenStream call;
+    quote(buffer, call, "super::$copy::$name $turbofish ($args)",
+          {{"copy", entry.copy_name},
            {"name", fn.sig.name},
            {"turbofish", turbofish},
            {"args", args}});
+    calls.push_back(std::move(call));
   }
   TokenStream body;
-  quote(buffer, body,
-        "match self::__dispatch_choice__() {"
-        "  $arms"
-        "  _ => self::__dispatch_none__(),"
-        "}",
-        {{"arms", arms}});
-  if (fn.sig.unsafe_token != no_token) {
-    // One block for the calls of every copy, which share the function's
-    // contract.
-    TokenStream checked;
-    quote(buffer, checked, "unsafe { $body }", {{"body", body}});
-    body = std::move(checked);
-  }
+  emit_dispatch_body(buffer, entries, calls, fn.sig.unsafe_token, body);
   quote(buffer, out,
         "#[allow(unused_variables, unused_unsafe)] #[inline]"
         "$attrs $vis $unsafe fn $name $generics ($forwarding) $ret $where {"
@@ -342,6 +331,32 @@ void emit_forwarder(TokenBuffer& buffer, const Item& function,
 
 }  // namespace
 
+void emit_dispatch_body(TokenBuffer& buffer, const Vec<DispatchEntry>& entries,
+                        const Vec<TokenStream>& calls, TokenId unsafe_token,
+                        TokenStream& out) {
+  TokenStream arms;
+  for (std::size_t k = entries.size(); k-- > 0;) {
+    quote(buffer, arms, "$cfg $k => $call,",
+          {{"cfg", entry_cfg(buffer, entries[k])},
+           {"k", number(buffer, k + 1)},
+           {"call", calls[k]}});
+  }
+  TokenStream body;
+  quote(buffer, body,
+        "match self::__dispatch_choice__() {"
+        "  $arms"
+        "  _ => self::__dispatch_none__(),"
+        "}",
+        {{"arms", arms}});
+  if (unsafe_token == no_token) {
+    append_ids(out, body);
+    return;
+  }
+  // One block for the calls of every copy, which share the function's
+  // contract.
+  quote(buffer, out, "unsafe { $body }", {{"body", body}});
+}
+
 void emit_dispatcher(TokenBuffer& buffer, Item module,
                      const Vec<DispatchEntry>& entries, TokenStream& out) {
   ModItem& mod = *module.mod;
@@ -353,6 +368,7 @@ void emit_dispatcher(TokenBuffer& buffer, Item module,
   TokenStream contents;
   append(contents, buffer, mod.inner_attr_range);
   TokenStream functions;
+  std::size_t shared_impls = 0;
   for (const Item& item : mod.items) {
     if (has_marker(buffer, item)) continue;
     if (item.kind == ItemKind::use) {
@@ -361,6 +377,8 @@ void emit_dispatcher(TokenBuffer& buffer, Item module,
       print_item(buffer, item, contents);
     } else if (item.kind == ItemKind::function) {
       emit_forwarder(buffer, item, names, entries, functions);
+    } else if (entries.size() > 1 && is_shared_impl(buffer, item, names)) {
+      emit_shared_impl(buffer, item, shared_impls++, names, entries, functions);
     }
   }
   if (!functions.empty()) {

@@ -3,6 +3,7 @@
 #include "base/diagnostics.h"
 #include "container/process_mod.h"
 #include "specialize/dispatch.h"
+#include "specialize/dispatch_impl.h"
 #include "specialize/feature_set.h"
 #include "specialize/marker_selection.h"
 #include "specialize/specialize_args.h"
@@ -75,10 +76,32 @@ SpanId module_span(const TokenBuffer& buffer, const Item& module) {
   return buffer[first].span;
 }
 
+// What a copy keeps, by the markers, and how it writes the impls that every
+// copy would hold (`shared`, absent with fewer than two entries).
+class CopyFilter final : public ItemFilter {
+ public:
+  CopyFilter(const MarkerSelection& markers, const SharedImpls* shared)
+      : markers_(markers), shared_(shared) {}
+
+  [[nodiscard]] Result<ItemVerdict> classify(TokenBuffer& buffer,
+                                             Item& item) const override {
+    return markers_.classify(buffer, item);
+  }
+  [[nodiscard]] bool write_own(TokenBuffer& buffer, TokenId feature, Item& item,
+                               TokenStream& out) const override {
+    return shared_ != nullptr && shared_->write(buffer, feature, item, out);
+  }
+
+ private:
+  const MarkerSelection& markers_;
+  const SharedImpls* shared_;
+};
+
 // One copy, rewritten with the features of `entry`; a refusal of the copy
 // is rendered in its place. Gives what a dispatcher needs of the entry.
 DispatchEntry emit_copy(TokenBuffer& buffer, const SpecializeArg& entry,
-                        Item copy, TokenStream& out) {
+                        Item copy, const SharedImpls* shared,
+                        TokenStream& out) {
   String value = string_value(buffer.text(entry.lit()),
                               buffer[entry.lit()].literal_kind());
   SelectionList selection = selection_of(value.view());
@@ -93,8 +116,9 @@ DispatchEntry emit_copy(TokenBuffer& buffer, const SpecializeArg& entry,
   FeatureSet features;
   for (const String& name : selection) features.insert(name.view());
   MarkerSelection markers(features, module_span(buffer, copy));
+  CopyFilter filter(markers, shared);
   if (Status refused =
-          process_mod(buffer, entry.lit(), std::move(copy), &markers, out)) {
+          process_mod(buffer, entry.lit(), std::move(copy), &filter, out)) {
     render_error(buffer, *refused, out);
     dispatch.refused = true;
   }
@@ -119,6 +143,11 @@ void unsafe_target_feature_specialize(TokenBuffer& buffer, TokenRange args,
   }
   TokenStream copies;
   Vec<DispatchEntry> dispatched;
+  Option<SharedImpls> shared;
+  if (parsed_args->entries.size() > 1) {
+    shared =
+        SharedImpls(buffer, *module->mod, parsed_args->dispatch != no_token);
+  }
   bool first = true;
   for (const SpecializeArg& entry : parsed_args->entries) {
     // Every copy starts from the same tokens; parsing them again is the
@@ -126,7 +155,8 @@ void unsafe_target_feature_specialize(TokenBuffer& buffer, TokenRange args,
     Item copy = first ? module.take()
                       : parse_whole_module(Cursor(buffer, item, 0)).take();
     first = false;
-    dispatched.push_back(emit_copy(buffer, entry, std::move(copy), copies));
+    dispatched.push_back(emit_copy(buffer, entry, std::move(copy),
+                                   shared ? &*shared : nullptr, copies));
   }
   if (parsed_args->dispatch != no_token) {
     Item original = first ? module.take()
