@@ -125,7 +125,7 @@ impl Pipe {
                 flag.strip_prefix("--jobserver-auth=")
                     .or_else(|| flag.strip_prefix("--jobserver-fds="))
             })
-            .last()?;
+            .next_back()?;
         open_auth(auth)
     }
 
