@@ -3,14 +3,17 @@
 #pragma once
 
 #include "base/error_value.h"
+#include "syntax/feature_list.h"
 #include "syntax/items.h"
 
 namespace lunvek {
 
 // `impl` is an item of kind impl. A method's refusal is rendered in the
 // method's place; a refusal of the whole block is returned with nothing
-// appended.
-[[nodiscard]] Status process_impl(TokenBuffer& buffer, TokenId feature,
-                                  Item impl, TokenStream& out);
+// appended. The methods of an impl block `in_module` (one that stands in a
+// module being rewritten) are marked as rewritten.
+[[nodiscard]] Status process_impl(TokenBuffer& buffer,
+                                  const FeatureList& features, Item impl,
+                                  bool in_module, TokenStream& out);
 
 }  // namespace lunvek

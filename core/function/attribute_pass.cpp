@@ -1,5 +1,6 @@
 #include "base/messages.h"
 #include "function/passes.h"
+#include "function/rewritten_marker.h"
 #include "syntax/path_match.h"
 
 namespace lunvek {
@@ -14,7 +15,7 @@ bool lists_always(TokenBuffer& buffer, const Attribute& attr) {
          buffer.text(only) == "always";
 }
 
-enum class Verdict { keep, inline_marker, test, refuse };
+enum class Verdict { keep, inline_marker, test, should_panic, refuse };
 
 Verdict classify(TokenBuffer& buffer, const Attribute& attr) {
   const Path& path = attr.path;
@@ -22,12 +23,21 @@ Verdict classify(TokenBuffer& buffer, const Attribute& attr) {
     case AttrForm::path:
       if (is_path_eq(buffer, path, "inline")) return Verdict::inline_marker;
       if (is_path_eq(buffer, path, "test")) return Verdict::test;
-      if (is_path_eq(buffer, path, "rustfmt::skip")) return Verdict::keep;
+      if (is_path_eq(buffer, path, "should_panic")) {
+        return Verdict::should_panic;
+      }
+      if (is_path_eq(buffer, path, "rustfmt::skip") ||
+          is_path_eq(buffer, path, "ignore")) {
+        return Verdict::keep;
+      }
       return Verdict::refuse;
     case AttrForm::list:
       if (is_path_eq(buffer, path, "inline")) {
         return lists_always(buffer, attr) ? Verdict::inline_marker
                                           : Verdict::refuse;
+      }
+      if (is_path_eq(buffer, path, "should_panic")) {
+        return Verdict::should_panic;
       }
       if (is_path_eq(buffer, path, "cfg") ||
           is_path_eq(buffer, path, "allow") ||
@@ -36,7 +46,13 @@ Verdict classify(TokenBuffer& buffer, const Attribute& attr) {
       }
       return Verdict::refuse;
     case AttrForm::name_value:
-      return is_path_eq(buffer, path, "doc") ? Verdict::keep : Verdict::refuse;
+      if (is_path_eq(buffer, path, "should_panic")) {
+        return Verdict::should_panic;
+      }
+      return is_path_eq(buffer, path, "doc") ||
+                     is_path_eq(buffer, path, "ignore")
+                 ? Verdict::keep
+                 : Verdict::refuse;
   }
   return Verdict::refuse;
 }
@@ -44,6 +60,7 @@ Verdict classify(TokenBuffer& buffer, const Attribute& attr) {
 Status classify_into(TokenBuffer& buffer, const Attributes& attrs,
                      ClassifiedAttributes& classified, TokenStream& kept) {
   for (const Attribute& attr : attrs) {
+    if (is_rewritten_marker(buffer, attr)) continue;
     Verdict verdict = classify(buffer, attr);
     if (verdict == Verdict::refuse) {
       return ErrorValue::at(buffer[attr.pound].span, unsupported_message);
@@ -53,6 +70,7 @@ Status classify_into(TokenBuffer& buffer, const Attributes& attrs,
       continue;
     }
     if (verdict == Verdict::test) classified.test_guard = true;
+    if (verdict == Verdict::should_panic) classified.should_panic = true;
     append(kept, buffer, attr.range);
   }
   return nothing;

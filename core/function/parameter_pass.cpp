@@ -40,6 +40,12 @@ Status receiver(TokenBuffer& buffer, const FnParam& param, FnContext context,
 
 }  // namespace
 
+TokenId generated_param_name(TokenBuffer& buffer, std::size_t position,
+                             SpanId span) {
+  return make_ident(buffer, ("__arg_" + to_string(position) + "__").view(),
+                    span);
+}
+
 Status parameter_pass(TokenBuffer& buffer, const Signature& sig,
                       FnContext context, ForwardedParams& params) {
   std::size_t position = 0;
@@ -59,8 +65,7 @@ Status parameter_pass(TokenBuffer& buffer, const Signature& sig,
       forwarded.name = param.ident;
     } else if (param.pattern_kind == PatternKind::wild) {
       SpanId wild_span = first_span(buffer, param.pattern);
-      forwarded.name = make_ident(
-          buffer, ("__arg_" + to_string(position) + "__").view(), wild_span);
+      forwarded.name = generated_param_name(buffer, position, wild_span);
     } else {
       return refusal(first_span(buffer, param.pattern));
     }

@@ -27,6 +27,11 @@ struct ForwardedParam {
 // Same length and order as the input.
 using ForwardedParams = Vec<ForwardedParam>;
 
+// `__arg_I__`, the name a parameter at `position` gets where its pattern
+// binds no one identifier to forward, on the pattern's `span`.
+TokenId generated_param_name(TokenBuffer& buffer, std::size_t position,
+                             SpanId span);
+
 // Where a function stands, which decides whether it may take `self`.
 enum class FnContext : std::uint8_t { free, in_impl };
 
@@ -40,12 +45,14 @@ struct ClassifiedAttributes {
   TokenStream kept_outer;  // printed as written, in order
   TokenStream kept_inner;  // inner ones, kept inner at the outer body's start
   bool inline_marker = false;
-  bool test_guard = false;
+  bool test_guard = false;    // `#[test]`: the CPU is checked first
+  bool should_panic = false;  // `#[should_panic]`, in any of its forms
 };
 
 // The accepted attributes (`inline`, `inline(always)`, `test`,
-// `rustfmt::skip`, `cfg(..)`, `allow(..)`, `deny(..)`, `doc = ..`), outer
-// ones first; the first other one is refused at its `#`.
+// `should_panic`, `should_panic(..)`, `should_panic = ..`, `ignore`,
+// `ignore = ..`, `rustfmt::skip`, `cfg(..)`, `allow(..)`, `deny(..)`,
+// `doc = ..`), outer ones first; the first other one is refused at its `#`.
 [[nodiscard]] Status attribute_pass(TokenBuffer& buffer,
                                     const Attributes& outer,
                                     const Attributes& inner,

@@ -4,6 +4,7 @@
 
 #include "base/error_value.h"
 #include "syntax/assoc_type.h"
+#include "syntax/feature_list.h"
 #include "syntax/items.h"
 #include "tokens/option.h"
 
@@ -30,11 +31,21 @@ struct ImplContext {
   TokenRange trait_path;
 };
 
+// What the function rewrite does with a function, by its signature alone:
+// an `unsafe fn` is passed through with the features added; one with
+// `const`, `async`, an ABI or a variadic parameter is refused, in that
+// order; any other is rewritten. The dispatcher asks here too, so that it
+// forwards to every function the copies keep.
+enum class Treatment : std::uint8_t { pass_through, rewrite };
+[[nodiscard]] Result<Treatment> treatment_of(const TokenBuffer& buffer,
+                                             const Signature& sig);
+
 // Appends the rewritten function, or the pass-through form of an `unsafe fn`,
 // for `function` (an item of kind function). Without `impl_context` it is a
 // free function; with it, a function directly inside an impl block. A
 // refusal is returned with nothing appended.
-[[nodiscard]] Status process_function(TokenBuffer& buffer, TokenId feature,
+[[nodiscard]] Status process_function(TokenBuffer& buffer,
+                                      const FeatureList& features,
                                       Item function,
                                       const ImplContext* impl_context,
                                       TokenStream& out);

@@ -20,6 +20,12 @@ class CopyNames {
   // declarations, which the dispatcher shares, are not among them.
   static CopyNames of(TokenBuffer& buffer, const ModItem& module);
 
+  [[nodiscard]] bool contains(Text name) const;
+  // Whether `name` is the name of an item that is visible outside the
+  // module (any `pub` but `pub(self)`), which the dispatcher, a sibling of
+  // the copies, reaches in them.
+  [[nodiscard]] bool reachable(Text name) const;
+
   // The first name of the set that `sig` names as a path's first segment
   // (or after `self::`), apart from the function's own generic parameters;
   // no_token when it names none.
@@ -31,11 +37,11 @@ class CopyNames {
                                  const Generics& generics) const;
 
  private:
-  [[nodiscard]] bool contains(Text name) const;
   TokenId scan(TokenBuffer& buffer, TokenRange range,
                const Vec<String>& generic_names) const;
 
   Vec<String> names_;
+  Vec<String> reachable_;
 };
 
 }  // namespace lunvek
