@@ -195,7 +195,7 @@ bool inlinable_predicate(TokenBuffer& buffer, const Vec<DispatchEntry>& entries,
   for (const String& feature : entries[k].features) {
     comma();
     quote(buffer, parts, "target_feature = $feature",
-          {{"feature", string_lit(buffer, feature, span)}});
+          {{"feature", string_lit(buffer, feature.view(), span)}});
   }
   TokenStream later;
   for (std::size_t j = k + 1; j < entries.size(); ++j) {
@@ -468,7 +468,7 @@ void emit_chosen(TokenBuffer& buffer, const Item& function,
     if (impl_trait_in(buffer, param.type) != no_token) return;
   }
   String name = chosen_name(buffer, fn.sig.name);
-  if (names_function(buffer, items, name)) return;
+  if (names_function(buffer, items, name.view())) return;
 
   TokenStream cfgs;
   for (const Attribute& attr : function.attrs) {
@@ -525,10 +525,10 @@ void emit_chosen(TokenBuffer& buffer, const Item& function,
         "$vis fn $chosen $generics () -> $pointer $where {"
         "  $body"
         "}",
-        {{"doc", make_string_literal(buffer, doc, call_site_span)},
+        {{"doc", make_string_literal(buffer, doc.view(), call_site_span)},
          {"cfgs", cfgs},
          {"vis", vis},
-         {"chosen", make_ident(buffer, name, buffer[fn.sig.name].span)},
+         {"chosen", make_ident(buffer, name.view(), buffer[fn.sig.name].span)},
          {"generics", generics},
          {"pointer", pointer},
          {"where", where},
