@@ -236,8 +236,11 @@ TokenStream test_guard(TokenBuffer& buffer, const FeatureList& features,
       if (!parts_of_all.empty()) {
         parts_of_all.push_back(buffer.call_site_punct(',', Spacing::alone));
       }
-      quote(buffer, parts_of_all, panics ? "$p" : "not ( $p )",
-            {{"p", when_should_panic}});
+      if (panics) {
+        quote(buffer, parts_of_all, "$p", {{"p", when_should_panic}});
+      } else {
+        quote(buffer, parts_of_all, "not ( $p )", {{"p", when_should_panic}});
+      }
     }
     quote(buffer, guard, "#[cfg(all($parts))] $block",
           {{"parts", parts_of_all}, {"block", block}});

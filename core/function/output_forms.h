@@ -12,7 +12,7 @@ struct RewriteParts {
   // `__LunvekInner__`: a method's local trait, a free function's local type.
   TokenId local_name = no_token;
   ForwardedParams params;
-  SortedAttributes attrs;
+  ClassifiedAttributes attrs;
 };
 
 // `#[target_feature(enable = "..")]`, `enable` on the literal's span: the
