@@ -42,10 +42,10 @@ String specialised_name(const TokenBuffer& buffer, TokenId name,
   return text;
 }
 
-// The copy of an entry that lists no feature: `simd_fallback`.
+// The copy of an entry that lists no feature: `simd_fallback`, also without
+// the module's `r#`.
 String fallback_name(const TokenBuffer& buffer, TokenId name) {
-  String text = buffer[name].raw ? "r#" : "";
-  text += buffer.text(name);
+  String text(buffer.text(name));
   text += "_fallback";
   return text;
 }
