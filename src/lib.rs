@@ -184,13 +184,14 @@ use proc_macro::TokenStream;
 /// fn count_below(xs: &[u32], limit: u32) -> usize {
 ///     struct __LunvekInner__;
 ///     impl __LunvekInner__ {
+///         #[doc = "# Safety\n\nThe CPU has the features the caller promised.\n\n# Panics\n\n# Errors\n\nAs the outer function."]
 ///         #[target_feature(enable = "avx2")]
 ///         #[forbid(unsafe_op_in_unsafe_fn)]
 ///         unsafe fn _impl_count_below(xs: &[u32], limit: u32) -> usize {
 ///             xs.iter().filter(|&&x| x < limit).count()
 ///         }
 ///     }
-///     unsafe { __LunvekInner__::_impl_count_below(xs, limit) }
+///     return unsafe { __LunvekInner__::_impl_count_below(xs, limit) };
 /// }
 /// ```
 ///
@@ -324,27 +325,49 @@ use proc_macro::TokenStream;
 ///
 /// # Attributes and refusals
 ///
-/// A rewritten function may carry `#[inline]` or `#[inline(always)]` (the
-/// inner function gets `#[inline]`, the outer one is always
-/// `#[inline(always)]`), `#[test]` (on a free function also guarded by
-/// `#[cfg(target_feature = ...)]`), `#[cfg(...)]`, `#[allow(...)]`,
-/// `#[deny(...)]`, `#[rustfmt::skip]` and doc comments. Everything else is a
-/// compile error, "unsupported by #[unsafe_target_feature(...)]":
+/// Each attribute of a rewritten function goes where it means what it says.
+/// What callers see stays on the outer function: doc comments and
+/// `#[doc(...)]`, the lint levels (`allow`, `warn`, `deny`, `forbid`,
+/// `expect`, which reach the body), `#[must_use]`, `#[deprecated]`,
+/// `#[cfg(...)]`, `#[rustfmt::skip]`, and `#[test]` with `#[should_panic]`
+/// and `#[ignore]` (a free function's test is also guarded by
+/// `#[cfg(target_feature = ...)]`). How the body's code is generated goes on
+/// the inner function: `#[inline]` and `#[inline(always)]` (as `#[inline]`;
+/// the outer function is `#[inline(always)]`), `#[inline(never)]`, `#[cold]`
+/// and `#[target_feature(enable = ...)]`, which adds to the attribute's
+/// features. `#[track_caller]` goes on both, so that a panic in the body
+/// names the caller's line. `#[no_mangle]` and `#[export_name = ...]` make
+/// the outer function the exported symbol, which is then not
+/// `#[inline(always)]`. A `#[cfg_attr(...)]`, which the compiler hands over
+/// unexpanded on the functions inside an annotated impl block or module, is
+/// looked through: each attribute it lists goes where it would go, under its
+/// predicate.
+///
+/// A parameter may be any pattern (the outer function binds it as
+/// `__arg_N__`) and carry `#[cfg(...)]`, `#[cfg_attr(...)]` and lint levels;
+/// a receiver may name its type (`self: Box<Self>`, `self: Pin<&mut Self>`).
+/// An `extern "C" fn` keeps its ABI on the outer function and has a Rust
+/// inner function. An `async fn` is rewritten on Rust 1.86 and later, which
+/// compile the future's body with the features, and refused on older
+/// compilers, which do not.
+///
+/// Everything else is a compile error, "unsupported by
+/// #[unsafe_target_feature(...)]":
 ///
 /// ```compile_fail
 /// #[lunvek::unsafe_target_feature("avx2")]
-/// #[inline(never)] // refused: put it on a wrapper of your own
+/// #[naked] // refused: there is no body of its own to wrap
 /// fn f() {}
 /// ```
 ///
 /// ```compile_fail
 /// #[lunvek::unsafe_target_feature("avx2")]
-/// const fn f() {} // refused, as are `async` and `extern "C"` functions
+/// const fn f() {} // refused, as is a variadic function
 /// ```
 ///
 /// ```compile_fail
 /// #[lunvek::unsafe_target_feature("avx2")]
-/// fn f((a, b): (u8, u8)) {} // refused: take `pair: (u8, u8)` and destructure
+/// fn f(#[inline] x: u8) {} // refused: not an attribute a parameter takes
 /// ```
 ///
 /// The attribute on a single method with `self` is refused with

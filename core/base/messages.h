@@ -13,6 +13,14 @@ inline constexpr const char* receiver_unsupported_message =
     "unsupported by #[unsafe_target_feature(...)]; put the attribute on the "
     "outer `impl`";
 
+// An `async fn` on a compiler older than the first whose `#[target_feature]`
+// futures are known to run their bodies with the features (build.rs
+// decides; 1.63 measured without).
+inline constexpr const char* async_without_features_message =
+    "unsupported by #[unsafe_target_feature(...)]: `async fn` needs Rust 1.86 "
+    "or newer, which compiles the future's body with the target features; "
+    "call a rewritten function that is not `async` from it instead";
+
 // A function of a dispatched module whose signature names `name`, an item
 // every copy defines for itself: no one signature fits all copies.
 inline String dispatch_copy_item_message(Text name) {

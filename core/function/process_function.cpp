@@ -56,18 +56,21 @@ void pass_through(TokenBuffer& buffer, TokenId feature, const Item& function,
 Result<Treatment> treatment_of(const TokenBuffer& buffer,
                                const Signature& sig) {
   if (sig.unsafe_token != no_token) return Treatment::pass_through;
-  TokenId refused = no_token;
   if (sig.const_token != no_token) {
-    refused = sig.const_token;
-  } else if (sig.async_token != no_token) {
-    refused = sig.async_token;
-  } else if (!sig.abi.empty()) {
-    refused = buffer.child(sig.abi.begin);
-  } else if (!sig.variadic.range.empty()) {
-    refused = sig.variadic.first;
+    return ErrorValue::at(span_at(buffer, sig.const_token),
+                          unsupported_message);
   }
-  if (refused == no_token) return Treatment::rewrite;
-  return ErrorValue::at(span_at(buffer, refused), unsupported_message);
+#ifdef LUNVEK_ASYNC_BODIES_LACK_FEATURES
+  if (sig.async_token != no_token) {
+    return ErrorValue::at(span_at(buffer, sig.async_token),
+                          async_without_features_message);
+  }
+#endif
+  if (!sig.variadic.range.empty()) {
+    return ErrorValue::at(span_at(buffer, sig.variadic.first),
+                          unsupported_message);
+  }
+  return Treatment::rewrite;
 }
 
 Status process_function(TokenBuffer& buffer, TokenId feature, Item function,

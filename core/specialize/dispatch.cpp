@@ -297,7 +297,7 @@ void emit_forwarder(TokenBuffer& buffer, const Item& function,
   }
   SortedAttributes attrs;
   if (attribute_pass(buffer, function.attrs, fn.inner_attrs, attrs)) return;
-  if (attrs.test_guard) return;
+  if (!attrs.test.never()) return;
   if (TokenId named = names.named_in(buffer, fn.sig); named != no_token) {
     render_error(buffer,
                  ErrorValue::at(buffer[fn.sig.name].span,
@@ -313,9 +313,11 @@ void emit_forwarder(TokenBuffer& buffer, const Item& function,
       forwarding.push_back(buffer.call_site_punct(',', Spacing::alone));
       args.push_back(buffer.call_site_punct(',', Spacing::alone));
     }
+    append_ids(forwarding, param.attrs);
     forwarding.push_back(param.name);
     forwarding.push_back(param.colon);
     append(forwarding, buffer, param.type);
+    append_ids(args, param.attrs);
     args.push_back(param.name);
   }
   TokenStream generics;

@@ -32,13 +32,11 @@ void expect_refused(Snippet& snippet, const Status& refused,
 TEST(Refusals, FunctionRefusalsComeBackAsValues) {
   const MessageCase cases[] = {
       {"const fn f() {}", unsupported_message, "const"},
-      {"async fn f() {}", unsupported_message, "async"},
-      {"extern \"C\" fn f() {}", unsupported_message, "extern"},
+      {"fn f(x: u8, ...) {}", unsupported_message, "."},
       {"fn f(&self) {}", receiver_unsupported_message, "&"},
       {"fn f(#[a] x: u8) {}", unsupported_message, "#"},
-      {"fn f((a, b): (u8, u8)) {}", unsupported_message, "(a, b)"},
-      {"#[must_use] fn f() {}", unsupported_message, "#"},
-      {"fn f() { #![no_mangle] }", unsupported_message, "#"},
+      {"#[naked] fn f() {}", unsupported_message, "#"},
+      {"fn f() { #![no_std] }", unsupported_message, "#"},
   };
   for (const MessageCase& c : cases) {
     SCOPED_TRACE(c.source);

@@ -12,7 +12,6 @@ mod refusals {
     //~^ ERROR 7: cannot find attribute `for_target_feature` in this scope
     const KEPT: u8 = 1;
     async fn b() {}
-    //~^ ERROR 5: unsupported by #[unsafe_target_feature(...)]
     mod nested {
         fn receiver(&self) {}
         //~^ ERROR 21: unsupported by #[unsafe_target_feature(...)]; put the attribute on the outer `impl`
@@ -20,7 +19,7 @@ mod refusals {
 }
 
 // Items a macro hands on as `$item` come in an invisible group, and are
-// rewritten like the others: this one is refused, at its own attribute.
+// rewritten like the others: this one is refused, at its `const`.
 macro_rules! in_module {
     ($($item:item)*) => {
         #[unsafe_target_feature("avx2")]
@@ -32,9 +31,8 @@ macro_rules! in_module {
 
 in_module! {
     pub fn rewritten() {}
-    #[must_use]
-    //~^ ERROR(rustc) 5: unsupported by #[unsafe_target_feature(...)]
-    pub fn refused() -> u32 {
+    pub const fn refused() -> u32 {
+    //~^ ERROR(rustc) 9: unsupported by #[unsafe_target_feature(...)]
         1
     }
 }
