@@ -253,8 +253,9 @@ void emit_header_refusal(TokenBuffer& buffer, const ImplBlock& impl,
   SpanId end = buffer[impl.impl_token].span;
   if (!impl.header.empty())
     end = buffer[buffer.child(impl.header.end - 1)].span;
-  render_error(buffer, ErrorValue{shared_impl_message, buffer[first].span, end},
-               out);
+  render_error(
+      buffer,
+      ErrorValue::spanning(buffer[first].span, end, shared_impl_message), out);
 }
 
 // `str`, `[T]`, `dyn Trait`.

@@ -1,6 +1,8 @@
 #include "specialize/marker_selection.h"
 
+#include "base/diagnostics.h"
 #include "base/messages.h"
+#include "syntax/item_head.h"
 #include "syntax/parse.h"
 #include "syntax/path_match.h"
 #include "tokens/string_value.h"
@@ -22,7 +24,8 @@ bool has_marker(const TokenBuffer& buffer, const Item& item) {
 Result<ItemVerdict> MarkerSelection::sort(TokenBuffer& buffer,
                                           Item& item) const {
   if (item.kind == ItemKind::raw) {
-    return ErrorValue::at(module_span_, unsupported_message);
+    return error_over(buffer, item_head(buffer, item),
+                      unsupported_because(unread_item_reason));
   }
   Attributes& attrs = item.attrs;
   std::size_t position = 0;

@@ -15,10 +15,8 @@ bool has_marker(const TokenBuffer& buffer, const Item& item);
 
 class MarkerSelection final : public ItemFilter {
  public:
-  // `features` are the copy's; `module_span` is where a refusal of the copy
-  // points.
-  MarkerSelection(const FeatureSet& features, SpanId module_span)
-      : features_(features), module_span_(module_span) {}
+  // `features` are the copy's.
+  explicit MarkerSelection(const FeatureSet& features) : features_(features) {}
 
   // Removes the markers that name a selected feature; the first that names
   // none drops the item. A malformed marker, or an item the parser kept
@@ -28,7 +26,6 @@ class MarkerSelection final : public ItemFilter {
 
  private:
   const FeatureSet& features_;
-  SpanId module_span_;
 };
 
 }  // namespace lunvek

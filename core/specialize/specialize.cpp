@@ -75,17 +75,6 @@ Attribute cfg_attribute(TokenBuffer& buffer, TokenId lit,
   return attr;
 }
 
-// The module's first token as printed: its first outer attribute's `#`, else
-// its visibility, else `unsafe` or `mod`.
-SpanId module_span(const TokenBuffer& buffer, const Item& module) {
-  const ModItem& mod = *module.mod;
-  if (!module.attrs.empty()) return buffer[module.attrs[0].pound].span;
-  if (!mod.vis.empty()) return buffer[buffer.child(mod.vis.begin)].span;
-  TokenId first =
-      mod.unsafe_token != no_token ? mod.unsafe_token : mod.mod_token;
-  return buffer[first].span;
-}
-
 // What a copy keeps, by the markers, and how it writes the impls that every
 // copy would hold (`shared`, absent with fewer than two entries).
 class CopyFilter final : public ItemFilter {
@@ -132,7 +121,7 @@ DispatchEntry emit_copy(TokenBuffer& buffer, const SpecializeArg& entry,
   }
   FeatureSet features;
   for (const String& name : selection) features.insert(name);
-  MarkerSelection markers(features, module_span(buffer, copy));
+  MarkerSelection markers(features);
   CopyFilter filter(markers, shared);
   if (Status refused =
           process_mod(buffer, entry.lit(), std::move(copy), &filter, out)) {
