@@ -41,24 +41,6 @@ TokenId copy_method_name(TokenBuffer& buffer, TokenId name, std::size_t index) {
   return make_ident(buffer, text, buffer[name].span);
 }
 
-// The `impl` of an `impl Trait` anywhere in `range`, at any depth; groups
-// are read with an explicit stack.
-TokenId impl_trait_in(TokenBuffer& buffer, TokenRange range) {
-  Vec<Vec<TokenId>> pending;
-  pending.push_back(copied_ids(buffer, range));
-  while (!pending.empty()) {
-    Vec<TokenId> level = std::move(pending.back());
-    pending.pop_back();
-    for (TokenId id : level) {
-      if (is_plain_ident(buffer, id, "impl")) return id;
-      if (buffer[id].kind == TokenKind::group) {
-        pending.push_back(copied_ids(buffer, buffer.contents(id)));
-      }
-    }
-  }
-  return no_token;
-}
-
 // Why a method of a shared impl cannot be dispatched, before the rewrite
 // is asked: the copies leave such a method out and the dispatcher holds
 // the refusal in its place.
@@ -71,8 +53,8 @@ Status own_refusal(TokenBuffer& buffer, const Item& method,
     }
   }
   const Signature& sig = method.fn->sig;
-  if (TokenId found = impl_trait_in(buffer, sig.ret_type); found != no_token) {
-    return ErrorValue::at(buffer[found].span, dispatch_impl_trait_message);
+  if (impl_trait_in(buffer, sig.ret_type) != no_token) {
+    return error_over(buffer, sig.ret_type, dispatch_impl_trait_message);
   }
   if (TokenId named = names.named_in(buffer, sig); named != no_token) {
     return ErrorValue::at(buffer[sig.name].span,
@@ -425,6 +407,23 @@ void emit_dispatched_method(TokenBuffer& buffer, const ImplBlock& impl,
 }
 
 }  // namespace
+
+// Groups are read with an explicit stack.
+TokenId impl_trait_in(TokenBuffer& buffer, TokenRange range) {
+  Vec<Vec<TokenId>> pending;
+  pending.push_back(copied_ids(buffer, range));
+  while (!pending.empty()) {
+    Vec<TokenId> level = std::move(pending.back());
+    pending.pop_back();
+    for (TokenId id : level) {
+      if (is_plain_ident(buffer, id, "impl")) return id;
+      if (buffer[id].kind == TokenKind::group) {
+        pending.push_back(copied_ids(buffer, buffer.contents(id)));
+      }
+    }
+  }
+  return no_token;
+}
 
 bool is_shared_impl(TokenBuffer& buffer, const Item& item,
                     const CopyNames& names) {
