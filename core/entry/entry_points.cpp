@@ -1,7 +1,9 @@
 #include "entry/entry_points.h"
 
 #include "base/diagnostics.h"
+#include "base/messages.h"
 #include "container/process_item.h"
+#include "entry/argument_hint.h"
 #include "entry/output_invariants.h"
 #include "specialize/specialize.h"
 #include "syntax/parse.h"
@@ -18,7 +20,18 @@ void unsafe_target_feature(TokenBuffer& buffer, TokenRange args,
   Result<TokenId> feature =
       parse_whole_string_literal(Cursor(buffer, args, call_site_span));
   if (!feature) {
-    render_error(buffer, feature.error(), out);
+    // The message writes the argument as it should be, and the item goes
+    // out as written, so that its uses resolve.
+    ErrorValue error = feature.take_error();
+    error.message =
+        argument_message(error.message, corrected_argument(buffer, args));
+    Result<Item> parsed =
+        parse_whole_item(Cursor(buffer, item, call_site_span));
+    if (parsed && parsed->kind != ItemKind::raw) {
+      Slice<const TokenId> ids = buffer.ids(item);
+      error.fallback.append(ids.begin(), ids.end());
+    }
+    render_error(buffer, error, out);
     return;
   }
   Result<Item> parsed = parse_whole_item(Cursor(buffer, item, call_site_span));
