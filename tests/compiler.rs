@@ -33,8 +33,14 @@
 //!   the compiler's error on one that does not have it.
 //! - `tests/test-harness/attributes.rs` is built as a test harness and run:
 //!   the attributes of its tests keep their meaning.
+//! - `tests/no-std/dispatch.rs` is built as a library, once without `std`
+//!   and once with the `std` cfg set.
 //! - `tests/client/` is a crate that depends on this one by path; it must
 //!   build with cargo and run.
+//! - `tests/two-crates/dep.rs` is a library with a dispatched module, built
+//!   with warnings denied; `user.rs` uses it through the dispatcher and must
+//!   build and run, `fail_user.rs` names its copies and must fail with the
+//!   errors its `//~` comments expect.
 //!
 //! Finding the macro: cargo builds the proc-macro before this test and leaves
 //! it in the same `deps` folder as this test's executable, as
@@ -220,6 +226,31 @@ fn test_attributes_keep_their_meaning() {
 }
 
 #[test]
+fn no_std_crate_builds() {
+    let case = Case {
+        name: "no_std_dispatch".to_string(),
+        path: source_dir().join("tests/no-std/dispatch.rs"),
+        pending: None,
+        edition: "2021",
+    };
+    for std in [false, true] {
+        let metadata = work_dir("no-std").join(format!("libno_std_dispatch_{}.rmeta", std));
+        let mut rustc = rustc(&case, "lib");
+        rustc.arg("--emit=metadata").arg("-o").arg(&metadata);
+        if std {
+            rustc.args(["--cfg", "feature=\"std\""]);
+        }
+        let output = rustc.output().expect("cannot run rustc");
+        assert!(
+            output.status.success(),
+            "tests/no-std/dispatch.rs (std: {}) did not build:\n{}",
+            std,
+            String::from_utf8_lossy(&output.stderr)
+        );
+    }
+}
+
+#[test]
 fn client_crate_builds_and_runs() {
     let manifest = source_dir().join("tests/client/Cargo.toml");
     let target_dir = work_dir("client");
@@ -250,6 +281,124 @@ fn client_crate_builds_and_runs() {
         "the client crate failed ({}):\n{}",
         output.status,
         String::from_utf8_lossy(&output.stderr)
+    );
+}
+
+#[test]
+fn dispatched_copies_are_private_to_their_crate() {
+    let dir = work_dir("two-crates");
+    let sources = source_dir().join("tests/two-crates");
+    let compiler = || Command::new(env::var("RUSTC").unwrap_or_else(|_| "rustc".to_string()));
+    let dep = dir.join("libdep.rlib");
+    let output = compiler()
+        .args(&[
+            "--edition",
+            "2021",
+            "--crate-type",
+            "rlib",
+            "--crate-name",
+            "dep",
+        ])
+        .args(&["-D", "warnings", "-o"])
+        .arg(&dep)
+        .arg("--extern")
+        .arg(format!("lunvek={}", macro_path().display()))
+        .arg(sources.join("dep.rs"))
+        .output()
+        .expect("cannot run rustc");
+    assert!(
+        output.status.success(),
+        "dep.rs did not build:\n{}",
+        String::from_utf8_lossy(&output.stderr)
+    );
+    let client = |name: &str, crate_type: &str| {
+        let mut command = compiler();
+        command
+            .args(&["--edition", "2021", "--crate-type", crate_type])
+            .arg("--extern")
+            .arg(format!("dep={}", dep.display()))
+            // Where the compiler finds the macro `dep` was built with.
+            .arg("-L")
+            .arg(format!(
+                "dependency={}",
+                macro_path().parent().unwrap().display()
+            ))
+            .arg(sources.join(name));
+        command
+    };
+
+    let user = dir.join(executable("user"));
+    let output = client("user.rs", "bin")
+        .args(&["-D", "warnings", "-o"])
+        .arg(&user)
+        .output()
+        .expect("cannot run rustc");
+    assert!(
+        output.status.success(),
+        "user.rs did not build:\n{}",
+        String::from_utf8_lossy(&output.stderr)
+    );
+    let ran = run_with_timeout(&mut Command::new(&user)).unwrap();
+    assert!(ran.status.success(), "user.rs failed: {:?}", ran);
+
+    let source = fs::read_to_string(sources.join("fail_user.rs")).unwrap();
+    let expected: Vec<ErrorLine> = expected_errors(&source)
+        .unwrap()
+        .into_iter()
+        .map(|e| e.error)
+        .collect();
+    let output = client("fail_user.rs", "lib")
+        .args(&["--emit=metadata", "--error-format=json", "-o"])
+        .arg(dir.join("libfail_user.rmeta"))
+        .output()
+        .expect("cannot run rustc");
+    let mut actual = compiler_errors(&String::from_utf8_lossy(&output.stderr)).unwrap();
+    actual.dedup();
+    assert!(
+        expected == actual,
+        "errors differ (- expected by `//~` comments, + from the compiler):\n{}",
+        diff(&lines(&expected), &lines(&actual))
+    );
+}
+
+#[test]
+fn an_unknown_feature_name_keeps_the_compilers_error_on_the_literal() {
+    // Compilers differ in the help notes they add (a list of valid names),
+    // so only the error itself is compared.
+    let dir = work_dir("unknown-feature");
+    let source = dir.join("unknown.rs");
+    fs::write(
+        &source,
+        "#[lunvek::unsafe_target_feature(\"avx2, no-such-feature\")]\npub fn f() {}\n",
+    )
+    .unwrap();
+    let output = Command::new(env::var("RUSTC").unwrap_or_else(|_| "rustc".to_string()))
+        .args(&[
+            "--edition",
+            "2021",
+            "--crate-type",
+            "lib",
+            "--emit=metadata",
+        ])
+        .args(&["--error-format=json", "-o"])
+        .arg(dir.join("libunknown.rmeta"))
+        .arg("--extern")
+        .arg(format!("lunvek={}", macro_path().display()))
+        .arg(&source)
+        .output()
+        .expect("cannot run rustc");
+    let errors = compiler_errors(&String::from_utf8_lossy(&output.stderr)).unwrap();
+    let found: Vec<(u64, u64, &str)> = errors
+        .iter()
+        .map(|e| (e.line, e.column, e.message.as_str()))
+        .collect();
+    assert_eq!(
+        found,
+        [(
+            1,
+            33,
+            "the feature named `no-such-feature` is not valid for this target"
+        )]
     );
 }
 

@@ -14,24 +14,34 @@
 namespace lunvek {
 namespace {
 
+// A mistaken argument's error, and the item as written beside it, so that
+// its uses resolve; an item that does not parse stays out.
+void refuse_argument(TokenBuffer& buffer, TokenRange item, ErrorValue error,
+                     TokenStream& out) {
+  Result<Item> parsed = parse_whole_item(Cursor(buffer, item, call_site_span));
+  if (parsed && parsed->kind != ItemKind::raw) {
+    Slice<const TokenId> ids = buffer.ids(item);
+    error.fallback.append(ids.begin(), ids.end());
+  }
+  render_error(buffer, error, out);
+}
+
 // The attribute on a function, an impl block or a module.
 void unsafe_target_feature(TokenBuffer& buffer, TokenRange args,
                            TokenRange item, TokenStream& out) {
-  Result<TokenId> feature =
+  Result<TokenId> literal =
       parse_whole_string_literal(Cursor(buffer, args, call_site_span));
-  if (!feature) {
-    // The message writes the argument as it should be, and the item goes
-    // out as written, so that its uses resolve.
-    ErrorValue error = feature.take_error();
+  if (!literal) {
+    // The message writes the argument as it should be.
+    ErrorValue error = literal.take_error();
     error.message =
         argument_message(error.message, corrected_argument(buffer, args));
-    Result<Item> parsed =
-        parse_whole_item(Cursor(buffer, item, call_site_span));
-    if (parsed && parsed->kind != ItemKind::raw) {
-      Slice<const TokenId> ids = buffer.ids(item);
-      error.fallback.append(ids.begin(), ids.end());
-    }
-    render_error(buffer, error, out);
+    refuse_argument(buffer, item, std::move(error), out);
+    return;
+  }
+  Result<FeatureList> features = parse_feature_list(buffer, *literal);
+  if (!features) {
+    refuse_argument(buffer, item, features.take_error(), out);
     return;
   }
   Result<Item> parsed = parse_whole_item(Cursor(buffer, item, call_site_span));
@@ -39,7 +49,7 @@ void unsafe_target_feature(TokenBuffer& buffer, TokenRange args,
     render_error(buffer, parsed.error(), out);
     return;
   }
-  process_item(buffer, *feature, parsed.take(), true, out);
+  process_item(buffer, *features, parsed.take(), true, out);
 }
 
 void run_once(MacroId macro, TokenBuffer& buffer, TokenRange args,

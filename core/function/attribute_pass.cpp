@@ -16,6 +16,7 @@ enum class Place : std::uint8_t {
   both,
   inline_marker,  // `inline`, `inline(always)`: `#[inline]` on the inner fn
   test,           // outer, and the test guard
+  should_panic,   // outer, and the guard fails the test
   exported,       // outer, which then loses its `#[inline(always)]`
   refuse,
 };
@@ -67,7 +68,7 @@ constexpr Route routes[] = {
     {"must_use", path_form | value_form, Place::outer},
     {"no_mangle", path_form, Place::exported},
     {"rustfmt::skip", path_form, Place::outer},
-    {"should_panic", path_form | list_form | value_form, Place::outer},
+    {"should_panic", path_form | list_form | value_form, Place::should_panic},
     {"target_feature", list_form, Place::inner},
     {"test", path_form, Place::test},
     {"track_caller", path_form, Place::both},
@@ -225,6 +226,10 @@ Status place(TokenBuffer& buffer, const Attribute& written,
     case Place::test:
       write(buffer, attribute, style, outer_list(sorted, style));
       reach(buffer, attribute, sorted.test);
+      return nothing;
+    case Place::should_panic:
+      write(buffer, attribute, style, outer_list(sorted, style));
+      reach(buffer, attribute, sorted.should_panic);
       return nothing;
     case Place::exported:
       write(buffer, attribute, style, outer_list(sorted, style));

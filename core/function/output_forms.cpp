@@ -2,6 +2,7 @@
 
 #include "function/local_assoc_types.h"
 #include "function/self_in_trait.h"
+#include "function/test_guard.h"
 #include "function/trait_in_scope.h"
 #include "syntax/print.h"
 #include "tokens/quote.h"
@@ -161,16 +162,16 @@ void inner_doc_attribute(TokenBuffer& buffer, SpanId span, TokenStream& out) {
 // rather than denied: Rust 1.63 refuses `deny` under a crate's `forbid`
 // (E0453), and only a level the body cannot lower keeps it safe code. Under
 // that level every compiler counts such a block as used.
-void emit_inner_function(TokenBuffer& buffer, TokenId feature, const FnItem& fn,
-                         const RewriteParts& parts, const Head& head,
-                         TokenStream& out) {
-  inner_doc_attribute(buffer, buffer[feature].span, out);
+void emit_inner_function(TokenBuffer& buffer, const FeatureList& features,
+                         const FnItem& fn, const RewriteParts& parts,
+                         const Head& head, TokenStream& out) {
+  inner_doc_attribute(buffer, buffer[features.literal].span, out);
+  emit_target_feature(buffer, features, out);
   quote(buffer, out,
-        "#[target_feature(enable = $feature)] $inline"
+        "$inline"
         " #[forbid(unsafe_op_in_unsafe_fn)] $attrs"
         " $async $unsafe fn $inner $generics ( $declared ) $ret $where $body",
-        {{"feature", feature},
-         {"async", head.inner_async},
+        {{"async", head.inner_async},
          {"inline", head.inline_marker},
          {"attrs", parts.attrs.inner_fn},
          {"inner", parts.inner_name},
@@ -179,20 +180,18 @@ void emit_inner_function(TokenBuffer& buffer, TokenId feature, const FnItem& fn,
          {"ret", head.ret},
          {"where", head.where},
          {"body", body_block(buffer, fn)},
-         {"unsafe", inner_unsafe(buffer, feature)}});
+         {"unsafe", inner_unsafe(buffer, features.literal)}});
 }
 
 // The safe outer function both forms emit, its body `body` in the user's
-// braces; `test_guard` is the free form's `#[cfg(target_feature = ..)]`.
+// braces.
 void emit_outer_function(TokenBuffer& buffer, const FnItem& fn,
                          const RewriteParts& parts, const Head& head,
-                         const TokenStream& test_guard, const TokenStream& body,
-                         TokenStream& out) {
+                         const TokenStream& body, TokenStream& out) {
   quote(buffer, out,
-        "$inline $test_guard $attrs $vis $async $abi $fn $name $generics"
+        "$inline $attrs $vis $async $abi $fn $name $generics"
         "    $forwarding $ret $where $body",
         {{"inline", head.outer_inline},
-         {"test_guard", test_guard},
          {"attrs", parts.attrs.kept_outer},
          {"vis", head.vis},
          {"async", fn.sig.async_token},
@@ -206,24 +205,60 @@ void emit_outer_function(TokenBuffer& buffer, const FnItem& fn,
          {"body", in_body_braces(buffer, fn.body, body)}});
 }
 
+// A test checks the CPU before it runs its body. One that is a test, or a
+// `should_panic` one, only under a `cfg_attr`'s predicate checks only under
+// it, with the check of the kind of test it is there.
+TokenStream test_guard(TokenBuffer& buffer, const FeatureList& features,
+                       const FnItem& fn, const RewriteParts& parts) {
+  TokenStream guard;
+  const AttributeReach& test = parts.attrs.test;
+  const AttributeReach& should_panic = parts.attrs.should_panic;
+  if (test.never()) return guard;
+  bool conditional =
+      !test.always || !(should_panic.always || should_panic.never());
+  if (!conditional) {
+    emit_test_guard(buffer, features, fn, should_panic.always, guard);
+    return guard;
+  }
+  TokenStream when_test;
+  print_any(buffer, test, when_test);
+  TokenStream when_should_panic;
+  print_any(buffer, should_panic, when_should_panic);
+  for (bool panics : {true, false}) {
+    if (panics ? should_panic.never() : should_panic.always) continue;
+    TokenStream block;
+    emit_test_guard(buffer, features, fn, panics, block);
+    if (block.empty()) return guard;
+    // `all(TEST, SHOULD_PANIC)`, each part only where it is conditional.
+    TokenStream parts_of_all;
+    if (!test.always) append_ids(parts_of_all, when_test);
+    if (!should_panic.always && !should_panic.never()) {
+      if (!parts_of_all.empty()) {
+        parts_of_all.push_back(buffer.call_site_punct(',', Spacing::alone));
+      }
+      quote(buffer, parts_of_all, panics ? "$p" : "not ( $p )",
+            {{"p", when_should_panic}});
+    }
+    quote(buffer, guard, "#[cfg(all($parts))] $block",
+          {{"parts", parts_of_all}, {"block", block}});
+  }
+  return guard;
+}
+
 }  // namespace
 
-void emit_free_form(TokenBuffer& buffer, TokenId feature, const FnItem& fn,
-                    const RewriteParts& parts, TokenStream& out) {
-  Head head = build_head(buffer, feature, fn, parts);
-  TokenStream test_guard;
-  const AttributeReach& test = parts.attrs.test;
-  if (test.always) {
-    quote(buffer, test_guard, "#[cfg(target_feature = $feature)]",
-          {{"feature", feature}});
-  } else if (!test.never()) {
-    // A test only under a predicate is guarded only under it.
-    TokenStream predicate;
-    print_any(buffer, test, predicate);
-    quote(buffer, test_guard,
-          "#[cfg_attr($predicate, cfg(target_feature = $feature))]",
-          {{"predicate", predicate}, {"feature", feature}});
-  }
+void emit_target_feature(TokenBuffer& buffer, const FeatureList& features,
+                         TokenStream& out) {
+  TokenId enable =
+      buffer.add_ident("enable", false, buffer[features.literal].span);
+  quote(buffer, out, "#[target_feature($enable = $feature)]",
+        {{"enable", enable}, {"feature", features.literal}});
+}
+
+void emit_free_form(TokenBuffer& buffer, const FeatureList& features,
+                    const FnItem& fn, const RewriteParts& parts,
+                    TokenStream& out) {
+  Head head = build_head(buffer, features.literal, fn, parts);
   TokenStream call;
   quote(buffer, call, "$local :: $inner $turbofish ( $call_args )",
         {{"local", parts.local_name},
@@ -231,29 +266,30 @@ void emit_free_form(TokenBuffer& buffer, TokenId feature, const FnItem& fn,
          {"turbofish", head.turbofish},
          {"call_args", head.call_args}});
   TokenStream inner_fn;
-  emit_inner_function(buffer, feature, fn, parts, head, inner_fn);
+  emit_inner_function(buffer, features, fn, parts, head, inner_fn);
   // The inner function is an associated function of a local type, which no
   // path in the body reaches unqualified: the body's names, those its macro
   // calls expand to included, resolve as they would in the function as
   // written.
   TokenStream body;
   quote(buffer, body,
-        "$inner_attrs"
+        "$inner_attrs $test_guard"
         " struct $local;"
         " impl $local { $inner_fn }"
         " return unsafe { $call } $await;",
         {{"inner_attrs", parts.attrs.kept_inner},
          {"await", head.await},
+         {"test_guard", test_guard(buffer, features, fn, parts)},
          {"local", parts.local_name},
          {"inner_fn", inner_fn},
          {"call", call}});
-  emit_outer_function(buffer, fn, parts, head, test_guard, body, out);
+  emit_outer_function(buffer, fn, parts, head, body, out);
 }
 
-void emit_method_form(TokenBuffer& buffer, TokenId feature, const FnItem& fn,
-                      const ImplContext& impl_context,
+void emit_method_form(TokenBuffer& buffer, const FeatureList& features,
+                      const FnItem& fn, const ImplContext& impl_context,
                       const RewriteParts& parts, TokenStream& out) {
-  Head head = build_head(buffer, feature, fn, parts);
+  Head head = build_head(buffer, features.literal, fn, parts);
   TokenStream impl_decl_generics;
   TokenStream impl_use_generics;
   TokenStream impl_where;
@@ -299,10 +335,10 @@ void emit_method_form(TokenBuffer& buffer, TokenId feature, const FnItem& fn,
   TokenStream trait_use;
   trait_import(buffer, impl_context.trait_path, trait_use);
   TokenStream impl_body(local.definitions);
-  emit_inner_function(buffer, feature, fn, parts, head, impl_body);
+  emit_inner_function(buffer, features, fn, parts, head, impl_body);
   TokenStream body;
   quote(buffer, body,
-        "$inner_attrs $trait_use"
+        "$inner_attrs $test_guard $trait_use"
         " #[allow(non_camel_case_types)]"
         " trait $trait $impl_generics $supertrait $impl_where {"
         "   $assoc_declarations"
@@ -313,9 +349,10 @@ void emit_method_form(TokenBuffer& buffer, TokenId feature, const FnItem& fn,
         "     $impl_body"
         " return unsafe { $call } $await;",
         {{"inner_attrs", parts.attrs.kept_inner},
-         {"trait_use", trait_use},
          {"async", head.declared_async},
          {"await", head.await},
+         {"trait_use", trait_use},
+         {"test_guard", test_guard(buffer, features, fn, parts)},
          {"trait", parts.local_name},
          {"impl_generics", impl_decl_generics},
          {"impl_where", impl_where},
@@ -333,7 +370,7 @@ void emit_method_form(TokenBuffer& buffer, TokenId feature, const FnItem& fn,
          {"impl", impl_context.impl_token},
          {"impl_body", in_body_braces(buffer, fn.body, impl_body)},
          {"call", call}});
-  emit_outer_function(buffer, fn, parts, head, {}, body, out);
+  emit_outer_function(buffer, fn, parts, head, body, out);
 }
 
 }  // namespace lunvek

@@ -63,8 +63,9 @@ struct SortedAttributes {
   // Those that belong to the inner function, as outer attributes in order:
   // it holds the body the compiler generates code for.
   TokenStream inner_fn;
-  bool inline_marker = false;  // `#[inline]` on the inner function
-  AttributeReach test;         // `#[test]`: the test guard
+  bool inline_marker = false;   // `#[inline]` on the inner function
+  AttributeReach test;          // `#[test]`: the CPU is checked first
+  AttributeReach should_panic;  // `#[should_panic]`, in any of its forms
   // `#[no_mangle]`, `#[export_name]`: the outer function is the exported
   // symbol, which the compiler warns of under `#[inline(always)]`.
   AttributeReach exported;

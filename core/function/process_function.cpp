@@ -1,6 +1,7 @@
 #include "function/process_function.h"
 
 #include "base/diagnostics.h"
+#include "base/feature_table.h"
 #include "base/messages.h"
 #include "function/output_forms.h"
 #include "function/passes.h"
@@ -33,10 +34,9 @@ bool print_softened(TokenBuffer& buffer, const Attributes& attrs,
   return softened;
 }
 
-void pass_through(TokenBuffer& buffer, TokenId feature, const Item& function,
-                  TokenStream& out) {
-  quote(buffer, out, "#[target_feature(enable = $feature)]",
-        {{"feature", feature}});
+void pass_through(TokenBuffer& buffer, const FeatureList& features,
+                  const Item& function, TokenStream& out) {
+  emit_target_feature(buffer, features, out);
   print_softened(buffer, function.attrs, out);
   const FnItem& fn = *function.fn;
   TokenStream inner;
@@ -54,6 +54,10 @@ void pass_through(TokenBuffer& buffer, TokenId feature, const Item& function,
 
 }  // namespace
 
+bool async_bodies_get_features(unsigned rustc_minor) {
+  return rustc_minor >= 86;
+}
+
 Result<Treatment> treatment_of(const TokenBuffer& buffer,
                                const Signature& sig) {
   if (sig.unsafe_token != no_token) return Treatment::pass_through;
@@ -61,12 +65,11 @@ Result<Treatment> treatment_of(const TokenBuffer& buffer,
     return ErrorValue::at(span_at(buffer, sig.const_token),
                           unsupported_because(const_fn_reason));
   }
-#ifdef LUNVEK_ASYNC_BODIES_LACK_FEATURES
-  if (sig.async_token != no_token) {
+  if (sig.async_token != no_token &&
+      !async_bodies_get_features(compiler_minor())) {
     return ErrorValue::at(span_at(buffer, sig.async_token),
                           async_without_features_message);
   }
-#endif
   if (!sig.variadic.range.empty()) {
     return error_over(buffer, sig.variadic.range,
                       unsupported_because(variadic_reason));
@@ -125,9 +128,9 @@ void print_without_refused(TokenBuffer& buffer, const Item& function,
   out.push_back(buffer.regroup(fn.body, body));
 }
 
-Status rewrite(TokenBuffer& buffer, TokenId feature, const Item& function,
-               const ImplContext* impl_context, Fallback& fallback,
-               TokenStream& out) {
+Status rewrite(TokenBuffer& buffer, const FeatureList& features,
+               const Item& function, const ImplContext* impl_context,
+               Fallback& fallback, TokenStream& out) {
   const FnItem& fn = *function.fn;
   Result<Treatment> treatment = treatment_of(buffer, fn.sig);
   if (!treatment) {
@@ -135,7 +138,7 @@ Status rewrite(TokenBuffer& buffer, TokenId feature, const Item& function,
     return treatment.take_error();
   }
   if (*treatment == Treatment::pass_through) {
-    pass_through(buffer, feature, function, out);
+    pass_through(buffer, features, function, out);
     return nothing;
   }
   // The generated names take the name's text without `r#`: behind their
@@ -162,21 +165,27 @@ Status rewrite(TokenBuffer& buffer, TokenId feature, const Item& function,
     return refused;
   }
   if (impl_context != nullptr) {
-    emit_method_form(buffer, feature, fn, *impl_context, parts, out);
+    emit_method_form(buffer, features, fn, *impl_context, parts, out);
   } else {
-    emit_free_form(buffer, feature, fn, parts, out);
+    emit_free_form(buffer, features, fn, parts, out);
   }
   return nothing;
 }
 
 }  // namespace
 
-Status process_function(TokenBuffer& buffer, TokenId feature, Item function,
-                        const ImplContext* impl_context, TokenStream& out) {
-  if (add_to_rewritten(buffer, feature, function, out)) return nothing;
+Status process_function(TokenBuffer& buffer, const FeatureList& features,
+                        Item function, const ImplContext* impl_context,
+                        TokenStream& out) {
+  // The fallback copy's functions stay plain code, as written.
+  if (features.plain) {
+    print_item(buffer, function, out);
+    return nothing;
+  }
+  if (add_to_rewritten(buffer, features, function, out)) return nothing;
   Fallback fallback = Fallback::none;
   Status refused =
-      rewrite(buffer, feature, function, impl_context, fallback, out);
+      rewrite(buffer, features, function, impl_context, fallback, out);
   if (!refused) return nothing;
   switch (fallback) {
     case Fallback::none:

@@ -6,6 +6,7 @@
 // running CPU has.
 #pragma once
 
+#include "specialize/specialize_args.h"
 #include "syntax/items.h"
 #include "tokens/string.h"
 #include "tokens/vec.h"
@@ -21,6 +22,12 @@ struct DispatchEntry {
   bool refused = false;  // its copy is a compile error in the copy's place
 };
 
+// How the dispatcher reaches the standard library, from `dispatch(...)`.
+struct DispatchOptions {
+  DispatchStd std = DispatchStd::always;
+  TokenRange std_if;  // the predicate, for DispatchStd::where_cfg
+};
+
 // The body of a dispatched function: a match on the module's cached choice
 // with one arm per entry, from the last, that evaluates `calls[k]` (the
 // call of entry k's copy), and a panic when no copy fits; in one `unsafe`
@@ -34,6 +41,7 @@ void emit_dispatch_body(TokenBuffer& buffer, const Vec<DispatchEntry>& entries,
 // nothing. A function it refuses stands as a compile error in its
 // place; a function the copies refuse is left to their errors.
 void emit_dispatcher(TokenBuffer& buffer, Item module,
-                     const Vec<DispatchEntry>& entries, TokenStream& out);
+                     const Vec<DispatchEntry>& entries,
+                     const DispatchOptions& options, TokenStream& out);
 
 }  // namespace lunvek

@@ -250,8 +250,8 @@ bool is_written_unsized(TokenBuffer& buffer, TokenRange type) {
           buffer[first].delimiter() == Delimiter::bracket);
 }
 
-void emit_copy_impl(TokenBuffer& buffer, TokenId feature, const Item& item,
-                    std::size_t index, const CopyNames& names,
+void emit_copy_impl(TokenBuffer& buffer, const FeatureList& features,
+                    const Item& item, std::size_t index, const CopyNames& names,
                     TokenStream& out) {
   const ImplBlock& impl = *item.impl;
   Vec<TokenId> held_names;
@@ -285,7 +285,7 @@ void emit_copy_impl(TokenBuffer& buffer, TokenId feature, const Item& item,
     TokenStream declaration;
     method_declaration(buffer, *method, params, declaration);
     // A method the rewrite refuses is left out; the dispatcher reports it.
-    if (process_function(buffer, feature, method.take(), &context, contents)) {
+    if (process_function(buffer, features, method.take(), &context, contents)) {
       continue;
     }
     append_ids(declarations, declaration);
@@ -344,8 +344,9 @@ void emit_dispatched_method(TokenBuffer& buffer, const ImplBlock& impl,
       TokenStream discarded;
       ImplContext context{
           impl.generics, impl.self_type, impl.impl_token, {}, {}};
-      refused = process_function(buffer, entries[0].lit, again.take(), &context,
-                                 discarded);
+      FeatureList first{entries[0].lit, entries[0].features};
+      refused =
+          process_function(buffer, first, again.take(), &context, discarded);
     }
   }
   if (refused) {
@@ -448,8 +449,8 @@ SharedImpls::SharedImpls(TokenBuffer& buffer, const ModItem& module,
   }
 }
 
-bool SharedImpls::write(TokenBuffer& buffer, TokenId feature, Item& item,
-                        TokenStream& out) const {
+bool SharedImpls::write(TokenBuffer& buffer, const FeatureList& features,
+                        Item& item, TokenStream& out) const {
   if (item.kind != ItemKind::impl) return false;
   std::size_t index = 0;
   while (index < impl_tokens_.size() &&
@@ -465,7 +466,7 @@ bool SharedImpls::write(TokenBuffer& buffer, TokenId feature, Item& item,
   }
   // The dispatcher holds what a refused impl becomes.
   if (refused_qualifier(*item.impl) != no_token) return true;
-  emit_copy_impl(buffer, feature, item, index, names_, out);
+  emit_copy_impl(buffer, features, item, index, names_, out);
   return true;
 }
 

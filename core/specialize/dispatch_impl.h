@@ -49,8 +49,8 @@ class SharedImpls {
   SharedImpls(TokenBuffer& buffer, const ModItem& module, bool dispatched);
 
   // Whether `item` is a shared impl, then written to `out`.
-  [[nodiscard]] bool write(TokenBuffer& buffer, TokenId feature, Item& item,
-                           TokenStream& out) const;
+  [[nodiscard]] bool write(TokenBuffer& buffer, const FeatureList& features,
+                           Item& item, TokenStream& out) const;
 
  private:
   CopyNames names_;

@@ -44,4 +44,8 @@ Result<CfgAttr> parse_cfg_attr(TokenBuffer& buffer, const Attribute& attr);
 // token id.
 Result<TokenId> parse_whole_string_literal(Cursor cursor);
 
+// The whole stream as one or more string literals separated by commas, a
+// trailing comma allowed; their token ids in order.
+Result<Vec<TokenId>> parse_string_literal_list(Cursor cursor);
+
 }  // namespace lunvek

@@ -132,6 +132,10 @@ std::string attributes(const char* function) {
   for (const TokenStream& predicate : sorted.exported.when) {
     out += "; exported if " + words(snippet, predicate);
   }
+  if (sorted.should_panic.always) out += "; should_panic";
+  for (const TokenStream& predicate : sorted.should_panic.when) {
+    out += "; should_panic if " + words(snippet, predicate);
+  }
   return out;
 }
 
@@ -173,7 +177,7 @@ TEST(AttributePass, KeepsMarksAndRefuses) {
        "fn f() {}",
        "outer: # [must_use] # [deprecated (note = \"x\")] # [doc (hidden)] "
        "# [warn (x)] # [forbid (y)] # [expect (z)] # [should_panic] # "
-       "[ignore = \"slow\"]; inner: "},
+       "[ignore = \"slow\"]; inner: ; should_panic"},
       {"#[inline(never)] #[cold] #[target_feature(enable = \"fma\")] "
        "fn f() {}",
        "outer: ; inner: ; inner fn: # [inline (never)] # [cold] # "
@@ -207,10 +211,25 @@ TEST(AttributePass, KeepsMarksAndRefuses) {
       {"#[cfg_attr(a, doc = \"x\", cold,)] fn f() {}",
        "outer: # [cfg_attr (a , doc = \"x\")]; inner: ; inner fn: # "
        "[cfg_attr (a , cold)]"},
+      {"#[cfg_attr(a, test, should_panic)] fn f() {}",
+       "outer: # [cfg_attr (a , test)] # [cfg_attr (a , should_panic)]; "
+       "inner: ; test if a; should_panic if a"},
       // One whose list does not read is the compiler's to report.
       {"#[cfg_attr(a)] fn f() {}", "outer: # [cfg_attr (a)]; inner: "},
-      // Everything else is refused at its `#` (inside a `cfg_attr`, at its
-      // first token), the first one met deciding.
+      // A test's own attributes stay on it, in every form.
+      {"#[test] #[should_panic] #[ignore] fn f() {}",
+       "outer: # [test] # [should_panic] # [ignore]; inner: ; test; "
+       "should_panic"},
+      {"#[test] #[should_panic(expected = \"x\")] #[ignore = \"slow\"] fn f() "
+       "{}",
+       "outer: # [test] # [should_panic (expected = \"x\")] # [ignore = "
+       "\"slow\"]; inner: ; test; should_panic"},
+      {"#[should_panic = \"x\"] fn f() {}",
+       "outer: # [should_panic = \"x\"]; inner: ; should_panic"},
+      {"#[ignore(x)] fn f() {}",
+       form("ignore", "`#[ignore]` or `#[ignore = \"...\"]`") + "#"},
+      // Everything else is refused over the attribute (inside a `cfg_attr`,
+      // the listed one), the first one met deciding.
       {"#[inline(always, never)] fn f() {}",
        form("inline", inline_forms) + "#"},
       {"#[naked] fn f() {}", unknown("naked") + "#"},

@@ -86,6 +86,13 @@ fn lints_reach_the_body(x: u32) -> u32 {
     7
 }
 
+// A level the body cannot lower meets nothing of the rewrite's own.
+#[unsafe_target_feature("sse2")]
+#[forbid(nonstandard_style, unused)]
+fn forbidding(x: u32) -> u32 {
+    x + 3
+}
+
 #[unsafe_target_feature("sse2")]
 #[target_feature(enable = "sse3")]
 fn with_sse3(x: u32) -> u32 {
@@ -138,5 +145,6 @@ fn main() {
     let seven = lints_reach_the_body(1);
     assert_eq!(seven, 7);
     assert_eq!(with_sse3(1), 2);
+    assert_eq!(forbidding(1), 4);
     assert_eq!(inner_attributes(1), 3);
 }
