@@ -86,8 +86,12 @@ enum class Fallback : std::uint8_t {
   without_refused_attributes,  // the attributes' own errors stand for them
 };
 
+// `const async fn` the compiler rejects as written, as it does a variadic
+// function that is not `unsafe`.
 Fallback fallback_of_signature(const Signature& sig) {
-  return sig.variadic.range.empty() ? Fallback::as_written : Fallback::none;
+  bool const_async = sig.const_token != no_token && sig.async_token != no_token;
+  return sig.variadic.range.empty() && !const_async ? Fallback::as_written
+                                                    : Fallback::none;
 }
 
 bool any_refused(TokenBuffer& buffer, const Attributes& attrs) {

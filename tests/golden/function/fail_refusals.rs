@@ -6,8 +6,7 @@ const fn c() {}
 
 #[unsafe_target_feature("avx2")]
 const async fn ca() {}
-//~^ ERROR(rustc) 1: functions cannot be both `const` and `async`
-//~| ERROR 1: unsupported by #[unsafe_target_feature(...)]: `const fn` cannot carry target features; leave it outside the annotated item
+//~^ ERROR 1: unsupported by #[unsafe_target_feature(...)]: `const fn` cannot carry target features; leave it outside the annotated item
 
 #[unsafe_target_feature("avx2")]
 fn variadic(x: u8, ...) {}
