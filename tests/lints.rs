@@ -12,7 +12,9 @@
 //!   `missing_inline_in_public_items` (the outer function is inlined
 //!   always), and `boxed_local` and `unused_async` (the outer function
 //!   passes the box on and awaits the inner one, a method of a local trait
-//!   impl, which these lints leave alone) are lost; `assign_op_pattern` fires on `*self = *self + rhs` in an
+//!   impl, which these lints leave alone) are lost, and nightly's
+//!   `inline_trait_bounds` reports the generic parameter list the rewrite
+//!   prints (its angle brackets the macro's) at the attribute; `assign_op_pattern` fires on `*self = *self + rhs` in an
 //!   `AddAssign` body, which now stands in the local impl (the line says
 //!   `// known limit: LINT`); and `unsafe_code` fires once per rewritten
 //!   function at the attribute that rewrote it, as many times as the line's
@@ -67,6 +69,7 @@ const LOST_BY_NATURE: &[&str] = &[
     "clippy::missing_inline_in_public_items",
     "clippy::boxed_local",
     "clippy::unused_async",
+    "clippy::inline_trait_bounds",
 ];
 
 /// Kinds the twin must get, so that the comparison is never vacuous.
@@ -202,6 +205,39 @@ pub mod kernels {
 }
 ";
     let output = compile("allow_unsafe", source);
+    assert!(
+        output.status.success(),
+        "did not build:\n{}",
+        String::from_utf8_lossy(&output.stderr)
+    );
+}
+
+#[test]
+fn a_documented_dispatched_module_needs_no_more_docs() {
+    let source = "\
+//! A crate whose public items are all documented.
+#![deny(missing_docs, warnings)]
+/// Kernels.
+#[cfg(target_arch = \"x86_64\")]
+#[lunvek::unsafe_target_feature_specialize(\"\", \"sse4.1\", \"avx2,fma\", dispatch)]
+pub mod kernels {
+    /// Lanes.
+    pub const LANES: usize = 4;
+    /// Sums.
+    pub fn sum(xs: &[u32]) -> u32 {
+        xs.iter().sum()
+    }
+    /// Reads the first byte.
+    ///
+    /// # Safety
+    ///
+    /// `p` points to a byte.
+    pub unsafe fn first(p: *const u8) -> u8 {
+        unsafe { *p }
+    }
+}
+";
+    let output = compile("missing_docs", source);
     assert!(
         output.status.success(),
         "did not build:\n{}",
@@ -451,6 +487,8 @@ fn unsafe_markers(file: &Path) -> BTreeMap<u64, usize> {
     markers(file, "// unsafe: ")
         .into_iter()
         .map(|(line, count)| {
+            // A known limit may follow on the same line.
+            let count = count.split("//").next().unwrap_or("").trim();
             let count = count
                 .parse()
                 .unwrap_or_else(|_| panic!("line {}: `// unsafe: {}` is no count", line, count));

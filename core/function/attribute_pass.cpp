@@ -10,7 +10,7 @@ namespace lunvek {
 namespace {
 
 // Where an attribute of a rewritten function goes.
-enum class Place : std::uint8_t {
+enum class AttributePlace : std::uint8_t {
   outer,
   inner,
   both,
@@ -38,10 +38,10 @@ unsigned form_bit(AttrForm form) {
   return 0;
 }
 
-struct Route {
+struct AttributeRoute {
   Text path;
   unsigned forms;
-  Place place;
+  AttributePlace place;
 };
 
 // Every attribute the rewrite places by its path alone (`inline` and
@@ -53,26 +53,27 @@ struct Route {
 // unlikely. `track_caller` goes on both, so that a panic in the body names
 // the line that called the outer function. A `cfg_attr` listed here is one
 // whose list does not read: the compiler reports it as written.
-constexpr Route routes[] = {
-    {"allow", list_form, Place::outer},
-    {"cfg", list_form, Place::outer},
-    {"cfg_attr", list_form, Place::outer},
-    {"cold", path_form, Place::inner},
-    {"deny", list_form, Place::outer},
-    {"deprecated", path_form | list_form | value_form, Place::outer},
-    {"doc", list_form | value_form, Place::outer},
-    {"expect", list_form, Place::outer},
-    {"export_name", value_form, Place::exported},
-    {"forbid", list_form, Place::outer},
-    {"ignore", path_form | value_form, Place::outer},
-    {"must_use", path_form | value_form, Place::outer},
-    {"no_mangle", path_form, Place::exported},
-    {"rustfmt::skip", path_form, Place::outer},
-    {"should_panic", path_form | list_form | value_form, Place::should_panic},
-    {"target_feature", list_form, Place::inner},
-    {"test", path_form, Place::test},
-    {"track_caller", path_form, Place::both},
-    {"warn", list_form, Place::outer},
+constexpr AttributeRoute attribute_routes[] = {
+    {"allow", list_form, AttributePlace::outer},
+    {"cfg", list_form, AttributePlace::outer},
+    {"cfg_attr", list_form, AttributePlace::outer},
+    {"cold", path_form, AttributePlace::inner},
+    {"deny", list_form, AttributePlace::outer},
+    {"deprecated", path_form | list_form | value_form, AttributePlace::outer},
+    {"doc", list_form | value_form, AttributePlace::outer},
+    {"expect", list_form, AttributePlace::outer},
+    {"export_name", value_form, AttributePlace::exported},
+    {"forbid", list_form, AttributePlace::outer},
+    {"ignore", path_form | value_form, AttributePlace::outer},
+    {"must_use", path_form | value_form, AttributePlace::outer},
+    {"no_mangle", path_form, AttributePlace::exported},
+    {"rustfmt::skip", path_form, AttributePlace::outer},
+    {"should_panic", path_form | list_form | value_form,
+     AttributePlace::should_panic},
+    {"target_feature", list_form, AttributePlace::inner},
+    {"test", path_form, AttributePlace::test},
+    {"track_caller", path_form, AttributePlace::both},
+    {"warn", list_form, AttributePlace::outer},
 };
 
 // The list's group holds exactly the identifier `word`.
@@ -97,24 +98,27 @@ bool is_unsafe_export(TokenBuffer& buffer, const Attribute& attr) {
          (name == "export_name" && contents.size() > 1);
 }
 
-Place place_of(TokenBuffer& buffer, const Attribute& attr) {
+AttributePlace place_of(TokenBuffer& buffer, const Attribute& attr) {
   const Path& path = attr.path;
   if (is_path_eq(buffer, path, "inline")) {
-    if (attr.form == AttrForm::path) return Place::inline_marker;
-    if (attr.form != AttrForm::list) return Place::refuse;
-    if (lists_word(buffer, attr, "always")) return Place::inline_marker;
-    return lists_word(buffer, attr, "never") ? Place::inner : Place::refuse;
+    if (attr.form == AttrForm::path) return AttributePlace::inline_marker;
+    if (attr.form != AttrForm::list) return AttributePlace::refuse;
+    if (lists_word(buffer, attr, "always"))
+      return AttributePlace::inline_marker;
+    return lists_word(buffer, attr, "never") ? AttributePlace::inner
+                                             : AttributePlace::refuse;
   }
   if (attr.form == AttrForm::list && is_path_eq(buffer, path, "unsafe")) {
-    return is_unsafe_export(buffer, attr) ? Place::exported : Place::refuse;
+    return is_unsafe_export(buffer, attr) ? AttributePlace::exported
+                                          : AttributePlace::refuse;
   }
-  for (const Route& route : routes) {
+  for (const AttributeRoute& route : attribute_routes) {
     if (is_path_eq(buffer, path, route.path)) {
       return (route.forms & form_bit(attr.form)) != 0 ? route.place
-                                                      : Place::refuse;
+                                                      : AttributePlace::refuse;
     }
   }
-  return Place::refuse;
+  return AttributePlace::refuse;
 }
 
 // The path as written, `::` between its segments.
@@ -157,7 +161,7 @@ String refusal_reason(TokenBuffer& buffer, const Attribute& attr) {
     return attribute_form_reason(
         path, "`#[unsafe(no_mangle)]` or `#[unsafe(export_name = \"...\")]`");
   }
-  for (const Route& route : routes) {
+  for (const AttributeRoute& route : attribute_routes) {
     if (is_path_eq(buffer, attr.path, route.path)) {
       return attribute_form_reason(path, forms_text(route.path, route.forms));
     }
@@ -167,8 +171,8 @@ String refusal_reason(TokenBuffer& buffer, const Attribute& attr) {
 
 // Writes `attribute` where it goes: as written when written plainly there,
 // else rebuilt inside its `cfg_attr`s.
-void write(TokenBuffer& buffer, const ConditionalAttribute& attribute,
-           AttrStyle style, TokenStream& out) {
+void write_placed(TokenBuffer& buffer, const ConditionalAttribute& attribute,
+                  AttrStyle style, TokenStream& out) {
   if (!attribute.conditional() && attribute.attr.style == style) {
     append(out, buffer, attribute.attr.range);
     return;
@@ -177,8 +181,8 @@ void write(TokenBuffer& buffer, const ConditionalAttribute& attribute,
                     out);
 }
 
-void reach(TokenBuffer& buffer, const ConditionalAttribute& attribute,
-           AttributeReach& reach) {
+void widen_reach(TokenBuffer& buffer, const ConditionalAttribute& attribute,
+                 AttributeReach& reach) {
   if (!attribute.conditional()) {
     reach.always = true;
     return;
@@ -194,26 +198,27 @@ TokenStream& outer_list(SortedAttributes& sorted, AttrStyle style) {
   return style == AttrStyle::inner ? sorted.kept_inner : sorted.kept_outer;
 }
 
-Status place(TokenBuffer& buffer, const Attribute& written,
-             const ConditionalAttribute& attribute, SortedAttributes& sorted) {
+Status place_attribute(TokenBuffer& buffer, const Attribute& written,
+                       const ConditionalAttribute& attribute,
+                       SortedAttributes& sorted) {
   AttrStyle style = written.style;
   switch (place_of(buffer, attribute.attr)) {
-    case Place::refuse:
+    case AttributePlace::refuse:
       return error_over(
           buffer,
           attribute.conditional() ? attribute.attr.range : written.range,
           unsupported_because(refusal_reason(buffer, attribute.attr)));
-    case Place::outer:
-      write(buffer, attribute, style, outer_list(sorted, style));
+    case AttributePlace::outer:
+      write_placed(buffer, attribute, style, outer_list(sorted, style));
       return nothing;
-    case Place::inner:
-      write(buffer, attribute, AttrStyle::outer, sorted.inner_fn);
+    case AttributePlace::inner:
+      write_placed(buffer, attribute, AttrStyle::outer, sorted.inner_fn);
       return nothing;
-    case Place::both:
-      write(buffer, attribute, style, outer_list(sorted, style));
-      write(buffer, attribute, AttrStyle::outer, sorted.inner_fn);
+    case AttributePlace::both:
+      write_placed(buffer, attribute, style, outer_list(sorted, style));
+      write_placed(buffer, attribute, AttrStyle::outer, sorted.inner_fn);
       return nothing;
-    case Place::inline_marker:
+    case AttributePlace::inline_marker:
       if (!attribute.conditional()) {
         sorted.inline_marker = true;
         return nothing;
@@ -223,17 +228,17 @@ Status place(TokenBuffer& buffer, const Attribute& written,
                         buffer.ids(attribute.attr.path.range), AttrStyle::outer,
                         sorted.inner_fn);
       return nothing;
-    case Place::test:
-      write(buffer, attribute, style, outer_list(sorted, style));
-      reach(buffer, attribute, sorted.test);
+    case AttributePlace::test:
+      write_placed(buffer, attribute, style, outer_list(sorted, style));
+      widen_reach(buffer, attribute, sorted.test);
       return nothing;
-    case Place::should_panic:
-      write(buffer, attribute, style, outer_list(sorted, style));
-      reach(buffer, attribute, sorted.should_panic);
+    case AttributePlace::should_panic:
+      write_placed(buffer, attribute, style, outer_list(sorted, style));
+      widen_reach(buffer, attribute, sorted.should_panic);
       return nothing;
-    case Place::exported:
-      write(buffer, attribute, style, outer_list(sorted, style));
-      reach(buffer, attribute, sorted.exported);
+    case AttributePlace::exported:
+      write_placed(buffer, attribute, style, outer_list(sorted, style));
+      widen_reach(buffer, attribute, sorted.exported);
       return nothing;
   }
   return nothing;
@@ -245,7 +250,7 @@ Status sort_into(TokenBuffer& buffer, const Attributes& attrs,
     if (is_rewritten_marker(buffer, attr)) continue;
     for (const ConditionalAttribute& attribute :
          conditional_attributes(buffer, attr)) {
-      if (Status refused = place(buffer, attr, attribute, sorted)) {
+      if (Status refused = place_attribute(buffer, attr, attribute, sorted)) {
         return refused;
       }
     }
@@ -259,7 +264,9 @@ bool refuses_attribute(TokenBuffer& buffer, const Attribute& attr) {
   if (is_rewritten_marker(buffer, attr)) return false;
   for (const ConditionalAttribute& attribute :
        conditional_attributes(buffer, attr)) {
-    if (place_of(buffer, attribute.attr) == Place::refuse) return true;
+    if (place_of(buffer, attribute.attr) == AttributePlace::refuse) {
+      return true;
+    }
   }
   return false;
 }

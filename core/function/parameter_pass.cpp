@@ -18,7 +18,7 @@ SpanId first_span(TokenBuffer& buffer, TokenRange range) {
 // parameter exists, the lint levels concern its pattern.
 enum class ParamAttr : std::uint8_t { cfg, lint, refuse };
 
-ParamAttr kind_of(TokenBuffer& buffer, const Attribute& attr) {
+ParamAttr param_attr_kind(TokenBuffer& buffer, const Attribute& attr) {
   if (attr.form != AttrForm::list) return ParamAttr::refuse;
   if (is_path_eq(buffer, attr.path, "cfg")) return ParamAttr::cfg;
   for (Text lint : {"allow", "warn", "deny", "forbid", "expect"}) {
@@ -34,7 +34,7 @@ Status sort_param_attrs(TokenBuffer& buffer, const FnParam& param,
   for (const Attribute& attr : param.attrs) {
     for (const ConditionalAttribute& attribute :
          conditional_attributes(buffer, attr)) {
-      switch (kind_of(buffer, attribute.attr)) {
+      switch (param_attr_kind(buffer, attribute.attr)) {
         case ParamAttr::refuse:
           return error_over(
               buffer,

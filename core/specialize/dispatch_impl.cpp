@@ -41,6 +41,27 @@ TokenId copy_method_name(TokenBuffer& buffer, TokenId name, std::size_t index) {
   return make_ident(buffer, text, buffer[name].span);
 }
 
+}  // namespace
+
+// Groups are read with an explicit stack.
+TokenId impl_trait_in(TokenBuffer& buffer, TokenRange range) {
+  Vec<Vec<TokenId>> pending;
+  pending.push_back(copied_ids(buffer, range));
+  while (!pending.empty()) {
+    Vec<TokenId> level = std::move(pending.back());
+    pending.pop_back();
+    for (TokenId id : level) {
+      if (is_plain_ident(buffer, id, "impl")) return id;
+      if (buffer[id].kind == TokenKind::group) {
+        pending.push_back(copied_ids(buffer, buffer.contents(id)));
+      }
+    }
+  }
+  return no_token;
+}
+
+namespace {
+
 // Why a method of a shared impl cannot be dispatched, before the rewrite
 // is asked: the copies leave such a method out and the dispatcher holds
 // the refusal in its place.
@@ -378,7 +399,9 @@ void emit_dispatched_method(TokenBuffer& buffer, const ImplBlock& impl,
     calls.push_back(std::move(call));
   }
   TokenStream body;
-  emit_dispatch_body(buffer, entries, calls, fn.sig.unsafe_token, body);
+  // The copy's method is reached through `Self`, which no function of
+  // its own could name, so every call stays direct.
+  emit_dispatch_body(buffer, entries, calls, {}, {}, fn.sig.unsafe_token, body);
   TokenStream vis;
   TokenStream generics;
   TokenStream where;
@@ -408,23 +431,6 @@ void emit_dispatched_method(TokenBuffer& buffer, const ImplBlock& impl,
 }
 
 }  // namespace
-
-// Groups are read with an explicit stack.
-TokenId impl_trait_in(TokenBuffer& buffer, TokenRange range) {
-  Vec<Vec<TokenId>> pending;
-  pending.push_back(copied_ids(buffer, range));
-  while (!pending.empty()) {
-    Vec<TokenId> level = std::move(pending.back());
-    pending.pop_back();
-    for (TokenId id : level) {
-      if (is_plain_ident(buffer, id, "impl")) return id;
-      if (buffer[id].kind == TokenKind::group) {
-        pending.push_back(copied_ids(buffer, buffer.contents(id)));
-      }
-    }
-  }
-  return no_token;
-}
 
 bool is_shared_impl(TokenBuffer& buffer, const Item& item,
                     const CopyNames& names) {

@@ -18,8 +18,9 @@ bool is_cfg_attr(const TokenBuffer& buffer, const Attribute& attr) {
 // as written.
 constexpr std::size_t max_conditions = 64;
 
-void flatten(TokenBuffer& buffer, const Attribute& attr,
-             Vec<AttrCondition>& conditions, Vec<ConditionalAttribute>& out) {
+void flatten_cfg_attr(TokenBuffer& buffer, const Attribute& attr,
+                      Vec<AttrCondition>& conditions,
+                      Vec<ConditionalAttribute>& out) {
   if (!is_cfg_attr(buffer, attr) || conditions.size() >= max_conditions) {
     out.push_back({attr, conditions});
     return;
@@ -32,7 +33,7 @@ void flatten(TokenBuffer& buffer, const Attribute& attr,
   CfgAttr cfg_attr = parsed.take();
   conditions.push_back({attr, cfg_attr.predicate, cfg_attr.comma});
   for (const Attribute& listed : cfg_attr.attrs) {
-    flatten(buffer, listed, conditions, out);
+    flatten_cfg_attr(buffer, listed, conditions, out);
   }
   conditions.pop_back();
 }
@@ -43,7 +44,7 @@ Vec<ConditionalAttribute> conditional_attributes(TokenBuffer& buffer,
                                                  const Attribute& attr) {
   Vec<ConditionalAttribute> out;
   Vec<AttrCondition> conditions;
-  flatten(buffer, attr, conditions, out);
+  flatten_cfg_attr(buffer, attr, conditions, out);
   return out;
 }
 

@@ -17,7 +17,7 @@ pub struct Point {
 }
 
 /// Sums the elements.
-#[unsafe_target_feature("avx2")] // unsafe: 1
+#[unsafe_target_feature("avx2")] // unsafe: 1 // known limit: clippy::inline_trait_bounds
 pub fn sum<T: Copy + Add<Output = T> + Default>(xs: &[T]) -> T {
     let mut total = T::default();
     for &x in xs.iter() {

@@ -9,7 +9,7 @@ const async fn ca() {}
 //~^ ERROR 1: unsupported by #[unsafe_target_feature(...)]: `const fn` cannot carry target features; leave it outside the annotated item
 
 #[unsafe_target_feature("avx2")]
-fn variadic(x: u8, ...) {}
+fn variadic(x: u8, _: ...) {}
 //~^ ERROR 20: unsupported by #[unsafe_target_feature(...)]: a C-variadic function cannot hand its `...` on to an inner function; write it as an `unsafe extern "C" fn`, which gets the features as it stands
 
 #[unsafe_target_feature("avx2")]
