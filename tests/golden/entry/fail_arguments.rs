@@ -39,3 +39,8 @@ fn two_with_comma() {}
 #[unsafe_target_feature(true)]
 //~^ ERROR 25: expected string literal: the features go in one string, separated by commas; write `#[unsafe_target_feature("avx2")]`
 fn boolean() {}
+
+// The corrected argument keeps dotted names and reads through parentheses.
+#[unsafe_target_feature((sse4.1, avx2))]
+//~^ ERROR 25: expected string literal: the features go in one string, separated by commas; write `#[unsafe_target_feature("sse4.1,avx2")]`
+fn dotted_names() {}
