@@ -532,8 +532,8 @@ pub fn unsafe_target_feature(args: TokenStream, item: TokenStream) -> TokenStrea
 ///   simd::sum_chosen();`. It detects as the dispatcher does. A named
 ///   lifetime parameter is one of its own (the pointer is for that
 ///   lifetime; elided lifetimes give one for any). None for `async`, for
-///   `impl Trait` in the signature, or where the module has a function of
-///   that name.
+///   `impl Trait` in the signature, for a parameter under `cfg`, or where
+///   the module has a function of that name.
 ///
 /// A dispatched call after the first is a load, a compare and a jump to the
 /// copy of the last entry (one compare more for each earlier entry); the

@@ -455,8 +455,9 @@ bool names_function(const TokenBuffer& buffer, const Vec<Item>& items,
 
 // `NAME_chosen`, which returns the copy of NAME the dispatcher calls as a
 // `fn` pointer, for code that picks its kernel once and keeps it. None for
-// a signature whose pointer type cannot be written (`async`, `impl Trait`)
-// or where the module has a function of that name.
+// a signature whose pointer type cannot be written (`async`, `impl Trait`),
+// one with a parameter under `cfg`, or where the module has a function of
+// that name.
 void emit_chosen(TokenBuffer& buffer, const Item& function,
                  const Vec<Item>& items, const ForwardedParams& params,
                  const Vec<DispatchEntry>& entries, TokenStream& out) {
@@ -465,6 +466,9 @@ void emit_chosen(TokenBuffer& buffer, const Item& function,
   if (impl_trait_in(buffer, fn.sig.ret_type) != no_token) return;
   for (const ForwardedParam& param : params) {
     if (impl_trait_in(buffer, param.type) != no_token) return;
+    // A pointer type's parameters take `cfg`s too, but rustfmt drops them
+    // there, and lunvek-expand's formatted output would then not compile.
+    if (!param.attrs.empty()) return;
   }
   String name = chosen_name(buffer, fn.sig.name);
   if (names_function(buffer, items, name)) return;
