@@ -484,8 +484,6 @@ void emit_chosen(TokenBuffer& buffer, const Item& function,
     if (!types.empty()) {
       types.push_back(buffer.call_site_punct(',', Spacing::alone));
     }
-    // A parameter's `cfg` goes with its type: a pointer type takes it too.
-    append_ids(types, param.attrs);
     append(types, buffer, param.type);
   }
   TokenStream generics;
