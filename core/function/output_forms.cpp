@@ -339,7 +339,6 @@ void emit_method_form(TokenBuffer& buffer, const FeatureList& features,
   TokenStream body;
   quote(buffer, body,
         "$inner_attrs $test_guard $trait_use"
-        " #[allow(non_camel_case_types)]"
         " trait $trait $impl_generics $supertrait $impl_where {"
         "   $assoc_declarations"
         "   $async unsafe fn $inner $trait_generics ( $trait_params )"

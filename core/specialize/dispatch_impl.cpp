@@ -23,7 +23,7 @@ SpanId range_span(const TokenBuffer& buffer, TokenRange range) {
 
 TokenId copy_trait_name(TokenBuffer& buffer, const ImplBlock& impl,
                         std::size_t index) {
-  return make_ident(buffer, "__CopyMethods_" + to_string(index) + "__",
+  return make_ident(buffer, "__CopyMethods" + to_string(index) + "__",
                     buffer[impl.impl_token].span);
 }
 
@@ -330,8 +330,8 @@ void emit_copy_impl(TokenBuffer& buffer, const FeatureList& features,
   print_decl_generics(buffer, impl.generics, generics);
   print_where(buffer, impl.generics, where);
   quote(buffer, out,
-        "#[allow(non_camel_case_types)] $attrs "
-        "pub(super) trait $name $generics $supertrait $where { $declarations } "
+        "$attrs pub(super) trait $name $generics $supertrait $where { "
+        "$declarations } "
         "$attrs $impl $generics $trait_ref for $self_type $where $body",
         {{"attrs", attrs},
          {"name", trait_name},
