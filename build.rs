@@ -18,10 +18,6 @@ use std::io;
 use std::path::{Path, PathBuf};
 use std::process::{self, Command, Stdio};
 
-/// The folder of `src/` that holds the text host, which the macro does not
-/// link; every other folder of `src/` is part of the core.
-const TEXT_HOST: &str = "lex";
-
 /// Sources only builds without NDEBUG call.
 const DEBUG_ONLY: &[&str] = &["entry/output_invariants.cpp"];
 
@@ -36,7 +32,7 @@ fn main() {
     let out_dir = PathBuf::from(env_or_die("OUT_DIR"));
     let target = env_or_die("TARGET");
     let host = env_or_die("HOST");
-    let src = root.join("src");
+    let src = root.join("core");
     let rustc_minor = rustc_minor();
 
     let core_dirs = core_dirs(&src);
@@ -92,14 +88,14 @@ fn main() {
     }
 }
 
-/// Every folder of `src/` except the text host's, sorted.
+/// Every folder of `core/`, sorted.
 fn core_dirs(src: &Path) -> Vec<PathBuf> {
     let entries = fs::read_dir(src)
         .unwrap_or_else(|err| die(&format!("cannot read {}: {}", src.display(), err)));
     let mut dirs: Vec<PathBuf> = entries
         .flatten()
         .map(|entry| entry.path())
-        .filter(|path| path.is_dir() && !path.ends_with(TEXT_HOST))
+        .filter(|path| path.is_dir())
         .collect();
     dirs.sort();
     dirs

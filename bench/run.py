@@ -225,7 +225,7 @@ def sync_file(src: str, dst: str) -> None:
 def snapshot_lunvek(out: str) -> str:
     target = os.path.join(out, "lunvek")
     os.makedirs(target, exist_ok=True)
-    wanted = {"Cargo.toml", "build.rs", "src", "README.md"}
+    wanted = {"Cargo.toml", "build.rs", "src", "core", "README.md"}
     wanted |= {n for n in os.listdir(ROOT) if n.startswith("LICENSE")}
     for name in os.listdir(target):
         if name not in wanted:
@@ -839,7 +839,7 @@ def describe_lunvek() -> str:
         return done.stdout.strip() if done.returncode == 0 else ""
 
     commit = git("rev-parse", "--short", "HEAD") or "unknown commit"
-    dirty = git("status", "--porcelain", "--", "src", "build.rs", "Cargo.toml")
+    dirty = git("status", "--porcelain", "--", "src", "core", "build.rs", "Cargo.toml")
     return commit + (" with uncommitted changes" if dirty else "")
 
 

@@ -7,12 +7,12 @@ use super::ffi;
 use super::wire;
 use super::{MacroId, INTERNAL_ERROR};
 
-const WIRE_H: &str = include_str!("wire.h");
-const C_ABI_H: &str = include_str!("c_abi.h");
-const TOKEN_H: &str = include_str!("../tokens/token.h");
-const TOKEN_SPELLING_H: &str = include_str!("../base/token_spelling.h");
-const ENTRY_POINTS_H: &str = include_str!("../entry/entry_points.h");
-const CALL_ABORTED_H: &str = include_str!("../tokens/call_aborted.h");
+const WIRE_H: &str = include_str!("../../core/host/wire.h");
+const C_ABI_H: &str = include_str!("../../core/host/c_abi.h");
+const TOKEN_H: &str = include_str!("../../core/tokens/token.h");
+const TOKEN_SPELLING_H: &str = include_str!("../../core/base/token_spelling.h");
+const ENTRY_POINTS_H: &str = include_str!("../../core/entry/entry_points.h");
+const CALL_ABORTED_H: &str = include_str!("../../core/tokens/call_aborted.h");
 
 /// The enumerators of the C++ enum that `head` opens (`enum class Name`),
 /// with their values, in order.
