@@ -428,7 +428,10 @@ pub fn unsafe_target_feature(args: TokenStream, item: TokenStream) -> TokenStrea
 /// `std::arch::is_aarch64_feature_detected!` (AArch64) detects them; the
 /// choice is made on the first call and cached, and folds away entirely
 /// when the build enables the last entry's features
-/// (`-C target-cpu=native`). An `unsafe fn` gets an `unsafe fn` dispatcher.
+/// (`-C target-cpu=native`). On wasm32 nothing is detected at run time: a
+/// `"simd128"` copy is called only in a build with
+/// `-C target-feature=+simd128`, and a build with no copy to call panics.
+/// An `unsafe fn` gets an `unsafe fn` dispatcher.
 ///
 /// ```
 /// #[cfg(target_arch = "x86_64")]
