@@ -53,6 +53,10 @@ fn main() {
         // Our own lines come once the core is compiled, so that a failure
         // shows nothing before the compiler's message.
         .cargo_metadata(false);
+    // The core's feature table says, by compiler version, which features
+    // the detection macros and `#[target_feature]` accept.
+    let table_minor = rustc_minor.min(u16::MAX as u32).to_string();
+    build.define("LUNVEK_RUSTC_MINOR", Some(table_minor.as_str()));
     if rustc_minor < 65 {
         // Before 1.65 the compiler calls an `unsafe { }` block inside an
         // `unsafe fn` unused, and the rewritten body stands in one.

@@ -111,13 +111,8 @@
 //!   `<Self as Iterator>::Item`.
 //! - In edition 2021 a method returning `impl Trait` must name the lifetimes
 //!   it captures (`+ '_`); `impl Trait` in a method needs Rust 1.75 or later.
-//! - Write feature lists without spaces (`"avx2,fma"`): the string goes
-//!   verbatim into `#[target_feature(enable = ...)]`.
 //! - `for_target_feature` markers are recognised only on the items directly
 //!   inside the specialised module, not inside a module nested in it.
-//! - A specialised module's name is built from the features, so a feature
-//!   whose name holds `.` (`"sse4.1"`) cannot be specialised: put
-//!   `#[unsafe_target_feature("sse4.1")]` on a module of your own instead.
 //!
 //! The README of the repository has the full tables, every refusal with its
 //! remedy, and `lunvek-expand`, which shows what the attributes expand to.
@@ -141,8 +136,9 @@ use proc_macro::TokenStream;
 /// module with extra target features, behind safe signatures.
 ///
 /// The argument is one string literal: a feature, or several separated by
-/// commas without spaces (`"avx2"`, `"avx2,fma"`). It is passed verbatim to
-/// `#[target_feature(enable = ...)]`; the compiler checks the names.
+/// commas (`"avx2"`, `"avx2,fma"`, `"avx2, fma"`; spaces around a name are
+/// no part of it, and an empty name is an error). The names go to
+/// `#[target_feature(enable = ...)]`, and the compiler checks them.
 ///
 /// **Safety contract**: each rewritten function is safe to call in the type
 /// system, but calling it on a CPU without the features is undefined
@@ -349,7 +345,8 @@ pub fn unsafe_target_feature(args: TokenStream, item: TokenStream) -> TokenStrea
 /// `conditional("<features>", <cfg predicate>)` makes an entry whose copy
 /// exists only where the predicate holds. Each copy is named after the module
 /// and the entry's features joined by `_` (`simd` with `"avx2,fma"` becomes
-/// `simd_avx2_fma`), gets `#[cfg(<predicate>)]` for a conditional entry, and
+/// `simd_avx2_fma`; a `.` or `-` becomes `_`, so `"sse4.1"` gives
+/// `simd_sse4_1`), gets `#[cfg(<predicate>)]` for a conditional entry, and
 /// is rewritten as `#[unsafe_target_feature("<features>")]` rewrites a
 /// module. The module itself is not emitted.
 ///
@@ -360,7 +357,10 @@ pub fn unsafe_target_feature(args: TokenStream, item: TokenStream) -> TokenStrea
 ///
 /// Inside the module, an item marked `#[for_target_feature("avx2")]` stays
 /// only in the copies whose features include `avx2`, and loses the marker
-/// there. Several markers on one item must all match. The marker is read
+/// there. One marker may name several copies,
+/// `#[for_target_feature("sse2", "ssse3")]`, and keeps the item in each; a
+/// literal listing several features (`"avx2,fma"`) needs them all. Several
+/// markers on one item must all match. The marker is read
 /// only on items directly inside the specialised module, and it is not an
 /// attribute of its own anywhere else.
 ///
@@ -472,10 +472,9 @@ pub fn unsafe_target_feature(args: TokenStream, item: TokenStream) -> TokenStrea
 /// - On anything but a module: "expected `mod`".
 /// - A malformed list: "expected string literal", "expected `,`",
 ///   "expected parentheses".
-/// - A feature string that does not make an identifier, such as `"sse4.1"`:
-///   the macro call fails with the message
-///   `` `"simd_sse4.1"` is not a valid identifier ``. Write that copy by
-///   hand, as a module under `#[unsafe_target_feature("sse4.1")]`.
+/// - An empty name in a feature list (`"avx2,,fma"`), or two entries whose
+///   copies would share a name (`"sse4.1"` and `"sse4_1"` both give
+///   `simd_sse4_1`): an error on the literal.
 /// - A malformed marker (`#[for_target_feature(avx2)]`) refuses every copy.
 ///
 /// ```compile_fail

@@ -13,6 +13,18 @@ inline constexpr const char* receiver_unsupported_message =
     "unsupported by #[unsafe_target_feature(...)]; put the attribute on the "
     "outer `impl`";
 
+// A feature list with nothing between two commas, or before or after one.
+inline constexpr const char* empty_feature_name_message =
+    "empty feature name: separate the features by single commas, as in "
+    "\"avx2,fma\"";
+
+// An entry of `unsafe_target_feature_specialize` whose copy would take the
+// name `copy` that an earlier entry's copy has (`"sse4.1"` and `"sse4_1"`).
+inline String duplicate_copy_message(Text copy) {
+  return "an earlier entry already names the copy `" + String(copy) +
+         "`: give each entry features of its own";
+}
+
 // A function of a dispatched module whose signature names `name`, an item
 // every copy defines for itself: no one signature fits all copies.
 inline String dispatch_copy_item_message(Text name) {
@@ -25,6 +37,24 @@ inline String dispatch_copy_item_message(Text name) {
 inline String dispatch_no_copy_message(Text module, Text entries) {
   return "no copy of `" + String(module) +
          "` can run on this CPU; its entries: " + String(entries);
+}
+
+// The environment variable that removes features from what the CPU reports
+// to a dispatcher, read once per dispatched module.
+inline constexpr const char* disable_features_variable =
+    "LUNVEK_DISABLE_FEATURES";
+
+// The panic of a dispatcher when the override rules out every entry the CPU
+// could run: the variable's value, quoted as Rust's `{:?}` writes it, goes
+// between the two parts.
+struct DisabledMessage {
+  String before;
+  String after;
+};
+inline DisabledMessage dispatch_disabled_message(Text module, Text entries) {
+  return {"no copy of `" + String(module) + "` can run on this CPU with " +
+              disable_features_variable + "=",
+          "; its entries: " + String(entries)};
 }
 
 }  // namespace lunvek

@@ -26,7 +26,7 @@ void assoc_types(TokenBuffer& buffer, const ImplBlock& impl,
 
 }  // namespace
 
-Status process_impl(TokenBuffer& buffer, TokenId feature, Item item,
+Status process_impl(TokenBuffer& buffer, const FeatureList& features, Item item,
                     TokenStream& out) {
   ImplBlock& impl = *item.impl;
   // A `default` or `unsafe` impl, or a `default` method, refuses the block.
@@ -53,7 +53,7 @@ Status process_impl(TokenBuffer& buffer, TokenId feature, Item item,
                             unsupported_message);
     }
     if (Status method_refused = process_function(
-            buffer, feature, std::move(member), &context, contents)) {
+            buffer, features, std::move(member), &context, contents)) {
       render_error(buffer, *method_refused, contents);
     }
   }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/error_value.h"
+#include "syntax/feature_list.h"
 #include "syntax/items.h"
 
 namespace lunvek {
@@ -10,7 +11,8 @@ namespace lunvek {
 // `impl` is an item of kind impl. A method's refusal is rendered in the
 // method's place; a refusal of the whole block is returned with nothing
 // appended.
-[[nodiscard]] Status process_impl(TokenBuffer& buffer, TokenId feature,
-                                  Item impl, TokenStream& out);
+[[nodiscard]] Status process_impl(TokenBuffer& buffer,
+                                  const FeatureList& features, Item impl,
+                                  TokenStream& out);
 
 }  // namespace lunvek

@@ -9,15 +9,15 @@
 namespace lunvek {
 namespace {
 
-Status rewrite(TokenBuffer& buffer, TokenId feature, Item& item, bool top_level,
-               TokenStream& out) {
+Status rewrite(TokenBuffer& buffer, const FeatureList& features, Item& item,
+               bool top_level, TokenStream& out) {
   switch (item.kind) {
     case ItemKind::function:
-      return process_function(buffer, feature, std::move(item), nullptr, out);
+      return process_function(buffer, features, std::move(item), nullptr, out);
     case ItemKind::impl:
-      return process_impl(buffer, feature, std::move(item), out);
+      return process_impl(buffer, features, std::move(item), out);
     case ItemKind::module:
-      return process_mod(buffer, feature, std::move(item), nullptr, out);
+      return process_mod(buffer, features, std::move(item), nullptr, out);
     default:
       break;
   }
@@ -32,9 +32,9 @@ Status rewrite(TokenBuffer& buffer, TokenId feature, Item& item, bool top_level,
 
 }  // namespace
 
-void process_item(TokenBuffer& buffer, TokenId feature, Item item,
+void process_item(TokenBuffer& buffer, const FeatureList& features, Item item,
                   bool top_level, TokenStream& out) {
-  if (Status refused = rewrite(buffer, feature, item, top_level, out)) {
+  if (Status refused = rewrite(buffer, features, item, top_level, out)) {
     render_error(buffer, *refused, out);
   }
 }

@@ -102,13 +102,13 @@ TokenId inner_unsafe(TokenBuffer& buffer, TokenId feature) {
 
 // `#[target_feature(enable = ..)] unsafe fn _impl_NAME(..) BODY`, the same
 // in both forms.
-void emit_inner_function(TokenBuffer& buffer, TokenId feature, const FnItem& fn,
-                         const RewriteParts& parts, const Head& head,
-                         TokenStream& out) {
+void emit_inner_function(TokenBuffer& buffer, const FeatureList& features,
+                         const FnItem& fn, const RewriteParts& parts,
+                         const Head& head, TokenStream& out) {
   quote(buffer, out,
         "#[target_feature(enable = $feature)] $inline $allow_unused_unsafe"
         " $unsafe fn $inner $generics ( $declared ) $ret $where $body",
-        {{"feature", feature},
+        {{"feature", features.literal},
          {"inline", head.inline_marker},
          {"allow_unused_unsafe", head.allow_unused_unsafe},
          {"inner", parts.inner_name},
@@ -117,7 +117,7 @@ void emit_inner_function(TokenBuffer& buffer, TokenId feature, const FnItem& fn,
          {"ret", head.ret},
          {"where", head.where},
          {"body", body_block(buffer, fn)},
-         {"unsafe", inner_unsafe(buffer, feature)}});
+         {"unsafe", inner_unsafe(buffer, features.literal)}});
 }
 
 // The safe outer function both forms emit, its body `body` in the user's
@@ -143,13 +143,14 @@ void emit_outer_function(TokenBuffer& buffer, const FnItem& fn,
 
 }  // namespace
 
-void emit_free_form(TokenBuffer& buffer, TokenId feature, const FnItem& fn,
-                    const RewriteParts& parts, TokenStream& out) {
+void emit_free_form(TokenBuffer& buffer, const FeatureList& features,
+                    const FnItem& fn, const RewriteParts& parts,
+                    TokenStream& out) {
   Head head = build_head(buffer, fn, parts);
   TokenStream test_guard;
   if (parts.attrs.test_guard) {
     quote(buffer, test_guard, "#[cfg(target_feature = $feature)]",
-          {{"feature", feature}});
+          {{"feature", features.literal}});
   }
   TokenStream call;
   quote(buffer, call, "$inner $turbofish ( $call_args )",
@@ -157,7 +158,7 @@ void emit_free_form(TokenBuffer& buffer, TokenId feature, const FnItem& fn,
          {"turbofish", head.turbofish},
          {"call_args", head.call_args}});
   TokenStream inner_fn;
-  emit_inner_function(buffer, feature, fn, parts, head, inner_fn);
+  emit_inner_function(buffer, features, fn, parts, head, inner_fn);
   TokenStream body;
   quote(buffer, body, "$inner_attrs $inner_fn unsafe { $call }",
         {{"inner_attrs", parts.attrs.kept_inner},
@@ -166,8 +167,8 @@ void emit_free_form(TokenBuffer& buffer, TokenId feature, const FnItem& fn,
   emit_outer_function(buffer, fn, parts, head, test_guard, body, out);
 }
 
-void emit_method_form(TokenBuffer& buffer, TokenId feature, const FnItem& fn,
-                      const ImplContext& impl_context,
+void emit_method_form(TokenBuffer& buffer, const FeatureList& features,
+                      const FnItem& fn, const ImplContext& impl_context,
                       const RewriteParts& parts, TokenStream& out) {
   Head head = build_head(buffer, fn, parts);
   TokenStream impl_decl_generics;
@@ -212,7 +213,7 @@ void emit_method_form(TokenBuffer& buffer, TokenId feature, const FnItem& fn,
          {"turbofish", head.turbofish},
          {"call_args", head.call_args}});
   TokenStream impl_body(local.definitions);
-  emit_inner_function(buffer, feature, fn, parts, head, impl_body);
+  emit_inner_function(buffer, features, fn, parts, head, impl_body);
   TokenStream body;
   quote(buffer, body,
         "$inner_attrs"

@@ -15,13 +15,14 @@ struct RewriteParts {
 };
 
 // `fn NAME(..) { unsafe fn _impl_NAME(..) BODY unsafe { _impl_NAME(..) } }`
-void emit_free_form(TokenBuffer& buffer, TokenId feature, const FnItem& fn,
-                    const RewriteParts& parts, TokenStream& out);
+void emit_free_form(TokenBuffer& buffer, const FeatureList& features,
+                    const FnItem& fn, const RewriteParts& parts,
+                    TokenStream& out);
 
 // The inner function as the one method of a local trait implemented for the
 // impl's self type, called through `<Self as __Impl_NAME__<..>>`.
-void emit_method_form(TokenBuffer& buffer, TokenId feature, const FnItem& fn,
-                      const ImplContext& impl_context,
+void emit_method_form(TokenBuffer& buffer, const FeatureList& features,
+                      const FnItem& fn, const ImplContext& impl_context,
                       const RewriteParts& parts, TokenStream& out);
 
 }  // namespace lunvek

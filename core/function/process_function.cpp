@@ -48,10 +48,10 @@ bool print_softened(TokenBuffer& buffer, const Attributes& attrs,
   return softened;
 }
 
-void pass_through(TokenBuffer& buffer, TokenId feature, const Item& function,
-                  TokenStream& out) {
+void pass_through(TokenBuffer& buffer, const FeatureList& features,
+                  const Item& function, TokenStream& out) {
   quote(buffer, out, "#[target_feature(enable = $feature)]",
-        {{"feature", feature}});
+        {{"feature", features.literal}});
   print_softened(buffer, function.attrs, out);
   const FnItem& fn = *function.fn;
   TokenStream inner;
@@ -69,11 +69,12 @@ void pass_through(TokenBuffer& buffer, TokenId feature, const Item& function,
 
 }  // namespace
 
-Status process_function(TokenBuffer& buffer, TokenId feature, Item function,
-                        const ImplContext* impl_context, TokenStream& out) {
+Status process_function(TokenBuffer& buffer, const FeatureList& features,
+                        Item function, const ImplContext* impl_context,
+                        TokenStream& out) {
   const FnItem& fn = *function.fn;
   if (fn.sig.unsafe_token != no_token) {
-    pass_through(buffer, feature, function, out);
+    pass_through(buffer, features, function, out);
     return nothing;
   }
   if (Status refused = gate(buffer, fn.sig)) return refused;
@@ -95,9 +96,9 @@ Status process_function(TokenBuffer& buffer, TokenId feature, Item function,
   if (impl_context != nullptr) {
     parts.trait_name =
         make_ident(buffer, "__Impl_" + name_text + "__", name_span);
-    emit_method_form(buffer, feature, fn, *impl_context, parts, out);
+    emit_method_form(buffer, features, fn, *impl_context, parts, out);
   } else {
-    emit_free_form(buffer, feature, fn, parts, out);
+    emit_free_form(buffer, features, fn, parts, out);
   }
   return nothing;
 }

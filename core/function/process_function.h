@@ -4,6 +4,7 @@
 
 #include "base/error_value.h"
 #include "syntax/assoc_type.h"
+#include "syntax/feature_list.h"
 #include "syntax/items.h"
 #include "tokens/option.h"
 
@@ -34,7 +35,8 @@ struct ImplContext {
 // for `function` (an item of kind function). Without `impl_context` it is a
 // free function; with it, a function directly inside an impl block. A
 // refusal is returned with nothing appended.
-[[nodiscard]] Status process_function(TokenBuffer& buffer, TokenId feature,
+[[nodiscard]] Status process_function(TokenBuffer& buffer,
+                                      const FeatureList& features,
                                       Item function,
                                       const ImplContext* impl_context,
                                       TokenStream& out);

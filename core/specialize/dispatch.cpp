@@ -21,47 +21,71 @@ TokenId number(TokenBuffer& buffer, std::size_t value) {
                             call_site_span);
 }
 
-// The `target_arch` predicates of the architectures with stable detection,
-// and the macro that detects a feature on each.
-struct ArchForms {
-  TokenStream x86;      // any(target_arch = "x86", target_arch = "x86_64")
-  TokenStream aarch64;  // target_arch = "aarch64"
+// An architecture with stable detection: its `target_arch` predicate and
+// the macro that detects a feature there.
+struct ArchForm {
+  FeatureArch arch;
+  TokenStream predicate;
+  const char* macro;
 };
 
-ArchForms arch_forms(TokenBuffer& buffer) {
-  ArchForms forms;
-  quote(buffer, forms.x86, "any(target_arch = $x86, target_arch = $x86_64)",
-        {{"x86", string_lit(buffer, "x86")},
-         {"x86_64", string_lit(buffer, "x86_64")}});
-  quote(buffer, forms.aarch64, "target_arch = $aarch64",
-        {{"aarch64", string_lit(buffer, "aarch64")}});
+Vec<ArchForm> arch_forms(TokenBuffer& buffer) {
+  struct Written {
+    FeatureArch arch;
+    const char* predicate;
+    const char* first;
+    const char* second;
+    const char* macro;
+  };
+  static constexpr Written written[] = {
+      {FeatureArch::x86, "any(target_arch = $first, target_arch = $second)",
+       "x86", "x86_64", "::std::is_x86_feature_detected"},
+      {FeatureArch::aarch64, "target_arch = $first", "aarch64", nullptr,
+       "::std::arch::is_aarch64_feature_detected"},
+      {FeatureArch::riscv, "any(target_arch = $first, target_arch = $second)",
+       "riscv32", "riscv64", "::std::arch::is_riscv_feature_detected"},
+      {FeatureArch::loongarch, "target_arch = $first", "loongarch64", nullptr,
+       "::std::arch::is_loongarch_feature_detected"},
+      {FeatureArch::s390x, "target_arch = $first", "s390x", nullptr,
+       "::std::arch::is_s390x_feature_detected"},
+  };
+  Vec<ArchForm> forms;
+  for (const Written& w : written) {
+    ArchForm form{w.arch, {}, w.macro};
+    TokenId second =
+        w.second != nullptr ? string_lit(buffer, w.second) : no_token;
+    quote(buffer, form.predicate, w.predicate,
+          {{"first", string_lit(buffer, w.first)}, {"second", second}});
+    forms.push_back(std::move(form));
+  }
   return forms;
 }
 
 // Statements that leave `has` true only if the CPU has `feature`: enabled
 // at compile time, or detected at run time under each architecture whose
-// stable macro knows it; anywhere else only the first counts.
-void feature_check(TokenBuffer& buffer, const ArchForms& arches, Text name,
+// stable macro knows it on this compiler; anywhere else only the first
+// counts.
+void feature_check(TokenBuffer& buffer, const Vec<ArchForm>& arches, Text name,
                    TokenId feature, TokenStream& out) {
   TokenStream detected_on;
-  auto on = [&](FeatureArch arch, const TokenStream& predicate, Text macro) {
-    if (feature_known(arch, name) != FeatureKnown::detected) return;
+  for (const ArchForm& form : arches) {
+    if (feature_known(form.arch, name, compiler_minor()) !=
+        FeatureKnown::detected) {
+      continue;
+    }
     if (!detected_on.empty()) {
       detected_on.push_back(buffer.call_site_punct(',', Spacing::alone));
     }
-    append_ids(detected_on, predicate);
+    append_ids(detected_on, form.predicate);
     TokenStream detect;
-    quote(buffer, detect, macro);
+    quote(buffer, detect, form.macro);
     quote(buffer, out,
           "#[cfg($arch)] {"
           "  has = has && (::core::cfg!(target_feature = $feature)"
           "      || $detect!($feature));"
           "}",
-          {{"arch", predicate}, {"feature", feature}, {"detect", detect}});
-  };
-  on(FeatureArch::x86, arches.x86, "::std::is_x86_feature_detected");
-  on(FeatureArch::aarch64, arches.aarch64,
-     "::std::arch::is_aarch64_feature_detected");
+          {{"arch", form.predicate}, {"feature", feature}, {"detect", detect}});
+  }
   if (detected_on.empty()) {
     quote(buffer, out, "has = has && ::core::cfg!(target_feature = $feature);",
           {{"feature", feature}});
@@ -72,6 +96,60 @@ void feature_check(TokenBuffer& buffer, const ArchForms& arches, Text name,
         "  has = has && ::core::cfg!(target_feature = $feature);"
         "}",
         {{"arches", detected_on}, {"feature", feature}});
+}
+
+// `names` as string literals separated by commas.
+TokenStream literal_list(TokenBuffer& buffer, const Vec<String>& names,
+                         SpanId span) {
+  TokenStream list;
+  for (const String& name : names) {
+    if (!list.empty()) {
+      list.push_back(buffer.call_site_punct(',', Spacing::alone));
+    }
+    list.push_back(string_lit(buffer, name, span));
+  }
+  return list;
+}
+
+bool contains(const Vec<String>& names, Text name) {
+  for (const String& n : names) {
+    if (n == name) return true;
+  }
+  return false;
+}
+
+// Statements that set `off` when the override removes one of the entry's
+// features or one the compiler enables with them on the architecture built
+// for.
+void override_check(TokenBuffer& buffer, const Vec<ArchForm>& arches,
+                    const DispatchEntry& entry, TokenStream& out) {
+  SpanId span = buffer[entry.lit].span;
+  quote(buffer, out,
+        "let mut off = self::__dispatch_disables__(disabled, &[$own]);",
+        {{"own", literal_list(buffer, entry.features, span)}});
+  for (const ArchForm& form : arches) {
+    Vec<String> implied;
+    for (const String& feature : entry.features) {
+      Text names = feature_implies(form.arch, feature);
+      std::size_t start = 0;
+      while (start < names.size()) {
+        std::size_t end = start;
+        while (end < names.size() && names[end] != ' ') ++end;
+        Text name = names.substr(start, end - start);
+        if (!contains(entry.features, name) && !contains(implied, name)) {
+          implied.push_back(String(name));
+        }
+        start = end + 1;
+      }
+    }
+    if (implied.empty()) continue;
+    quote(buffer, out,
+          "#[cfg($arch)] {"
+          "  off = off || self::__dispatch_disables__(disabled, &[$implied]);"
+          "}",
+          {{"arch", form.predicate},
+           {"implied", literal_list(buffer, implied, span)}});
+  }
 }
 
 // `#[cfg(PREDICATE)]` for a conditional entry, nothing for a plain one.
@@ -110,17 +188,22 @@ void fixed_choice(TokenBuffer& buffer, const Vec<DispatchEntry>& entries,
   TokenStream steps;
   for (std::size_t k = 0; k < entries.size(); ++k) {
     TokenStream test;
+    auto and_then = [&] {
+      if (!test.empty()) quote(buffer, test, "&&");
+    };
     if (entries[k].condition != nullptr) {
       TokenStream predicate;
       append(predicate, buffer, *entries[k].condition);
-      quote(buffer, test, "::core::cfg!($predicate) &&",
+      quote(buffer, test, "::core::cfg!($predicate)",
             {{"predicate", predicate}});
     }
-    for (std::size_t f = 0; f < literals[k].size(); ++f) {
-      if (f > 0) quote(buffer, test, "&&");
+    for (const TokenId feature : literals[k]) {
+      and_then();
       quote(buffer, test, "::core::cfg!(target_feature = $feature)",
-            {{"feature", literals[k][f]}});
+            {{"feature", feature}});
     }
+    // The fallback needs nothing.
+    if (test.empty()) quote(buffer, test, "true");
     quote(buffer, steps, "if $test { choice = $k; }",
           {{"test", test}, {"k", number(buffer, k + 1)}});
   }
@@ -150,20 +233,33 @@ void best_choice(TokenBuffer& buffer, const Vec<DispatchEntry>& entries,
         {{"plain", number(buffer, last_plain)}, {"steps", steps}});
 }
 
-// From the last entry to the first: the first whose features the CPU has.
+// From the last entry to the first: the first whose features the CPU has
+// and the override leaves; `overridden` tells that the override ruled out
+// one the CPU could run.
 void ladder(TokenBuffer& buffer, const Vec<DispatchEntry>& entries,
             const Vec<TokenStream>& literals, TokenStream& out) {
-  ArchForms arches = arch_forms(buffer);
+  Vec<ArchForm> arches = arch_forms(buffer);
   for (std::size_t k = entries.size(); k-- > 0;) {
     TokenStream checks;
     for (std::size_t f = 0; f < literals[k].size(); ++f) {
       feature_check(buffer, arches, entries[k].features[f], literals[k][f],
                     checks);
     }
+    TokenStream off;
+    override_check(buffer, arches, entries[k], off);
     quote(buffer, out,
-          "$cfg { let mut has = true; $checks if has { return $k; } }",
+          "$cfg {"
+          "  let mut has = true;"
+          "  $checks"
+          "  if has {"
+          "    $off"
+          "    if !off { return $k; }"
+          "    *overridden = true;"
+          "  }"
+          "}",
           {{"cfg", entry_cfg(buffer, entries[k])},
            {"checks", checks},
+           {"off", off},
            {"k", number(buffer, k + 1)}});
   }
 }
@@ -179,55 +275,113 @@ String entry_list(const TokenBuffer& buffer,
   return list.empty() ? "(none)" : list;
 }
 
-// The choice, cached after the first call; the detection, the ladder and
-// the panic when no copy fits.
-void emit_helpers(TokenBuffer& buffer, const Item& module,
-                  const Vec<DispatchEntry>& entries, TokenStream& out) {
-  Vec<TokenStream> literals = feature_literals(buffer, entries);
-  TokenStream fixed;
-  fixed_choice(buffer, entries, literals, fixed);
+// The helpers that detect at run time: the cached choice, the detection
+// with the override, the ladder.
+void emit_run_time_choice(TokenBuffer& buffer, const Item& module,
+                          const Vec<DispatchEntry>& entries,
+                          const Vec<TokenStream>& literals,
+                          const TokenStream& fixed, const TokenStream& cfg,
+                          TokenStream& out) {
   TokenStream best;
   best_choice(buffer, entries, best);
   TokenStream steps;
   ladder(buffer, entries, literals, steps);
+  DisabledMessage message = dispatch_disabled_message(
+      buffer.text(module.mod->name), entry_list(buffer, entries));
+  quote(
+      buffer, out,
+      "$cfg #[allow(dead_code)]"
+      "static __DISPATCH_CHOICE__: ::core::sync::atomic::AtomicUsize ="
+      "    ::core::sync::atomic::AtomicUsize::new($zero);"
+      "$cfg #[allow(dead_code)] #[inline(always)]"
+      "fn __dispatch_choice__() -> usize {"
+      "  const FIXED: usize = $fixed;"
+      "  const BEST: usize = $best;"
+      "  if FIXED == BEST { return FIXED; }"
+      "  match __DISPATCH_CHOICE__.load("
+      "      ::core::sync::atomic::Ordering::Relaxed) {"
+      "    $zero => self::__dispatch_detect__(),"
+      "    choice => choice,"
+      "  }"
+      "}"
+      "$cfg #[allow(dead_code)] #[cold] #[inline(never)]"
+      "fn __dispatch_detect__() -> usize {"
+      "  let disabled = ::std::env::var_os($variable).unwrap_or_default();"
+      "  let disabled = disabled.to_string_lossy();"
+      "  let mut overridden = false;"
+      "  let choice = self::__dispatch_ladder__(&disabled, &mut overridden);"
+      "  if choice == ::core::primitive::usize::MAX && overridden {"
+      "    ::core::panic!($format, $before, &*disabled, $after);"
+      "  }"
+      "  __DISPATCH_CHOICE__.store(choice,"
+      "      ::core::sync::atomic::Ordering::Relaxed);"
+      "  choice"
+      "}"
+      "$cfg #[allow(dead_code, unreachable_code, unused_mut, unused_variables)]"
+      "#[inline(always)]"
+      "fn __dispatch_ladder__(disabled: &str, overridden: &mut bool)"
+      "    -> usize {"
+      "  $steps"
+      "  ::core::primitive::usize::MAX"
+      "}"
+      "$cfg #[allow(dead_code)]"
+      "fn __dispatch_disables__(disabled: &str, needs: &[&str]) -> bool {"
+      "  disabled.split($comma).any(|item| "
+      "needs.contains(&item.trim_matches($space)))"
+      "}",
+      {{"cfg", cfg},
+       {"zero", number(buffer, 0)},
+       {"fixed", fixed},
+       {"best", best},
+       {"steps", steps},
+       {"variable", string_lit(buffer, disable_features_variable)},
+       {"format", string_lit(buffer, "{}{:?}{}")},
+       {"before", string_lit(buffer, message.before)},
+       {"after", string_lit(buffer, message.after)},
+       {"comma",
+        buffer.add_literal(LiteralKind::character, "','", call_site_span)},
+       {"space",
+        buffer.add_literal(LiteralKind::character, "' '", call_site_span)}});
+}
+
+// The choice, cached after the first call, the detection, the ladder and
+// the panic when no copy fits; without the standard library, the choice the
+// build's features make.
+void emit_helpers(TokenBuffer& buffer, const Item& module,
+                  const Vec<DispatchEntry>& entries,
+                  const DispatchOptions& options, TokenStream& out) {
+  Vec<TokenStream> literals = feature_literals(buffer, entries);
+  TokenStream fixed;
+  fixed_choice(buffer, entries, literals, fixed);
+  TokenStream with_std;
+  TokenStream without_std;
+  if (options.std == DispatchStd::where_cfg) {
+    TokenStream predicate;
+    append(predicate, buffer, options.std_if);
+    quote(buffer, with_std, "#[cfg($p)]", {{"p", predicate}});
+    quote(buffer, without_std, "#[cfg(not($p))]", {{"p", predicate}});
+  }
+  if (options.std != DispatchStd::never) {
+    emit_run_time_choice(buffer, module, entries, literals, fixed, with_std,
+                         out);
+  }
+  if (options.std != DispatchStd::always) {
+    quote(buffer, out,
+          "$cfg #[allow(dead_code)] #[inline(always)]"
+          "fn __dispatch_choice__() -> usize {"
+          "  const FIXED: usize = $fixed;"
+          "  FIXED"
+          "}",
+          {{"cfg", without_std}, {"fixed", fixed}});
+  }
   String message = dispatch_no_copy_message(buffer.text(module.mod->name),
                                             entry_list(buffer, entries));
   quote(buffer, out,
-        "#[allow(dead_code)]"
-        "static __DISPATCH_CHOICE__: ::core::sync::atomic::AtomicUsize ="
-        "    ::core::sync::atomic::AtomicUsize::new($zero);"
-        "#[allow(dead_code)] #[inline(always)]"
-        "fn __dispatch_choice__() -> usize {"
-        "  const FIXED: usize = $fixed;"
-        "  const BEST: usize = $best;"
-        "  if FIXED == BEST { return FIXED; }"
-        "  match __DISPATCH_CHOICE__.load("
-        "      ::core::sync::atomic::Ordering::Relaxed) {"
-        "    $zero => self::__dispatch_detect__(),"
-        "    choice => choice,"
-        "  }"
-        "}"
-        "#[allow(dead_code)] #[cold] #[inline(never)]"
-        "fn __dispatch_detect__() -> usize {"
-        "  let choice = self::__dispatch_ladder__();"
-        "  __DISPATCH_CHOICE__.store(choice,"
-        "      ::core::sync::atomic::Ordering::Relaxed);"
-        "  choice"
-        "}"
-        "#[allow(dead_code)] #[inline(always)]"
-        "fn __dispatch_ladder__() -> usize {"
-        "  $steps"
-        "  ::core::primitive::usize::MAX"
-        "}"
         "#[allow(dead_code)] #[cold] #[inline(never)]"
         "fn __dispatch_none__() -> ! {"
         "  ::core::panic!($format, $message)"
         "}",
-        {{"zero", number(buffer, 0)},
-         {"fixed", fixed},
-         {"best", best},
-         {"steps", steps},
-         {"format", string_lit(buffer, "{}")},
+        {{"format", string_lit(buffer, "{}")},
          {"message", string_lit(buffer, message)}});
 }
 
@@ -341,7 +495,8 @@ void emit_forwarder(TokenBuffer& buffer, const Item& function,
 }  // namespace
 
 void emit_dispatcher(TokenBuffer& buffer, Item module,
-                     const Vec<DispatchEntry>& entries, TokenStream& out) {
+                     const Vec<DispatchEntry>& entries,
+                     const DispatchOptions& options, TokenStream& out) {
   ModItem& mod = *module.mod;
   if (mod.body == no_token) return;
   for (const DispatchEntry& entry : entries) {
@@ -363,7 +518,7 @@ void emit_dispatcher(TokenBuffer& buffer, Item module,
   }
   if (!functions.empty()) {
     append_ids(contents, functions);
-    emit_helpers(buffer, module, entries, contents);
+    emit_helpers(buffer, module, entries, options, contents);
   }
   print_module_with_contents(buffer, module, contents, out);
 }

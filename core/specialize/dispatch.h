@@ -6,6 +6,7 @@
 // running CPU has.
 #pragma once
 
+#include "specialize/specialize_args.h"
 #include "syntax/items.h"
 #include "tokens/string.h"
 #include "tokens/vec.h"
@@ -21,11 +22,18 @@ struct DispatchEntry {
   bool refused = false;  // its copy is a compile error in the copy's place
 };
 
+// How the dispatcher reaches the standard library, from `dispatch(...)`.
+struct DispatchOptions {
+  DispatchStd std = DispatchStd::always;
+  TokenRange std_if;  // the predicate, for DispatchStd::where_cfg
+};
+
 // `module` is a fresh parse of the annotated module; a module without body,
 // or one whose copies were refused (each refusal stands already), yields
 // nothing. A function it refuses stands as a compile error in its
 // place; a function the copies refuse is left to their errors.
 void emit_dispatcher(TokenBuffer& buffer, Item module,
-                     const Vec<DispatchEntry>& entries, TokenStream& out);
+                     const Vec<DispatchEntry>& entries,
+                     const DispatchOptions& options, TokenStream& out);
 
 }  // namespace lunvek

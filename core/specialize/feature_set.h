@@ -16,6 +16,7 @@ class FeatureSet {
   // The strings must outlive the set.
   void insert(Text feature);
   [[nodiscard]] bool contains(Text feature) const;
+  [[nodiscard]] bool empty() const { return features_.empty(); }
 
  private:
   [[nodiscard]] ProbeSlots::Found find(Text feature) const;

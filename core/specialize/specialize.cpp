@@ -1,45 +1,68 @@
 #include "specialize/specialize.h"
 
 #include "base/diagnostics.h"
+#include "base/messages.h"
 #include "container/process_mod.h"
 #include "specialize/dispatch.h"
 #include "specialize/feature_set.h"
 #include "specialize/marker_selection.h"
 #include "specialize/specialize_args.h"
+#include "syntax/feature_list.h"
 #include "syntax/parse.h"
 #include "tokens/quote.h"
-#include "tokens/string_value.h"
 
 namespace lunvek {
 namespace {
 
-// The feature names one module copy is specialised for.
-using SelectionList = Vec<String>;
-
-// The feature string cut at every comma, every space removed from each
-// piece (and no other character).
-SelectionList selection_of(Text features) {
-  SelectionList pieces(1);
-  for (char c : features) {
-    if (c == ',') {
-      pieces.emplace_back();
-    } else if (c != ' ') {
-      pieces.back() += c;
-    }
+// A feature name as a piece of an identifier: `.`, `-` and any other ASCII
+// character an identifier cannot hold become `_` (`sse4.1` gives `sse4_1`);
+// non-ASCII text is the host's to judge.
+void append_name_piece(String& name, Text feature) {
+  for (char c : feature) {
+    bool ascii = static_cast<unsigned char>(c) < 0x80;
+    bool kept = !ascii || c == '_' || (c >= 'a' && c <= 'z') ||
+                (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    name += kept ? c : '_';
   }
-  return pieces;
 }
 
+// The module's name, `_` and the features joined by `_`.
 String specialised_name(const TokenBuffer& buffer, TokenId name,
-                        const SelectionList& selection) {
+                        const FeatureList& features) {
   String text = buffer[name].raw ? "r#" : "";
   text += buffer.text(name);
   text += '_';
-  for (std::size_t i = 0; i < selection.size(); ++i) {
+  for (std::size_t i = 0; i < features.names.size(); ++i) {
     if (i > 0) text += '_';
-    text += selection[i];
+    append_name_piece(text, features.names[i]);
   }
   return text;
+}
+
+// One entry read: its features and the name of its copy.
+struct EntryPlan {
+  FeatureList features;
+  String copy_name;
+};
+
+// Every entry's features, each entry's copy named apart from the others'.
+Result<Vec<EntryPlan>> plan_entries(TokenBuffer& buffer,
+                                    const SpecializeArgs& args,
+                                    TokenId module_name) {
+  Vec<EntryPlan> plans;
+  for (const SpecializeArg& entry : args.entries) {
+    Result<FeatureList> features = parse_feature_list(buffer, entry.lit());
+    if (!features) return features.take_error();
+    String name = specialised_name(buffer, module_name, *features);
+    for (const EntryPlan& earlier : plans) {
+      if (earlier.copy_name == name) {
+        return ErrorValue::at(buffer[entry.lit()].span,
+                              duplicate_copy_message(name));
+      }
+    }
+    plans.push_back(EntryPlan{features.take(), std::move(name)});
+  }
+  return plans;
 }
 
 // `#[cfg(condition)]`, with `cfg` on the feature literal's span.
@@ -78,22 +101,19 @@ SpanId module_span(const TokenBuffer& buffer, const Item& module) {
 // One copy, rewritten with the features of `entry`; a refusal of the copy
 // is rendered in its place. Gives what a dispatcher needs of the entry.
 DispatchEntry emit_copy(TokenBuffer& buffer, const SpecializeArg& entry,
-                        Item copy, TokenStream& out) {
-  String value = string_value(buffer.text(entry.lit()),
-                              buffer[entry.lit()].literal_kind());
-  SelectionList selection = selection_of(value);
+                        const EntryPlan& plan, Item copy, TokenStream& out) {
   ModItem& mod = *copy.mod;
-  mod.name = make_ident(buffer, specialised_name(buffer, mod.name, selection),
-                        buffer[mod.name].span);
-  DispatchEntry dispatch{entry.lit(), entry.condition(), mod.name, selection};
+  mod.name = make_ident(buffer, plan.copy_name, buffer[mod.name].span);
+  DispatchEntry dispatch{entry.lit(), entry.condition(), mod.name,
+                         plan.features.names};
   if (const TokenRange* condition = entry.condition()) {
     copy.attrs.push_back(cfg_attribute(buffer, entry.lit(), *condition));
   }
   FeatureSet features;
-  for (const String& name : selection) features.insert(name);
+  for (const String& name : plan.features.names) features.insert(name);
   MarkerSelection markers(features, module_span(buffer, copy));
   if (Status refused =
-          process_mod(buffer, entry.lit(), std::move(copy), &markers, out)) {
+          process_mod(buffer, plan.features, std::move(copy), &markers, out)) {
     render_error(buffer, *refused, out);
     dispatch.refused = true;
   }
@@ -116,21 +136,29 @@ void unsafe_target_feature_specialize(TokenBuffer& buffer, TokenRange args,
     render_error(buffer, module.error(), out);
     return;
   }
+  Result<Vec<EntryPlan>> plans =
+      plan_entries(buffer, *parsed_args, module->mod->name);
+  if (!plans) {
+    render_error(buffer, plans.error(), out);
+    return;
+  }
   TokenStream copies;
   Vec<DispatchEntry> dispatched;
   bool first = true;
-  for (const SpecializeArg& entry : parsed_args->entries) {
+  for (std::size_t k = 0; k < plans->size(); ++k) {
     // Every copy starts from the same tokens; parsing them again is the
     // cheapest clone of a tree of unique items.
     Item copy = first ? module.take()
                       : parse_whole_module(Cursor(buffer, item, 0)).take();
     first = false;
-    dispatched.push_back(emit_copy(buffer, entry, std::move(copy), copies));
+    dispatched.push_back(emit_copy(buffer, parsed_args->entries[k], (*plans)[k],
+                                   std::move(copy), copies));
   }
   if (parsed_args->dispatch != no_token) {
     Item original = first ? module.take()
                           : parse_whole_module(Cursor(buffer, item, 0)).take();
-    emit_dispatcher(buffer, std::move(original), dispatched, copies);
+    DispatchOptions options{parsed_args->std, parsed_args->std_if};
+    emit_dispatcher(buffer, std::move(original), dispatched, options, copies);
   }
   out.append(copies.begin(), copies.end());
 }

@@ -61,13 +61,36 @@ Result<SpecializeArg> parse_specialize_arg(Cursor& cursor) {
   return SpecializeArg::plain(*lit);
 }
 
-// `dispatch` counts only as the list's last tree, a trailing comma allowed;
-// anywhere else it is an entry that is not a string literal, refused as
-// before.
+// `dispatch`, or `dispatch(...)`, counts only as the list's last entry, a
+// trailing comma allowed; anywhere else it is an entry that is not a string
+// literal, refused as before.
 bool at_final_dispatch(const Cursor& cursor) {
   if (!cursor.is_ident("dispatch")) return false;
-  return cursor.remaining() == 1 ||
-         (cursor.remaining() == 2 && cursor.is_punct(",", 1));
+  std::uint32_t size = cursor.is_group(Delimiter::parenthesis, 1) ? 2 : 1;
+  return cursor.remaining() == size ||
+         (cursor.remaining() == size + 1 && cursor.is_punct(",", size));
+}
+
+// The inside of `dispatch(...)`: `no_std`, or `std_if(<cfg predicate>)`.
+[[nodiscard]] Status parse_dispatch_std(Cursor inside, SpecializeArgs& args) {
+  if (inside.eat_ident("no_std")) {
+    args.std = DispatchStd::never;
+  } else if (inside.eat_ident("std_if")) {
+    if (!inside.is_group(Delimiter::parenthesis)) {
+      return expected(inside, "parentheses");
+    }
+    Cursor predicate = Cursor::inside(inside.buffer(), inside.next());
+    if (predicate.at_end()) return expected(predicate, "a cfg predicate");
+    args.std = DispatchStd::where_cfg;
+    args.std_if = predicate.rest();
+  } else {
+    return expected(inside, "`no_std` or `std_if`");
+  }
+  if (!inside.at_end()) {
+    return ErrorValue::at(expectation_span(inside.buffer(), inside.peek()),
+                          "unexpected token");
+  }
+  return nothing;
 }
 
 }  // namespace
@@ -77,6 +100,12 @@ Result<SpecializeArgs> parse_specialize_args(Cursor cursor) {
   while (!cursor.at_end()) {
     if (at_final_dispatch(cursor)) {
       args.dispatch = cursor.next();
+      if (cursor.is_group(Delimiter::parenthesis)) {
+        Cursor inside = Cursor::inside(cursor.buffer(), cursor.next());
+        if (Status refused = parse_dispatch_std(inside, args)) {
+          return std::move(*refused);
+        }
+      }
       break;
     }
     Result<SpecializeArg> entry = parse_specialize_arg(cursor);

@@ -30,4 +30,8 @@ Result<Attributes> parse_inner_attributes(Cursor& cursor);
 // token id.
 Result<TokenId> parse_whole_string_literal(Cursor cursor);
 
+// The whole stream as one or more string literals separated by commas, a
+// trailing comma allowed; their token ids in order.
+Result<Vec<TokenId>> parse_string_literal_list(Cursor cursor);
+
 }  // namespace lunvek

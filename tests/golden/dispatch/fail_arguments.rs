@@ -10,7 +10,7 @@ mod b {}
 //~^ ERROR 43: expected `,`
 mod c {}
 #[unsafe_target_feature_specialize("sse2", dispatch())]
-//~^ ERROR 44: expected string literal
+//~^ ERROR 53: unexpected end of input, expected `no_std` or `std_if`
 mod d {}
 #[unsafe_target_feature_specialize("sse2", dispatch,,)]
 //~^ ERROR 44: expected string literal
