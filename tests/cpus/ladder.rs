@@ -15,7 +15,7 @@ fn checksum_of(xs: &[u32]) -> u32 {
 #[cfg(target_arch = "x86_64")]
 #[lunvek::unsafe_target_feature_specialize(
     "sse2",
-    "ssse3,popcnt",
+    "sse4.2,popcnt",
     "avx2,fma,bmi2",
     "avx512f",
     dispatch
@@ -23,8 +23,8 @@ fn checksum_of(xs: &[u32]) -> u32 {
 pub mod ladder {
     #[for_target_feature("sse2")]
     pub const ENTRY: &str = "sse2";
-    #[for_target_feature("popcnt")]
-    pub const ENTRY: &str = "ssse3,popcnt";
+    #[for_target_feature("sse4.2")]
+    pub const ENTRY: &str = "sse4.2,popcnt";
     #[for_target_feature("avx2")]
     pub const ENTRY: &str = "avx2,fma,bmi2";
     #[for_target_feature("avx512f")]
@@ -72,10 +72,12 @@ pub mod ladder {
 }
 
 #[cfg(target_arch = "riscv64")]
-#[lunvek::unsafe_target_feature_specialize("m", "zbb", dispatch)]
+#[lunvek::unsafe_target_feature_specialize("m", "c", "zbb", dispatch)]
 pub mod ladder {
     #[for_target_feature("m")]
     pub const ENTRY: &str = "m";
+    #[for_target_feature("c")]
+    pub const ENTRY: &str = "c";
     #[for_target_feature("zbb")]
     pub const ENTRY: &str = "zbb";
 
