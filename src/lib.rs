@@ -423,15 +423,41 @@ pub fn unsafe_target_feature(args: TokenStream, item: TokenStream) -> TokenStrea
 /// every public function directly in it, a function of the same signature
 /// that calls the copy of the **last** entry whose features the CPU has
 /// (list the entries from the most widely available to the best). The
-/// features count when the build enables them, or when
-/// `is_x86_feature_detected!` (x86, x86-64) or
-/// `std::arch::is_aarch64_feature_detected!` (AArch64) detects them; the
-/// choice is made on the first call and cached, and folds away entirely
-/// when the build enables the last entry's features
-/// (`-C target-cpu=native`). On wasm32 nothing is detected at run time: a
-/// `"simd128"` copy is called only in a build with
-/// `-C target-feature=+simd128`, and a build with no copy to call panics.
-/// An `unsafe fn` gets an `unsafe fn` dispatcher.
+/// features count when the build enables them, or when the standard
+/// library's stable macro detects them on the compiler in use:
+/// `is_x86_feature_detected!` (x86, x86-64),
+/// `std::arch::is_aarch64_feature_detected!` (AArch64), and from their
+/// stable versions `is_riscv_feature_detected!` (1.78),
+/// `is_loongarch_feature_detected!` (1.89) and
+/// `is_s390x_feature_detected!` (1.93). The choice is made on the first
+/// call and cached, and folds away entirely when the build enables the last
+/// entry's features (`-C target-cpu=native`). On wasm32 nothing is detected
+/// at run time: a `"simd128"` copy is called only in a build with
+/// `-C target-feature=+simd128`. An `unsafe fn` gets an `unsafe fn`
+/// dispatcher.
+///
+/// - `""` on its own is the **fallback** entry: the copy `<module>_fallback`
+///   is the module as written (markers `for_target_feature("")` choose its
+///   items), with no feature enabled; with it the dispatcher never panics.
+/// - `"x86-64-v2"`, `"x86-64-v3"` and `"x86-64-v4"` stand for the x86-64
+///   levels' feature lists, alone, combined (`"x86-64-v3,vpclmulqdq"`, copy
+///   `simd_x86_64_v3_vpclmulqdq`) and in markers; a feature the compiler in
+///   use does not accept on stable is left out of the list, and before 1.89
+///   (no stable AVX-512) the `"x86-64-v4"` copy and branch are configured
+///   away.
+/// - **`LUNVEK_DISABLE_FEATURES`**`=avx2,fma`, read once per module at its
+///   first run-time choice, removes features from what the CPU reports: an
+///   entry needing one of them, directly or through what the compiler
+///   enables with its features (`avx2` needs `avx`), is skipped. It can only
+///   remove; unset, empty or unknown names change nothing. It is not read
+///   when the build enables the last entry's features, and when it rules
+///   out every entry the CPU could run the panic names it and its value.
+///   `LUNVEK_DISABLE_FEATURES=avx2 cargo test` runs a test suite on the
+///   copy below.
+/// - `dispatch(no_std)` writes nothing that needs `std`: the choice is the
+///   build's features alone (no run-time detection, no override), and
+///   `dispatch(std_if(feature = "std"))` detects at run time only where
+///   the predicate holds.
 ///
 /// ```
 /// #[cfg(target_arch = "x86_64")]
@@ -458,7 +484,7 @@ pub fn unsafe_target_feature(args: TokenStream, item: TokenStream) -> TokenStrea
 ///
 /// When no copy fits (the CPU lacks every entry's features, or every copy
 /// is configured away) the dispatched function panics, naming the module and
-/// the entries; with `"sse2"` first it never does on x86-64. Private
+/// the entries; with `""` or, on x86-64, `"sse2"` first it never does. Private
 /// functions, marked functions, `#[test]` functions, methods and the
 /// functions of nested modules are not dispatched. A function whose
 /// signature names an item that the module defines (`-> Acc` with

@@ -26,6 +26,8 @@
 //! - A case whose first line starts with `// pending:` is known to fail until
 //!   the behaviour it names lands: its failure is listed but does not fail the
 //!   test, and the test fails once it passes, so the marker gets removed.
+//! - `tests/no-std/dispatch.rs` is built as a library, once without `std`
+//!   and once with the `std` cfg set.
 //! - `tests/client/` is a crate that depends on this one by path; it must
 //!   build with cargo and run.
 //!
@@ -70,6 +72,31 @@ fn compile_fail() {
 #[test]
 fn compile_fail_edition_2024() {
     run_suite("edition-2024", "fail_", compile_fail_case);
+}
+
+#[test]
+fn no_std_crate_builds() {
+    let case = Case {
+        name: "no_std_dispatch".to_string(),
+        path: source_dir().join("tests/no-std/dispatch.rs"),
+        pending: None,
+        edition: "2021",
+    };
+    for std in [false, true] {
+        let metadata = work_dir("no-std").join(format!("libno_std_dispatch_{}.rmeta", std));
+        let mut rustc = rustc(&case, "lib");
+        rustc.arg("--emit=metadata").arg("-o").arg(&metadata);
+        if std {
+            rustc.args(["--cfg", "feature=\"std\""]);
+        }
+        let output = rustc.output().expect("cannot run rustc");
+        assert!(
+            output.status.success(),
+            "tests/no-std/dispatch.rs (std: {}) did not build:\n{}",
+            std,
+            String::from_utf8_lossy(&output.stderr)
+        );
+    }
 }
 
 #[test]

@@ -1,6 +1,8 @@
 #include "specialize/marker_selection.h"
 
 #include "base/messages.h"
+#include "specialize/feature_table.h"
+#include "specialize/levels.h"
 #include "syntax/feature_list.h"
 #include "syntax/parse.h"
 #include "syntax/path_match.h"
@@ -48,7 +50,8 @@ Result<ItemVerdict> MarkerSelection::sort(TokenBuffer& buffer,
     for (TokenId literal : *literals) {
       Result<FeatureList> list = parse_feature_list(buffer, literal);
       if (!list) return list.take_error();
-      named = named || names_this_copy(list->names);
+      named = named || names_this_copy(
+                           expand_levels(list->names, compiler_minor()).names);
     }
     if (!named) return ItemVerdict::drop;
     attrs.erase(attrs.begin() + static_cast<std::ptrdiff_t>(position));

@@ -5,10 +5,13 @@
 #include "container/process_mod.h"
 #include "specialize/dispatch.h"
 #include "specialize/feature_set.h"
+#include "specialize/feature_table.h"
+#include "specialize/levels.h"
 #include "specialize/marker_selection.h"
 #include "specialize/specialize_args.h"
 #include "syntax/feature_list.h"
 #include "syntax/parse.h"
+#include "syntax/print.h"
 #include "tokens/quote.h"
 
 namespace lunvek {
@@ -39,11 +42,43 @@ String specialised_name(const TokenBuffer& buffer, TokenId name,
   return text;
 }
 
-// One entry read: its features and the name of its copy.
+// The copy of an entry that lists no feature: `simd_fallback`.
+String fallback_name(const TokenBuffer& buffer, TokenId name) {
+  String text = buffer[name].raw ? "r#" : "";
+  text += buffer.text(name);
+  text += "_fallback";
+  return text;
+}
+
+// One entry read: its features, levels replaced by their lists, and the
+// name of its copy.
 struct EntryPlan {
   FeatureList features;
   String copy_name;
+  // `any()`, for a level this compiler cannot build; else empty.
+  TokenRange never;
 };
+
+// The entry's levels replaced by their features, in the list and in the
+// literal the copy's attributes carry.
+void expand_entry_levels(TokenBuffer& buffer, TokenId lit, EntryPlan& plan) {
+  LevelExpansion expansion =
+      expand_levels(plan.features.names, compiler_minor());
+  if (expansion.unavailable) {
+    SpanId span = buffer[lit].span;
+    TokenId any[] = {buffer.add_ident("any", false, span),
+                     make_group(buffer, Delimiter::parenthesis, {}, span)};
+    plan.never = buffer.add_list(any);
+  }
+  if (expansion.names == plan.features.names) return;
+  String joined;
+  for (const String& name : expansion.names) {
+    if (!joined.empty()) joined += ',';
+    joined += name;
+  }
+  plan.features.names = std::move(expansion.names);
+  plan.features.literal = make_string_literal(buffer, joined, buffer[lit].span);
+}
 
 // Every entry's features, each entry's copy named apart from the others'.
 Result<Vec<EntryPlan>> plan_entries(TokenBuffer& buffer,
@@ -53,14 +88,17 @@ Result<Vec<EntryPlan>> plan_entries(TokenBuffer& buffer,
   for (const SpecializeArg& entry : args.entries) {
     Result<FeatureList> features = parse_feature_list(buffer, entry.lit());
     if (!features) return features.take_error();
-    String name = specialised_name(buffer, module_name, *features);
+    String name = features->names.empty()
+                      ? fallback_name(buffer, module_name)
+                      : specialised_name(buffer, module_name, *features);
     for (const EntryPlan& earlier : plans) {
       if (earlier.copy_name == name) {
         return ErrorValue::at(buffer[entry.lit()].span,
                               duplicate_copy_message(name));
       }
     }
-    plans.push_back(EntryPlan{features.take(), std::move(name)});
+    plans.push_back(EntryPlan{features.take(), std::move(name), {}});
+    expand_entry_levels(buffer, entry.lit(), plans.back());
   }
   return plans;
 }
@@ -98,22 +136,47 @@ SpanId module_span(const TokenBuffer& buffer, const Item& module) {
   return buffer[first].span;
 }
 
+// The copy of an entry that lists no feature: plain code, the module's
+// items as written once the markers have chosen them.
+Status emit_plain_copy(TokenBuffer& buffer, Item copy, const ItemFilter& filter,
+                       TokenStream& out) {
+  ModItem& mod = *copy.mod;
+  if (mod.body == no_token) {
+    print_item(buffer, copy, out);
+    return nothing;
+  }
+  TokenStream contents;
+  append(contents, buffer, mod.inner_attr_range);
+  for (Item& item : mod.items) {
+    Result<ItemVerdict> verdict = filter.sort(buffer, item);
+    if (!verdict) return verdict.take_error();
+    if (*verdict == ItemVerdict::drop) continue;
+    print_item(buffer, item, contents);
+  }
+  print_module_with_contents(buffer, copy, contents, out);
+  return nothing;
+}
+
 // One copy, rewritten with the features of `entry`; a refusal of the copy
 // is rendered in its place. Gives what a dispatcher needs of the entry.
 DispatchEntry emit_copy(TokenBuffer& buffer, const SpecializeArg& entry,
                         const EntryPlan& plan, Item copy, TokenStream& out) {
   ModItem& mod = *copy.mod;
   mod.name = make_ident(buffer, plan.copy_name, buffer[mod.name].span);
-  DispatchEntry dispatch{entry.lit(), entry.condition(), mod.name,
-                         plan.features.names};
-  if (const TokenRange* condition = entry.condition()) {
+  const TokenRange* condition =
+      plan.never.empty() ? entry.condition() : &plan.never;
+  DispatchEntry dispatch{entry.lit(), condition, mod.name, plan.features.names};
+  if (condition != nullptr) {
     copy.attrs.push_back(cfg_attribute(buffer, entry.lit(), *condition));
   }
   FeatureSet features;
   for (const String& name : plan.features.names) features.insert(name);
   MarkerSelection markers(features, module_span(buffer, copy));
-  if (Status refused =
-          process_mod(buffer, plan.features, std::move(copy), &markers, out)) {
+  Status refused =
+      plan.features.names.empty()
+          ? emit_plain_copy(buffer, std::move(copy), markers, out)
+          : process_mod(buffer, plan.features, std::move(copy), &markers, out);
+  if (refused) {
     render_error(buffer, *refused, out);
     dispatch.refused = true;
   }
