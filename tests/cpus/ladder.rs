@@ -14,6 +14,7 @@ fn checksum_of(xs: &[u32]) -> u32 {
 
 #[cfg(target_arch = "x86_64")]
 #[lunvek::unsafe_target_feature_specialize(
+    "",
     "sse2",
     "sse4.2,popcnt",
     "avx2,fma,bmi2",
@@ -21,6 +22,8 @@ fn checksum_of(xs: &[u32]) -> u32 {
     dispatch
 )]
 pub mod ladder {
+    #[for_target_feature("")]
+    pub const ENTRY: &str = "fallback";
     #[for_target_feature("sse2")]
     pub const ENTRY: &str = "sse2";
     #[for_target_feature("sse4.2")]
@@ -56,7 +59,26 @@ pub mod ladder {
     }
 }
 
-#[cfg(target_arch = "wasm32")]
+// Built with `--cfg no_fallback`, the module has no copy for a build
+// without simd128.
+#[cfg(all(target_arch = "wasm32", not(no_fallback)))]
+#[lunvek::unsafe_target_feature_specialize("", "simd128", dispatch)]
+pub mod ladder {
+    #[for_target_feature("")]
+    pub const ENTRY: &str = "fallback";
+    #[for_target_feature("simd128")]
+    pub const ENTRY: &str = "simd128";
+
+    pub fn entry() -> &'static str {
+        ENTRY
+    }
+
+    pub fn checksum(xs: &[u32]) -> u32 {
+        super::checksum_of(xs)
+    }
+}
+
+#[cfg(all(target_arch = "wasm32", no_fallback))]
 #[lunvek::unsafe_target_feature_specialize("simd128", dispatch)]
 pub mod ladder {
     #[for_target_feature("simd128")]
