@@ -89,10 +89,12 @@
 //!
 //! A rewritten function keeps `#[cfg(...)]`, `#[allow(...)]`,
 //! `#[deny(...)]`, `#[rustfmt::skip]` and its doc comments. `#[inline]` and
-//! `#[inline(always)]` become `#[inline]` on the inner function. `#[test]`
-//! stays, and on a free function it also gets
-//! `#[cfg(target_feature = "...")]`, so the test is compiled only when the
-//! whole build has the features. Parameters must be plain names or `_`.
+//! `#[inline(always)]` become `#[inline]` on the inner function. A
+//! `#[test]` (written after the attribute, which must come first) always
+//! exists and checks the CPU when it runs: without every feature it prints
+//! the missing ones and returns as passed, while a `#[should_panic]` test
+//! fails there, since its body cannot run. `#[should_panic]` and `#[ignore]`
+//! stay on the test. Parameters must be plain names or `_`.
 //! Anything else is refused with the compile error
 //! "unsupported by #[unsafe_target_feature(...)]": `const`, `async` and
 //! `extern` functions, other attributes, patterns in parameters, typed
@@ -296,10 +298,10 @@ use proc_macro::TokenStream;
 ///
 /// A rewritten function may carry `#[inline]` or `#[inline(always)]` (the
 /// inner function gets `#[inline]`, the outer one is always
-/// `#[inline(always)]`), `#[test]` (on a free function also guarded by
-/// `#[cfg(target_feature = ...)]`), `#[cfg(...)]`, `#[allow(...)]`,
-/// `#[deny(...)]`, `#[rustfmt::skip]` and doc comments. Everything else is a
-/// compile error, "unsupported by #[unsafe_target_feature(...)]":
+/// `#[inline(always)]`), `#[test]` with `#[should_panic]` and `#[ignore]`
+/// (see below), `#[cfg(...)]`, `#[allow(...)]`, `#[deny(...)]`,
+/// `#[rustfmt::skip]` and doc comments. Everything else is a compile error,
+/// "unsupported by #[unsafe_target_feature(...)]":
 ///
 /// ```compile_fail
 /// #[lunvek::unsafe_target_feature("avx2")]
@@ -316,6 +318,17 @@ use proc_macro::TokenStream;
 /// #[lunvek::unsafe_target_feature("avx2")]
 /// fn f((a, b): (u8, u8)) {} // refused: take `pair: (u8, u8)` and destructure
 /// ```
+///
+/// # Tests
+///
+/// A `#[test]` under the attribute always exists and checks the CPU when it
+/// runs: with every feature it runs the body; without, it prints
+/// "test `NAME` skipped: this CPU lacks avx2, fma" (see it with
+/// `cargo test -- --nocapture`) and returns as passed, `Ok(())` for a test
+/// returning a `Result`. A `#[should_panic]` test cannot pass that way: on
+/// such a CPU it fails, and its output names the missing features. Write
+/// the attribute before `#[test]`: a `#[test]` above it has made the test
+/// before the attribute runs, so that test runs without the check.
 ///
 /// The attribute on a single method with `self` is refused with
 /// "unsupported by #[unsafe_target_feature(...)]; put the attribute on the
@@ -458,6 +471,14 @@ pub fn unsafe_target_feature(args: TokenStream, item: TokenStream) -> TokenStrea
 ///   build's features alone (no run-time detection, no override), and
 ///   `dispatch(std_if(feature = "std"))` detects at run time only where
 ///   the predicate holds.
+///
+/// The dispatcher is the public interface: with `dispatch` each copy is at
+/// most `pub(crate)` (and carries `#[allow(dead_code)]`), since its safe
+/// functions are sound only on a CPU the dispatcher checked. Other crates
+/// naming a copy (`dep::simd_avx2::lanes`) get E0603, and see of the module
+/// only the dispatcher's functions and the module's unmarked `use`
+/// declarations; the copies' types and constants are hidden from them, so
+/// define what callers need outside the module.
 ///
 /// ```
 /// #[cfg(target_arch = "x86_64")]

@@ -30,6 +30,10 @@
 //!   and once with the `std` cfg set.
 //! - `tests/client/` is a crate that depends on this one by path; it must
 //!   build with cargo and run.
+//! - `tests/two-crates/dep.rs` is a library with a dispatched module, built
+//!   with warnings denied; `user.rs` uses it through the dispatcher and must
+//!   build and run, `fail_user.rs` names its copies and must fail with the
+//!   errors its `//~` comments expect.
 //!
 //! Finding the macro: cargo builds the proc-macro before this test and leaves
 //! it in the same `deps` folder as this test's executable, as
@@ -130,6 +134,83 @@ fn client_crate_builds_and_runs() {
         "the client crate failed ({}):\n{}",
         output.status,
         String::from_utf8_lossy(&output.stderr)
+    );
+}
+
+#[test]
+fn dispatched_copies_are_private_to_their_crate() {
+    let dir = work_dir("two-crates");
+    let sources = source_dir().join("tests/two-crates");
+    let compiler = || Command::new(env::var("RUSTC").unwrap_or_else(|_| "rustc".to_string()));
+    let dep = dir.join("libdep.rlib");
+    let output = compiler()
+        .args(&[
+            "--edition",
+            "2021",
+            "--crate-type",
+            "rlib",
+            "--crate-name",
+            "dep",
+        ])
+        .args(&["-D", "warnings", "-o"])
+        .arg(&dep)
+        .arg("--extern")
+        .arg(format!("lunvek={}", macro_path().display()))
+        .arg(sources.join("dep.rs"))
+        .output()
+        .expect("cannot run rustc");
+    assert!(
+        output.status.success(),
+        "dep.rs did not build:\n{}",
+        String::from_utf8_lossy(&output.stderr)
+    );
+    let client = |name: &str, crate_type: &str| {
+        let mut command = compiler();
+        command
+            .args(&["--edition", "2021", "--crate-type", crate_type])
+            .arg("--extern")
+            .arg(format!("dep={}", dep.display()))
+            // Where the compiler finds the macro `dep` was built with.
+            .arg("-L")
+            .arg(format!(
+                "dependency={}",
+                macro_path().parent().unwrap().display()
+            ))
+            .arg(sources.join(name));
+        command
+    };
+
+    let user = dir.join(executable("user"));
+    let output = client("user.rs", "bin")
+        .args(&["-D", "warnings", "-o"])
+        .arg(&user)
+        .output()
+        .expect("cannot run rustc");
+    assert!(
+        output.status.success(),
+        "user.rs did not build:\n{}",
+        String::from_utf8_lossy(&output.stderr)
+    );
+    let ran = run_with_timeout(&mut Command::new(&user)).unwrap();
+    assert!(ran.status.success(), "user.rs failed: {:?}", ran);
+
+    let source = fs::read_to_string(sources.join("fail_user.rs")).unwrap();
+    let expected: Vec<ErrorLine> = expected_errors(&source)
+        .unwrap()
+        .into_iter()
+        .map(|e| e.error)
+        .collect();
+    let output = client("fail_user.rs", "lib")
+        .args(&["--emit=metadata", "--error-format=json", "-o"])
+        .arg(dir.join("libfail_user.rmeta"))
+        .output()
+        .expect("cannot run rustc");
+    let mut actual = compiler_errors(&String::from_utf8_lossy(&output.stderr)).unwrap();
+    actual.dedup();
+    assert!(
+        expected == actual,
+        "errors differ (- expected by `//~` comments, + from the compiler):\n{}",
+        diff(&lines(&expected), &lines(&actual))
     );
 }
 

@@ -14,7 +14,7 @@ bool lists_always(TokenBuffer& buffer, const Attribute& attr) {
          buffer.text(only) == "always";
 }
 
-enum class Verdict { keep, inline_marker, test, refuse };
+enum class Verdict { keep, inline_marker, test, should_panic, refuse };
 
 Verdict sort(TokenBuffer& buffer, const Attribute& attr) {
   const Path& path = attr.path;
@@ -22,12 +22,21 @@ Verdict sort(TokenBuffer& buffer, const Attribute& attr) {
     case AttrForm::path:
       if (is_path_eq(buffer, path, "inline")) return Verdict::inline_marker;
       if (is_path_eq(buffer, path, "test")) return Verdict::test;
-      if (is_path_eq(buffer, path, "rustfmt::skip")) return Verdict::keep;
+      if (is_path_eq(buffer, path, "should_panic")) {
+        return Verdict::should_panic;
+      }
+      if (is_path_eq(buffer, path, "rustfmt::skip") ||
+          is_path_eq(buffer, path, "ignore")) {
+        return Verdict::keep;
+      }
       return Verdict::refuse;
     case AttrForm::list:
       if (is_path_eq(buffer, path, "inline")) {
         return lists_always(buffer, attr) ? Verdict::inline_marker
                                           : Verdict::refuse;
+      }
+      if (is_path_eq(buffer, path, "should_panic")) {
+        return Verdict::should_panic;
       }
       if (is_path_eq(buffer, path, "cfg") ||
           is_path_eq(buffer, path, "allow") ||
@@ -36,7 +45,13 @@ Verdict sort(TokenBuffer& buffer, const Attribute& attr) {
       }
       return Verdict::refuse;
     case AttrForm::name_value:
-      return is_path_eq(buffer, path, "doc") ? Verdict::keep : Verdict::refuse;
+      if (is_path_eq(buffer, path, "should_panic")) {
+        return Verdict::should_panic;
+      }
+      return is_path_eq(buffer, path, "doc") ||
+                     is_path_eq(buffer, path, "ignore")
+                 ? Verdict::keep
+                 : Verdict::refuse;
   }
   return Verdict::refuse;
 }
@@ -53,6 +68,7 @@ Status sort_into(TokenBuffer& buffer, const Attributes& attrs,
       continue;
     }
     if (verdict == Verdict::test) sorted.test_guard = true;
+    if (verdict == Verdict::should_panic) sorted.should_panic = true;
     append(kept, buffer, attr.range);
   }
   return nothing;

@@ -2,6 +2,7 @@
 
 #include "function/local_assoc_types.h"
 #include "function/self_in_trait.h"
+#include "function/test_guard.h"
 #include "syntax/print.h"
 #include "tokens/quote.h"
 
@@ -121,16 +122,14 @@ void emit_inner_function(TokenBuffer& buffer, const FeatureList& features,
 }
 
 // The safe outer function both forms emit, its body `body` in the user's
-// braces; `test_guard` is the free form's `#[cfg(target_feature = ..)]`.
+// braces.
 void emit_outer_function(TokenBuffer& buffer, const FnItem& fn,
                          const RewriteParts& parts, const Head& head,
-                         const TokenStream& test_guard, const TokenStream& body,
-                         TokenStream& out) {
+                         const TokenStream& body, TokenStream& out) {
   quote(buffer, out,
-        "#[inline(always)] $test_guard $attrs $vis $fn $name $generics"
+        "#[inline(always)] $attrs $vis $fn $name $generics"
         "    $forwarding $ret $where $body",
-        {{"test_guard", test_guard},
-         {"attrs", parts.attrs.kept_outer},
+        {{"attrs", parts.attrs.kept_outer},
          {"vis", head.vis},
          {"fn", fn.sig.fn_token},
          {"name", fn.sig.name},
@@ -141,17 +140,22 @@ void emit_outer_function(TokenBuffer& buffer, const FnItem& fn,
          {"body", in_body_braces(buffer, fn.body, body)}});
 }
 
+// A test checks the CPU before it runs its body.
+TokenStream test_guard(TokenBuffer& buffer, const FeatureList& features,
+                       const FnItem& fn, const RewriteParts& parts) {
+  TokenStream guard;
+  if (parts.attrs.test_guard) {
+    emit_test_guard(buffer, features, fn, parts.attrs.should_panic, guard);
+  }
+  return guard;
+}
+
 }  // namespace
 
 void emit_free_form(TokenBuffer& buffer, const FeatureList& features,
                     const FnItem& fn, const RewriteParts& parts,
                     TokenStream& out) {
   Head head = build_head(buffer, fn, parts);
-  TokenStream test_guard;
-  if (parts.attrs.test_guard) {
-    quote(buffer, test_guard, "#[cfg(target_feature = $feature)]",
-          {{"feature", features.literal}});
-  }
   TokenStream call;
   quote(buffer, call, "$inner $turbofish ( $call_args )",
         {{"inner", parts.inner_name},
@@ -160,11 +164,12 @@ void emit_free_form(TokenBuffer& buffer, const FeatureList& features,
   TokenStream inner_fn;
   emit_inner_function(buffer, features, fn, parts, head, inner_fn);
   TokenStream body;
-  quote(buffer, body, "$inner_attrs $inner_fn unsafe { $call }",
+  quote(buffer, body, "$inner_attrs $test_guard $inner_fn unsafe { $call }",
         {{"inner_attrs", parts.attrs.kept_inner},
+         {"test_guard", test_guard(buffer, features, fn, parts)},
          {"inner_fn", inner_fn},
          {"call", call}});
-  emit_outer_function(buffer, fn, parts, head, test_guard, body, out);
+  emit_outer_function(buffer, fn, parts, head, body, out);
 }
 
 void emit_method_form(TokenBuffer& buffer, const FeatureList& features,
@@ -216,7 +221,7 @@ void emit_method_form(TokenBuffer& buffer, const FeatureList& features,
   emit_inner_function(buffer, features, fn, parts, head, impl_body);
   TokenStream body;
   quote(buffer, body,
-        "$inner_attrs"
+        "$inner_attrs $test_guard"
         " #[allow(non_camel_case_types)]"
         " trait $trait $impl_generics $supertrait $impl_where {"
         "   $assoc_declarations"
@@ -227,6 +232,7 @@ void emit_method_form(TokenBuffer& buffer, const FeatureList& features,
         "     $impl_body"
         " unsafe { $call }",
         {{"inner_attrs", parts.attrs.kept_inner},
+         {"test_guard", test_guard(buffer, features, fn, parts)},
          {"trait", parts.trait_name},
          {"impl_generics", impl_decl_generics},
          {"impl_where", impl_where},
@@ -244,7 +250,7 @@ void emit_method_form(TokenBuffer& buffer, const FeatureList& features,
          {"impl", impl_context.impl_token},
          {"impl_body", in_body_braces(buffer, fn.body, impl_body)},
          {"call", call}});
-  emit_outer_function(buffer, fn, parts, head, {}, body, out);
+  emit_outer_function(buffer, fn, parts, head, body, out);
 }
 
 }  // namespace lunvek

@@ -37,12 +37,14 @@ struct SortedAttributes {
   TokenStream kept_outer;  // printed as written, in order
   TokenStream kept_inner;  // inner ones, kept inner at the outer body's start
   bool inline_marker = false;
-  bool test_guard = false;
+  bool test_guard = false;    // `#[test]`: the CPU is checked first
+  bool should_panic = false;  // `#[should_panic]`, in any of its forms
 };
 
 // The accepted attributes (`inline`, `inline(always)`, `test`,
-// `rustfmt::skip`, `cfg(..)`, `allow(..)`, `deny(..)`, `doc = ..`), outer
-// ones first; the first other one is refused at its `#`.
+// `should_panic`, `should_panic(..)`, `should_panic = ..`, `ignore`,
+// `ignore = ..`, `rustfmt::skip`, `cfg(..)`, `allow(..)`, `deny(..)`,
+// `doc = ..`), outer ones first; the first other one is refused at its `#`.
 [[nodiscard]] Status attribute_pass(TokenBuffer& buffer,
                                     const Attributes& outer,
                                     const Attributes& inner,

@@ -1,9 +1,11 @@
 #include "specialize/dispatch.h"
 
 #include "base/diagnostics.h"
+#include "base/feature_table.h"
+#include "base/messages.h"
+#include "function/feature_checks.h"
 #include "function/passes.h"
 #include "specialize/copy_names.h"
-#include "specialize/feature_table.h"
 #include "specialize/marker_selection.h"
 #include "syntax/print.h"
 #include "tokens/quote.h"
@@ -19,83 +21,6 @@ TokenId string_lit(TokenBuffer& buffer, Text value,
 TokenId number(TokenBuffer& buffer, std::size_t value) {
   return buffer.add_literal(LiteralKind::integer, to_string(value),
                             call_site_span);
-}
-
-// An architecture with stable detection: its `target_arch` predicate and
-// the macro that detects a feature there.
-struct ArchForm {
-  FeatureArch arch;
-  TokenStream predicate;
-  const char* macro;
-};
-
-Vec<ArchForm> arch_forms(TokenBuffer& buffer) {
-  struct Written {
-    FeatureArch arch;
-    const char* predicate;
-    const char* first;
-    const char* second;
-    const char* macro;
-  };
-  static constexpr Written written[] = {
-      {FeatureArch::x86, "any(target_arch = $first, target_arch = $second)",
-       "x86", "x86_64", "::std::is_x86_feature_detected"},
-      {FeatureArch::aarch64, "target_arch = $first", "aarch64", nullptr,
-       "::std::arch::is_aarch64_feature_detected"},
-      {FeatureArch::riscv, "any(target_arch = $first, target_arch = $second)",
-       "riscv32", "riscv64", "::std::arch::is_riscv_feature_detected"},
-      {FeatureArch::loongarch, "target_arch = $first", "loongarch64", nullptr,
-       "::std::arch::is_loongarch_feature_detected"},
-      {FeatureArch::s390x, "target_arch = $first", "s390x", nullptr,
-       "::std::arch::is_s390x_feature_detected"},
-  };
-  Vec<ArchForm> forms;
-  for (const Written& w : written) {
-    ArchForm form{w.arch, {}, w.macro};
-    TokenId second =
-        w.second != nullptr ? string_lit(buffer, w.second) : no_token;
-    quote(buffer, form.predicate, w.predicate,
-          {{"first", string_lit(buffer, w.first)}, {"second", second}});
-    forms.push_back(std::move(form));
-  }
-  return forms;
-}
-
-// Statements that leave `has` true only if the CPU has `feature`: enabled
-// at compile time, or detected at run time under each architecture whose
-// stable macro knows it on this compiler; anywhere else only the first
-// counts.
-void feature_check(TokenBuffer& buffer, const Vec<ArchForm>& arches, Text name,
-                   TokenId feature, TokenStream& out) {
-  TokenStream detected_on;
-  for (const ArchForm& form : arches) {
-    if (feature_known(form.arch, name, compiler_minor()) !=
-        FeatureKnown::detected) {
-      continue;
-    }
-    if (!detected_on.empty()) {
-      detected_on.push_back(buffer.call_site_punct(',', Spacing::alone));
-    }
-    append_ids(detected_on, form.predicate);
-    TokenStream detect;
-    quote(buffer, detect, form.macro);
-    quote(buffer, out,
-          "#[cfg($arch)] {"
-          "  has = has && (::core::cfg!(target_feature = $feature)"
-          "      || $detect!($feature));"
-          "}",
-          {{"arch", form.predicate}, {"feature", feature}, {"detect", detect}});
-  }
-  if (detected_on.empty()) {
-    quote(buffer, out, "has = has && ::core::cfg!(target_feature = $feature);",
-          {{"feature", feature}});
-    return;
-  }
-  quote(buffer, out,
-        "#[cfg(not(any($arches)))] {"
-        "  has = has && ::core::cfg!(target_feature = $feature);"
-        "}",
-        {{"arches", detected_on}, {"feature", feature}});
 }
 
 // `names` as string literals separated by commas.
@@ -121,7 +46,7 @@ bool contains(const Vec<String>& names, Text name) {
 // Statements that set `off` when the override removes one of the entry's
 // features or one the compiler enables with them on the architecture built
 // for.
-void override_check(TokenBuffer& buffer, const Vec<ArchForm>& arches,
+void override_check(TokenBuffer& buffer, const ArchForms& arches,
                     const DispatchEntry& entry, TokenStream& out) {
   SpanId span = buffer[entry.lit].span;
   quote(buffer, out,
@@ -238,11 +163,13 @@ void best_choice(TokenBuffer& buffer, const Vec<DispatchEntry>& entries,
 // one the CPU could run.
 void ladder(TokenBuffer& buffer, const Vec<DispatchEntry>& entries,
             const Vec<TokenStream>& literals, TokenStream& out) {
-  Vec<ArchForm> arches = arch_forms(buffer);
+  ArchForms arches = arch_forms(buffer);
+  TokenStream std;
+  quote(buffer, std, "::std");
   for (std::size_t k = entries.size(); k-- > 0;) {
     TokenStream checks;
     for (std::size_t f = 0; f < literals[k].size(); ++f) {
-      feature_check(buffer, arches, entries[k].features[f], literals[k][f],
+      feature_check(buffer, arches, entries[k].features[f], literals[k][f], std,
                     checks);
     }
     TokenStream off;

@@ -1,6 +1,6 @@
 #include "specialize/levels.h"
 
-#include "specialize/feature_table.h"
+#include "base/feature_table.h"
 #include "tokens/slice.h"
 
 namespace lunvek {

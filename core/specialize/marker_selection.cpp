@@ -1,7 +1,7 @@
 #include "specialize/marker_selection.h"
 
+#include "base/feature_table.h"
 #include "base/messages.h"
-#include "specialize/feature_table.h"
 #include "specialize/levels.h"
 #include "syntax/feature_list.h"
 #include "syntax/parse.h"

@@ -1,11 +1,11 @@
 #include "specialize/specialize.h"
 
 #include "base/diagnostics.h"
+#include "base/feature_table.h"
 #include "base/messages.h"
 #include "container/process_mod.h"
 #include "specialize/dispatch.h"
 #include "specialize/feature_set.h"
-#include "specialize/feature_table.h"
 #include "specialize/levels.h"
 #include "specialize/marker_selection.h"
 #include "specialize/specialize_args.h"
@@ -103,14 +103,12 @@ Result<Vec<EntryPlan>> plan_entries(TokenBuffer& buffer,
   return plans;
 }
 
-// `#[cfg(condition)]`, with `cfg` on the feature literal's span.
-Attribute cfg_attribute(TokenBuffer& buffer, TokenId lit,
-                        TokenRange condition) {
-  Vec<TokenId> condition_ids(buffer.ids(condition).begin(),
-                             buffer.ids(condition).end());
+// `#[PATH(ARGS)]` for a one-segment path, `#` and the delimiters on the
+// call site.
+Attribute list_attribute(TokenBuffer& buffer, TokenId cfg,
+                         Slice<const TokenId> args) {
   TokenId pound = buffer.add_punct('#', Spacing::alone, call_site_span);
-  TokenId cfg = buffer.add_ident("cfg", false, buffer[lit].span);
-  TokenId parens = make_group(buffer, Delimiter::parenthesis, condition_ids);
+  TokenId parens = make_group(buffer, Delimiter::parenthesis, args);
   TokenId path_and_args[] = {cfg, parens};
   TokenId bracket = make_group(buffer, Delimiter::bracket, path_and_args);
   TokenId attr_tokens[] = {pound, bracket};
@@ -123,6 +121,36 @@ Attribute cfg_attribute(TokenBuffer& buffer, TokenId lit,
   attr.form = AttrForm::list;
   attr.list_group = parens;
   return attr;
+}
+
+// `#[cfg(condition)]`, with `cfg` on the feature literal's span.
+Attribute cfg_attribute(TokenBuffer& buffer, TokenId lit,
+                        TokenRange condition) {
+  Vec<TokenId> condition_ids(buffer.ids(condition).begin(),
+                             buffer.ids(condition).end());
+  TokenId cfg = buffer.add_ident("cfg", false, buffer[lit].span);
+  return list_attribute(buffer, cfg, condition_ids);
+}
+
+// Behind a dispatcher a copy is no public API: its safe functions are
+// sound only on a CPU that has its features, which the dispatcher checks.
+// `pub` becomes `pub(crate)`, on the span of the `pub` (a narrower
+// visibility stays), and the items that were public API before, which the
+// crate itself may not use, draw no `dead_code` warning.
+void hide_copy(TokenBuffer& buffer, Item& copy) {
+  ModItem& mod = *copy.mod;
+  if (mod.vis.size() == 1) {
+    TokenId pub = buffer.child(mod.vis.begin);
+    SpanId span = buffer[pub].span;
+    TokenId krate = buffer.add_ident("crate", false, span);
+    TokenId scope =
+        make_group(buffer, Delimiter::parenthesis, {&krate, 1}, span);
+    TokenId vis[] = {pub, scope};
+    mod.vis = buffer.add_list(vis);
+  }
+  TokenId allow = buffer.add_ident("allow", false, call_site_span);
+  TokenId dead_code = buffer.add_ident("dead_code", false, call_site_span);
+  copy.attrs.push_back(list_attribute(buffer, allow, {&dead_code, 1}));
 }
 
 // The module's first token as printed: its first outer attribute's `#`, else
@@ -160,7 +188,8 @@ Status emit_plain_copy(TokenBuffer& buffer, Item copy, const ItemFilter& filter,
 // One copy, rewritten with the features of `entry`; a refusal of the copy
 // is rendered in its place. Gives what a dispatcher needs of the entry.
 DispatchEntry emit_copy(TokenBuffer& buffer, const SpecializeArg& entry,
-                        const EntryPlan& plan, Item copy, TokenStream& out) {
+                        const EntryPlan& plan, bool dispatched, Item copy,
+                        TokenStream& out) {
   ModItem& mod = *copy.mod;
   mod.name = make_ident(buffer, plan.copy_name, buffer[mod.name].span);
   const TokenRange* condition =
@@ -169,9 +198,11 @@ DispatchEntry emit_copy(TokenBuffer& buffer, const SpecializeArg& entry,
   if (condition != nullptr) {
     copy.attrs.push_back(cfg_attribute(buffer, entry.lit(), *condition));
   }
+  SpanId refusal_span = module_span(buffer, copy);
+  if (dispatched) hide_copy(buffer, copy);
   FeatureSet features;
   for (const String& name : plan.features.names) features.insert(name);
-  MarkerSelection markers(features, module_span(buffer, copy));
+  MarkerSelection markers(features, refusal_span);
   Status refused =
       plan.features.names.empty()
           ? emit_plain_copy(buffer, std::move(copy), markers, out)
@@ -215,6 +246,7 @@ void unsafe_target_feature_specialize(TokenBuffer& buffer, TokenRange args,
                       : parse_whole_module(Cursor(buffer, item, 0)).take();
     first = false;
     dispatched.push_back(emit_copy(buffer, parsed_args->entries[k], (*plans)[k],
+                                   parsed_args->dispatch != no_token,
                                    std::move(copy), copies));
   }
   if (parsed_args->dispatch != no_token) {

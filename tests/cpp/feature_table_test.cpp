@@ -1,4 +1,4 @@
-#include "specialize/feature_table.h"
+#include "base/feature_table.h"
 
 #include <gtest/gtest.h>
 

@@ -100,6 +100,7 @@ std::string attributes(const char* function) {
   out += "; inner: " + words(snippet, sorted.kept_inner);
   if (sorted.inline_marker) out += "; inline";
   if (sorted.test_guard) out += "; test";
+  if (sorted.should_panic) out += "; should_panic";
   return out;
 }
 
@@ -122,6 +123,17 @@ TEST(AttributePass, KeepsMarksAndRefuses) {
       // `inline` and `inline(always)` are markers, not kept attributes.
       {"#[inline] #[inline(always)] fn f() {}", "outer: ; inner: ; inline"},
       {"#[test] fn f() {}", "outer: # [test]; inner: ; test"},
+      // A test's own attributes stay on it, in every form.
+      {"#[test] #[should_panic] #[ignore] fn f() {}",
+       "outer: # [test] # [should_panic] # [ignore]; inner: ; test; "
+       "should_panic"},
+      {"#[test] #[should_panic(expected = \"x\")] #[ignore = \"slow\"] fn f() "
+       "{}",
+       "outer: # [test] # [should_panic (expected = \"x\")] # [ignore = "
+       "\"slow\"]; inner: ; test; should_panic"},
+      {"#[should_panic = \"x\"] fn f() {}",
+       "outer: # [should_panic = \"x\"]; inner: ; should_panic"},
+      {"#[ignore(x)] fn f() {}", refused + "#"},
       // Everything else is refused at its `#`, the first one met deciding.
       {"#[inline(never)] fn f() {}", refused + "#"},
       {"#[inline(always, never)] fn f() {}", refused + "#"},

@@ -4,29 +4,46 @@
 #![deny(warnings)]
 
 #[cfg(any(target_arch = "x86", target_arch = "x86_64"))]
-macro_rules! ladder {
-    ($name:ident, $($how:tt)*) => {
-        #[lunvek::unsafe_target_feature_specialize("", "sse2", "avx2", $($how)*)]
-        pub mod $name {
-            #[for_target_feature("")]
-            pub const NAME: &str = "fallback";
-            #[for_target_feature("sse2")]
-            pub const NAME: &str = "sse2";
-            #[for_target_feature("avx2")]
-            pub const NAME: &str = "avx2";
-            pub fn name() -> &'static str {
-                NAME
-            }
-        }
-    };
+#[lunvek::unsafe_target_feature_specialize("", "sse2", "avx2", dispatch(no_std))]
+pub mod bare {
+    #[for_target_feature("")]
+    pub const NAME: &str = "fallback";
+    #[for_target_feature("sse2")]
+    pub const NAME: &str = "sse2";
+    #[for_target_feature("avx2")]
+    pub const NAME: &str = "avx2";
+    pub fn name() -> &'static str {
+        NAME
+    }
 }
 
 #[cfg(any(target_arch = "x86", target_arch = "x86_64"))]
-ladder!(bare, dispatch(no_std));
+#[lunvek::unsafe_target_feature_specialize("", "sse2", "avx2", dispatch(std_if(any())))]
+pub mod never_std {
+    #[for_target_feature("")]
+    pub const NAME: &str = "fallback";
+    #[for_target_feature("sse2")]
+    pub const NAME: &str = "sse2";
+    #[for_target_feature("avx2")]
+    pub const NAME: &str = "avx2";
+    pub fn name() -> &'static str {
+        NAME
+    }
+}
+
 #[cfg(any(target_arch = "x86", target_arch = "x86_64"))]
-ladder!(never_std, dispatch(std_if(any())));
-#[cfg(any(target_arch = "x86", target_arch = "x86_64"))]
-ladder!(with_std, dispatch(std_if(all())));
+#[lunvek::unsafe_target_feature_specialize("", "sse2", "avx2", dispatch(std_if(all())))]
+pub mod with_std {
+    #[for_target_feature("")]
+    pub const NAME: &str = "fallback";
+    #[for_target_feature("sse2")]
+    pub const NAME: &str = "sse2";
+    #[for_target_feature("avx2")]
+    pub const NAME: &str = "avx2";
+    pub fn name() -> &'static str {
+        NAME
+    }
+}
 
 fn main() {
     #[cfg(any(target_arch = "x86", target_arch = "x86_64"))]

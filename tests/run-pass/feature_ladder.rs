@@ -14,8 +14,18 @@ pub mod simd {
     #[for_target_feature("avx2,fma")]
     pub const COPY: &str = "avx2,fma";
 
+    // One marker for two of the copies.
+    #[for_target_feature("sse2", "sse4.1")]
+    pub const NARROW: bool = true;
+    #[for_target_feature("avx2")]
+    pub const NARROW: bool = false;
+
     pub fn copy() -> &'static str {
         COPY
+    }
+
+    pub fn narrow() -> bool {
+        NARROW
     }
 }
 
@@ -30,6 +40,8 @@ fn main() {
     };
     assert_eq!(simd::copy(), expected);
     assert_eq!(simd_sse4_1::copy(), "sse4.1");
+    assert_eq!(simd::narrow(), expected != "avx2,fma");
+    assert!(simd_sse2::narrow() && simd_sse4_1::narrow() && !simd_avx2_fma::narrow());
     println!("{}", simd::copy());
 }
 

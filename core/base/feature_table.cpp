@@ -1,4 +1,4 @@
-#include "specialize/feature_table.h"
+#include "base/feature_table.h"
 
 #include "tokens/slice.h"
 #include "tokens/sorting.h"

@@ -1,9 +1,10 @@
 // Which architectures know a target feature by name, from which compiler on
 // the standard library detects it at run time and `#[target_feature]`
 // accepts it on stable, and which features the compiler enables with it.
-// The dispatcher asks this for every feature of every entry: a feature is
-// detected only under the `target_arch` whose macro accepts it on the
-// compiler in use, and elsewhere counts only when the build enables it.
+// The run-time checks (the dispatcher's and the test guard's) ask this for
+// every feature: a feature is detected only under the `target_arch` whose
+// macro accepts it on the compiler in use, and elsewhere counts only when
+// the build enables it.
 #pragma once
 
 #include "tokens/text.h"
