@@ -1,8 +1,12 @@
-//! Tests under `#[unsafe_target_feature]` check the CPU when they run: the
-//! fixtures in `tests/cpu-guard/` are built as test programs (warnings
-//! denied) and run on this CPU and, through `qemu-x86_64 -cpu Nehalem`, on
-//! one without AVX2: each test's outcome, and what it prints, is compared
-//! with what that CPU should give.
+//! What the generated checks of the CPU choose, on this CPU and on emulated
+//! ones (`qemu-x86_64 -cpu Nehalem`, without AVX2, and `-cpu qemu64`, a
+//! plain x86-64):
+//! - tests under `#[unsafe_target_feature]`: the fixtures in
+//!   `tests/cpu-guard/` are built as test programs (warnings denied) and
+//!   run; each test's outcome, and what it prints, is compared with what
+//!   that CPU should give;
+//! - the dispatcher of the usual ladder of levels
+//!   (`tests/run-pass/feature_ladder.rs`) picks each level on its CPU.
 #![cfg(target_arch = "x86_64")]
 
 mod built;
@@ -18,24 +22,30 @@ use std::process::{Command, Output};
 /// Builds `tests/cpu-guard/NAME.rs` as a test program of its own for the
 /// test `by` (tests run in parallel).
 fn build(name: &str, edition: &str, by: &str) -> PathBuf {
-    let program = work_dir("cpu-guard").join(format!("{}_{}_{}", name, edition, by));
+    compile(
+        &format!("tests/cpu-guard/{}.rs", name),
+        &["--test", "--edition", edition],
+        by,
+    )
+}
+
+fn compile(source: &str, args: &[&str], by: &str) -> PathBuf {
+    let name = Path::new(source).file_stem().unwrap().to_string_lossy();
+    let program = work_dir("cpu-guard").join(format!("{}_{}", name, by));
     let rustc = env::var("RUSTC").unwrap_or_else(|_| "rustc".to_string());
     let output = Command::new(rustc)
-        .args(["--test", "--edition", edition, "-D", "warnings", "-o"])
+        .args(args)
+        .args(["-D", "warnings", "-o"])
         .arg(&program)
         .arg("--extern")
         .arg(format!("lunvek={}", macro_path().display()))
-        .arg(
-            source_dir()
-                .join("tests/cpu-guard")
-                .join(format!("{}.rs", name)),
-        )
+        .arg(source_dir().join(source))
         .output()
         .expect("cannot run rustc");
     assert!(
         output.status.success(),
-        "{}.rs did not build:\n{}",
-        name,
+        "{} did not build:\n{}",
+        source,
         String::from_utf8_lossy(&output.stderr)
     );
     program
@@ -51,11 +61,14 @@ fn run(program: &Path, cpu: Option<&str>, args: &[&str]) -> Output {
         }
         None => Command::new(program),
     };
-    command
-        .args(["--test-threads=1"])
-        .args(args)
-        .output()
-        .expect("cannot run the test program")
+    command.args(args).output().expect("cannot run the program")
+}
+
+/// A test program, its tests one after the other.
+fn run_tests(program: &Path, cpu: Option<&str>, args: &[&str]) -> Output {
+    let mut all = vec!["--test-threads=1"];
+    all.extend_from_slice(args);
+    run(program, cpu, &all)
 }
 
 /// `test NAME ... RESULT` lines: each test's result.
@@ -137,7 +150,7 @@ fn expected(features: bool) -> BTreeMap<String, String> {
 #[test]
 fn kernel_tests_run_where_the_cpu_has_the_features() {
     let program = build("kernels", "2021", "native");
-    let native = run(&program, None, &[]);
+    let native = run_tests(&program, None, &[]);
     assert_eq!(outcomes(&native), expected(has_avx2_fma()));
     assert_eq!(native.status.success(), has_avx2_fma());
 }
@@ -148,7 +161,7 @@ fn kernel_tests_return_early_on_a_cpu_without_the_features() {
         return;
     }
     let program = build("kernels", "2021", "emulated");
-    let emulated = run(&program, Some("Nehalem"), &[]);
+    let emulated = run_tests(&program, Some("Nehalem"), &[]);
     assert_eq!(outcomes(&emulated), expected(false));
     let stdout = String::from_utf8_lossy(&emulated.stdout);
     // A failing test's output is shown: the should_panic test says why.
@@ -161,7 +174,7 @@ fn kernel_tests_return_early_on_a_cpu_without_the_features() {
         stdout
     );
     // A passing test's output shows with --nocapture.
-    let shown = run(&program, Some("Nehalem"), &["--nocapture", "fused"]);
+    let shown = run_tests(&program, Some("Nehalem"), &["--nocapture", "fused"]);
     let stdout = String::from_utf8_lossy(&shown.stdout);
     assert!(
         stdout.contains("test `fused_multiply_add` skipped: this CPU lacks avx2, fma"),
@@ -173,12 +186,12 @@ fn kernel_tests_return_early_on_a_cpu_without_the_features() {
 #[test]
 fn a_no_std_library_tests_with_the_check() {
     for edition in ["2015", "2021"] {
-        let program = build("no_std_lib", edition, "no_std");
-        let native = run(&program, None, &[]);
+        let program = build("no_std_lib", edition, &format!("no_std_{}", edition));
+        let native = run_tests(&program, None, &[]);
         assert!(native.status.success(), "{:?}", native);
         assert_eq!(outcomes(&native)["tests::adds"], "ok");
         if !qemu_missing() {
-            let emulated = run(&program, Some("Nehalem"), &["--nocapture"]);
+            let emulated = run_tests(&program, Some("Nehalem"), &["--nocapture"]);
             assert!(emulated.status.success(), "{:?}", emulated);
             let stdout = String::from_utf8_lossy(&emulated.stdout);
             assert!(
@@ -188,4 +201,31 @@ fn a_no_std_library_tests_with_the_check() {
             );
         }
     }
+}
+
+#[test]
+fn the_ladder_picks_each_level_on_its_cpu() {
+    let program = compile(
+        "tests/run-pass/feature_ladder.rs",
+        &["--edition", "2021"],
+        "ladder",
+    );
+    let picked = |cpu: Option<&str>| {
+        let output = run(&program, cpu, &[]);
+        assert!(output.status.success(), "{:?}", output);
+        String::from_utf8_lossy(&output.stdout).trim().to_string()
+    };
+    let native = if has_avx2_fma() {
+        "avx2,fma"
+    } else if is_x86_feature_detected!("sse4.1") {
+        "sse4.1"
+    } else {
+        "sse2"
+    };
+    assert_eq!(picked(None), native);
+    if qemu_missing() {
+        return;
+    }
+    assert_eq!(picked(Some("Nehalem")), "sse4.1");
+    assert_eq!(picked(Some("qemu64")), "sse2");
 }

@@ -25,6 +25,18 @@ inline String duplicate_copy_message(Text copy) {
          "`: give each entry features of its own";
 }
 
+// What a test under the attribute prints on a CPU without its features,
+// `{}` standing for the missing ones: a plain test is skipped, a
+// `should_panic` test fails.
+inline String test_skipped_message(Text test) {
+  return "test `" + String(test) + "` skipped: this CPU lacks {}";
+}
+inline String test_cannot_run_message(Text test) {
+  return "test `" + String(test) +
+         "` cannot run: this CPU lacks {}, and a `should_panic` test that "
+         "does not run fails";
+}
+
 // A function of a dispatched module whose signature names `name`, an item
 // every copy defines for itself: no one signature fits all copies.
 inline String dispatch_copy_item_message(Text name) {

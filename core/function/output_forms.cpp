@@ -106,11 +106,11 @@ TokenId inner_unsafe(TokenBuffer& buffer, TokenId feature) {
 void emit_inner_function(TokenBuffer& buffer, const FeatureList& features,
                          const FnItem& fn, const RewriteParts& parts,
                          const Head& head, TokenStream& out) {
+  emit_target_feature(buffer, features, out);
   quote(buffer, out,
-        "#[target_feature(enable = $feature)] $inline $allow_unused_unsafe"
+        "$inline $allow_unused_unsafe"
         " $unsafe fn $inner $generics ( $declared ) $ret $where $body",
-        {{"feature", features.literal},
-         {"inline", head.inline_marker},
+        {{"inline", head.inline_marker},
          {"allow_unused_unsafe", head.allow_unused_unsafe},
          {"inner", parts.inner_name},
          {"generics", head.decl_generics},
@@ -151,6 +151,14 @@ TokenStream test_guard(TokenBuffer& buffer, const FeatureList& features,
 }
 
 }  // namespace
+
+void emit_target_feature(TokenBuffer& buffer, const FeatureList& features,
+                         TokenStream& out) {
+  TokenId enable =
+      buffer.add_ident("enable", false, buffer[features.literal].span);
+  quote(buffer, out, "#[target_feature($enable = $feature)]",
+        {{"enable", enable}, {"feature", features.literal}});
+}
 
 void emit_free_form(TokenBuffer& buffer, const FeatureList& features,
                     const FnItem& fn, const RewriteParts& parts,

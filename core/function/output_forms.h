@@ -14,6 +14,12 @@ struct RewriteParts {
   SortedAttributes attrs;
 };
 
+// `#[target_feature(enable = "..")]`, `enable` on the literal's span: the
+// compiler's error about a name the target does not know then points at the
+// user's literal, not at the whole attribute.
+void emit_target_feature(TokenBuffer& buffer, const FeatureList& features,
+                         TokenStream& out);
+
 // `fn NAME(..) { unsafe fn _impl_NAME(..) BODY unsafe { _impl_NAME(..) } }`
 void emit_free_form(TokenBuffer& buffer, const FeatureList& features,
                     const FnItem& fn, const RewriteParts& parts,

@@ -50,8 +50,7 @@ bool print_softened(TokenBuffer& buffer, const Attributes& attrs,
 
 void pass_through(TokenBuffer& buffer, const FeatureList& features,
                   const Item& function, TokenStream& out) {
-  quote(buffer, out, "#[target_feature(enable = $feature)]",
-        {{"feature", features.literal}});
+  emit_target_feature(buffer, features, out);
   print_softened(buffer, function.attrs, out);
   const FnItem& fn = *function.fn;
   TokenStream inner;

@@ -1,5 +1,6 @@
 #include "function/test_guard.h"
 
+#include "base/messages.h"
 #include "function/feature_checks.h"
 #include "tokens/quote.h"
 
@@ -16,22 +17,13 @@ bool returns_unit(TokenBuffer& buffer, const Signature& sig) {
          buffer.contents(only).empty();
 }
 
-String skip_message(const TokenBuffer& buffer, const FnItem& fn,
-                    bool should_panic) {
-  String name(buffer.text(fn.sig.name));
-  if (should_panic) {
-    return "test `" + name +
-           "` cannot run: this CPU lacks {}, and a `should_panic` test "
-           "that does not run fails";
-  }
-  return "test `" + name + "` skipped: this CPU lacks {}";
-}
-
 }  // namespace
 
 void emit_test_guard(TokenBuffer& buffer, const FeatureList& features,
                      const FnItem& fn, bool should_panic, TokenStream& out) {
   if (features.names.empty()) return;
+  // A copy: the buffer's text moves as tokens are added.
+  String test_name(buffer.text(fn.sig.name));
   // The detection macros are the standard library's; a block-local
   // `extern crate` reaches it from a `#![no_std]` crate's tests too.
   TokenStream std;
@@ -71,7 +63,9 @@ void emit_test_guard(TokenBuffer& buffer, const FeatureList& features,
         "}",
         {{"checks", checks},
          {"message",
-          make_string_literal(buffer, skip_message(buffer, fn, should_panic),
+          make_string_literal(buffer,
+                              should_panic ? test_cannot_run_message(test_name)
+                                           : test_skipped_message(test_name),
                               call_site_span)},
          {"separator", make_string_literal(buffer, ", ", call_site_span)},
          {"skipped", skipped}});

@@ -27,5 +27,5 @@ mod in_marker {
 
 // A name the target does not know: the compiler's own error, on the literal.
 #[unsafe_target_feature("avx2, no-such-feature")]
-//~^ ERROR(rustc) 1: the feature named `no-such-feature` is not valid for this target
+//~^ ERROR(rustc) 25: the feature named `no-such-feature` is not valid for this target
 fn unknown() {}
