@@ -214,6 +214,47 @@ fn dispatched_copies_are_private_to_their_crate() {
     );
 }
 
+#[test]
+fn an_unknown_feature_name_keeps_the_compilers_error_on_the_literal() {
+    // Compilers differ in the help notes they add (a list of valid names),
+    // so only the error itself is compared.
+    let dir = work_dir("unknown-feature");
+    let source = dir.join("unknown.rs");
+    fs::write(
+        &source,
+        "#[lunvek::unsafe_target_feature(\"avx2, no-such-feature\")]\npub fn f() {}\n",
+    )
+    .unwrap();
+    let output = Command::new(env::var("RUSTC").unwrap_or_else(|_| "rustc".to_string()))
+        .args(&[
+            "--edition",
+            "2021",
+            "--crate-type",
+            "lib",
+            "--emit=metadata",
+        ])
+        .args(&["--error-format=json", "-o"])
+        .arg(dir.join("libunknown.rmeta"))
+        .arg("--extern")
+        .arg(format!("lunvek={}", macro_path().display()))
+        .arg(&source)
+        .output()
+        .expect("cannot run rustc");
+    let errors = compiler_errors(&String::from_utf8_lossy(&output.stderr)).unwrap();
+    let found: Vec<(u64, u64, &str)> = errors
+        .iter()
+        .map(|e| (e.line, e.column, e.message.as_str()))
+        .collect();
+    assert_eq!(
+        found,
+        [(
+            1,
+            33,
+            "the feature named `no-such-feature` is not valid for this target"
+        )]
+    );
+}
+
 /// How one case ended: passed, or failed with a report.
 type Outcome = Result<(), String>;
 

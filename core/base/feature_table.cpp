@@ -26,7 +26,7 @@ struct FeatureRow {
 // 69, f16c and movbe 70, RISC-V's first names 78, LoongArch 89, s390x 93)
 // are the releases' own notes, not measured here. What a feature implies
 // is what `rustc --print cfg -C target-feature=+F` (1.95) adds on a target
-// that enables next to nothing itself (i586, AArch64 soft-float, RV64IMAC),
+// that enables next to nothing itself (i586, AArch64 soft-float, RV32I),
 // so the baseline features count too. Sorted bytewise, for the binary
 // search.
 // clang-format off
@@ -205,16 +205,16 @@ constexpr FeatureRow aarch64_features[] = {
 };
 
 constexpr FeatureRow riscv_features[] = {
-    {"a", 95, 78, ""},
+    {"a", 95, 78, "zaamo zalrsc"},
     {"b", 95, 95, "zba zbb zbs"},
-    {"c", 95, 78, ""},
+    {"c", 95, 78, "zca"},
     {"crt-static", 0, 0, ""},
     {"d", 0, 0, "zicsr"},
     {"e", 0, 0, ""},
     {"f", 0, 0, "zicsr"},
     {"m", 95, 78, ""},
     {"relax", 0, 0, ""},
-    {"rva23u64", 0, 0, "b za128rs za64rs zawrs zba zbb zbs zcb zcmop zic64b zicbom zicbop zicboz ziccamoa ziccif zicclsm ziccrse zicntr zicond zicsr zihintntl zihintpause zihpm zimop zkt"},
+    {"rva23u64", 0, 0, "a b c m za128rs za64rs zaamo zalrsc zawrs zba zbb zbs zca zcb zcmop zic64b zicbom zicbop zicboz ziccamoa ziccif zicclsm ziccrse zicntr zicond zicsr zihintntl zihintpause zihpm zimop zkt"},
     {"supm", 0, 0, ""},
     {"unaligned-scalar-mem", 0, 0, ""},
     {"unaligned-vector-mem", 0, 0, ""},
@@ -222,8 +222,8 @@ constexpr FeatureRow riscv_features[] = {
     {"za128rs", 95, 0, ""},
     {"za64rs", 95, 0, "za128rs"},
     {"zaamo", 95, 95, ""},
-    {"zabha", 95, 95, ""},
-    {"zacas", 95, 95, ""},
+    {"zabha", 95, 95, "zaamo"},
+    {"zacas", 95, 95, "zaamo"},
     {"zalrsc", 95, 95, ""},
     {"zama16b", 95, 0, ""},
     {"zawrs", 95, 95, ""},
@@ -235,8 +235,8 @@ constexpr FeatureRow riscv_features[] = {
     {"zbkx", 95, 95, ""},
     {"zbs", 95, 95, ""},
     {"zca", 95, 95, ""},
-    {"zcb", 95, 95, ""},
-    {"zcmop", 95, 95, ""},
+    {"zcb", 95, 95, "zca"},
+    {"zcmop", 95, 95, "zca"},
     {"zdinx", 0, 0, "zicsr"},
     {"zfa", 0, 0, "zicsr"},
     {"zfbfmin", 0, 0, "zicsr"},

@@ -71,6 +71,11 @@ void pass_through(TokenBuffer& buffer, const FeatureList& features,
 Status process_function(TokenBuffer& buffer, const FeatureList& features,
                         Item function, const ImplContext* impl_context,
                         TokenStream& out) {
+  // The fallback copy's functions stay plain code, as written.
+  if (features.plain) {
+    print_item(buffer, function, out);
+    return nothing;
+  }
   const FnItem& fn = *function.fn;
   if (fn.sig.unsafe_token != no_token) {
     pass_through(buffer, features, function, out);

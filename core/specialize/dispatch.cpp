@@ -203,7 +203,11 @@ String entry_list(const TokenBuffer& buffer,
 }
 
 // The helpers that detect at run time: the cached choice, the detection
-// with the override, the ladder.
+// with the override, the ladder. The override's value is read once, with
+// the first detection; bytes that are not UTF-8 become U+FFFD there, which
+// no feature name holds. An override that rules out every copy the CPU
+// could run makes no choice: the panic names the variable and its value,
+// and a later call detects (and panics) again.
 void emit_run_time_choice(TokenBuffer& buffer, const Item& module,
                           const Vec<DispatchEntry>& entries,
                           const Vec<TokenStream>& literals,

@@ -97,6 +97,7 @@ Result<Vec<EntryPlan>> plan_entries(TokenBuffer& buffer,
                               duplicate_copy_message(name));
       }
     }
+    features->plain = features->names.empty();
     plans.push_back(EntryPlan{features.take(), std::move(name), {}});
     expand_entry_levels(buffer, entry.lit(), plans.back());
   }
@@ -164,27 +165,6 @@ SpanId module_span(const TokenBuffer& buffer, const Item& module) {
   return buffer[first].span;
 }
 
-// The copy of an entry that lists no feature: plain code, the module's
-// items as written once the markers have chosen them.
-Status emit_plain_copy(TokenBuffer& buffer, Item copy, const ItemFilter& filter,
-                       TokenStream& out) {
-  ModItem& mod = *copy.mod;
-  if (mod.body == no_token) {
-    print_item(buffer, copy, out);
-    return nothing;
-  }
-  TokenStream contents;
-  append(contents, buffer, mod.inner_attr_range);
-  for (Item& item : mod.items) {
-    Result<ItemVerdict> verdict = filter.sort(buffer, item);
-    if (!verdict) return verdict.take_error();
-    if (*verdict == ItemVerdict::drop) continue;
-    print_item(buffer, item, contents);
-  }
-  print_module_with_contents(buffer, copy, contents, out);
-  return nothing;
-}
-
 // One copy, rewritten with the features of `entry`; a refusal of the copy
 // is rendered in its place. Gives what a dispatcher needs of the entry.
 DispatchEntry emit_copy(TokenBuffer& buffer, const SpecializeArg& entry,
@@ -203,11 +183,9 @@ DispatchEntry emit_copy(TokenBuffer& buffer, const SpecializeArg& entry,
   FeatureSet features;
   for (const String& name : plan.features.names) features.insert(name);
   MarkerSelection markers(features, refusal_span);
-  Status refused =
-      plan.features.names.empty()
-          ? emit_plain_copy(buffer, std::move(copy), markers, out)
-          : process_mod(buffer, plan.features, std::move(copy), &markers, out);
-  if (refused) {
+  // The fallback's functions stay as written (see process_function).
+  if (Status refused =
+          process_mod(buffer, plan.features, std::move(copy), &markers, out)) {
     render_error(buffer, *refused, out);
     dispatch.refused = true;
   }

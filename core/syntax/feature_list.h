@@ -19,6 +19,9 @@ struct FeatureList {
   // In the order written, each without the spaces around it; empty for the
   // literal "" (or one of spaces only), which lists no feature.
   Vec<String> names;
+  // The fallback copy's list (a specialisation entry ""): it enables
+  // nothing, and the rewrite leaves its functions as written.
+  bool plain = false;
 };
 
 // The names of the string literal `literal` (plain or raw), split at commas.

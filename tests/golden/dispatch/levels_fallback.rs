@@ -12,6 +12,13 @@ pub mod simd {
     #[for_target_feature("x86-64-v3", "sse4.2,avx2,fma")]
     pub const WIDE: bool = true;
     pub fn name() -> &'static str { NAME }
+    pub struct Lanes;
+    impl Lanes {
+        pub fn count(&self) -> usize { NAME.len() }
+    }
+    /// # Safety
+    /// None needed: it shows an `unsafe fn` in the fallback, as written.
+    pub unsafe fn raw() -> u8 { 1 }
 }
 
 use lunvek::unsafe_target_feature_specialize;

@@ -24,8 +24,3 @@ mod in_marker {
     //~^ ERROR 34: empty feature name: separate the features by single commas, as in "avx2,fma"
     const C: u8 = 1;
 }
-
-// A name the target does not know: the compiler's own error, on the literal.
-#[unsafe_target_feature("avx2, no-such-feature")]
-//~^ ERROR(rustc) 25: the feature named `no-such-feature` is not valid for this target
-fn unknown() {}
