@@ -8,15 +8,20 @@
 //! translation units at once, and a failure shows the compiler's own message
 //! first.
 //!
-//! The core is compiled with light optimisation whatever the profile of the
+//! The core is compiled at a level of its own whatever the profile of the
 //! crate using us (see `configure_for_compiler`): every clean build pays for
-//! compiling it, and every build of that crate for running it.
+//! compiling it, and every build of that crate for running it. Its units run
+//! in the job slots that cargo has free (see `jobserver`), not one compiler
+//! per job cargo was given.
 
 use std::env;
 use std::fs;
 use std::io;
 use std::path::{Path, PathBuf};
 use std::process::{self, Command, Stdio};
+
+#[path = "build-support/jobserver.rs"]
+mod jobserver;
 
 /// Sources only builds without NDEBUG call.
 const DEBUG_ONLY: &[&str] = &["entry/output_invariants.cpp"];
@@ -57,11 +62,6 @@ fn main() {
     // the detection macros and `#[target_feature]` accept.
     let table_minor = rustc_minor.min(u16::MAX as u32).to_string();
     build.define("LUNVEK_RUSTC_MINOR", Some(table_minor.as_str()));
-    if rustc_minor < 65 {
-        // Before 1.65 the compiler calls an `unsafe { }` block inside an
-        // `unsafe fn` unused, and the rewritten body stands in one.
-        build.define("LUNVEK_INNER_ALLOWS_UNUSED_UNSAFE", None);
-    }
     let (build, warnings) = compile_core(build, &sources, &out_dir.join("core"), &target, &host);
 
     for warning in &warnings {
@@ -210,21 +210,39 @@ fn configure_for_compiler(mut build: cc::Build) -> (cc::Build, cc::Tool) {
             .flag("/EHsc")
             .flag("/utf-8");
     } else {
-        // Every clean build pays for compiling the core, every build of a
-        // crate using it for running it. `-Og` compiles in about two thirds
-        // of the instructions `-O1` takes (g++ 12) and still inlines most
-        // small members; `-O0` saves a few per cent more but calls every one
-        // of them, which makes the compiler's run up to the end of expansion
-        // about 40 % longer; `-O2` takes half as long again as `-O1` and
-        // expands no faster. Clang reads `-Og` as `-O1`.
         build
-            .opt_level_str("g")
+            .opt_level_str(gnu_level(&compiler(&build)))
             .flag("-std=c++20")
             .flag("-Wpedantic")
             .flag("-Wshadow");
     }
     let tool = compiler(&build);
     (build, tool)
+}
+
+/// The level the core is compiled at by GCC and Clang: what costs least for
+/// a clean build plus an expansion of a crate with a thousand annotated
+/// functions (`bench/run.py --levels`). Clang reads `-Og` as `-O1`, which
+/// takes it five times as long as `-O0` (2.4 s against 1.2 s for a clean
+/// build with 2 jobs) to make an expansion 0.04 s faster. With g++, `-O0`
+/// saves 0.3 s of a clean build with 2 jobs and `-Og` expands 10 to 15 %
+/// faster; with many jobs the units run side by side, the saving shrinks
+/// below the expansion's gain, and `-Og` costs less from the first build on.
+fn gnu_level(tool: &cc::Tool) -> &'static str {
+    if tool.is_like_clang() || granted_jobs() <= 4 {
+        "0"
+    } else {
+        "g"
+    }
+}
+
+/// The jobs cargo runs this build with.
+fn granted_jobs() -> usize {
+    env::var("NUM_JOBS")
+        .ok()
+        .and_then(|jobs| jobs.parse::<usize>().ok())
+        .unwrap_or(1)
+        .max(1)
 }
 
 fn compiler(build: &cc::Build) -> cc::Tool {
@@ -238,11 +256,12 @@ fn compiler(build: &cc::Build) -> cc::Tool {
 
 /// The most translation units the core is compiled as. Each small C++ file
 /// would parse the standard headers again, so the sources are compiled a
-/// few files to a unit, one unit per job that cargo grants up to this many:
-/// a clean build stays cheap with two jobs and parallel with many (at eight,
-/// each unit holds about five files and spends about half its time on the
-/// headers). The files must therefore compile as one unit too
-/// (`cargo build -j 1` checks that).
+/// few files to a unit, one unit per job slot that cargo has free when the
+/// build script starts, up to this many: a clean build stays cheap when the
+/// slots are busy and parallel when they are not (at eight, each unit holds
+/// about five files and spends about half its time on the headers). The
+/// files must therefore compile as one unit too (`cargo build -j 1` checks
+/// that).
 const MAX_UNITS: usize = 8;
 
 /// Compiles the sources as one unit per job, all at once; returns the
@@ -275,8 +294,10 @@ fn compile_units(
     // Every unit's compiler runs at once, each saying what it says into a
     // file of its own (a pipe that nobody reads while it waits for the
     // others could fill and stall it).
+    let wanted = granted_jobs().min(MAX_UNITS).min(kept.len().max(1));
+    let slots = jobserver::take(wanted);
     let mut units: Vec<(String, PathBuf, PathBuf, Command, process::Child)> = Vec::new();
-    for (index, chunk) in unity_chunks(&kept).iter().enumerate() {
+    for (index, chunk) in unity_chunks(&kept, slots.count()).iter().enumerate() {
         let name = format!("core_{}", index);
         let source = object_dir.join(format!("{}.cpp", name));
         write_file(&source, &unity_source(chunk));
@@ -415,17 +436,12 @@ fn die(message: &str) -> ! {
     process::exit(1);
 }
 
-/// The sources, in order, cut into one run per job of about as many bytes
+/// The sources, in order, cut into `units` runs of about as many bytes
 /// each: once a unit has parsed the standard headers, a file costs about as
 /// much as its length, and the job that gets the heavier run sets the wall
 /// time of the build.
-fn unity_chunks(sources: &[PathBuf]) -> Vec<Vec<PathBuf>> {
-    let units = env::var("NUM_JOBS")
-        .ok()
-        .and_then(|jobs| jobs.parse::<usize>().ok())
-        .unwrap_or(1)
-        .clamp(1, MAX_UNITS)
-        .min(sources.len().max(1));
+fn unity_chunks(sources: &[PathBuf], units: usize) -> Vec<Vec<PathBuf>> {
+    let units = units.clamp(1, MAX_UNITS).min(sources.len().max(1));
     let sizes: Vec<u64> = sources
         .iter()
         .map(|file| fs::metadata(file).map_or(1, |meta| meta.len().max(1)))

@@ -27,7 +27,7 @@ Kinds of client:
   container of the expansion, for a macro that only copies its input.
 
 The `hand` text follows the token shapes the macro emits (the free-function
-form with the inner function nested in the outer one, and the method form
+form with the inner function in a local type's impl, and the method form
 with a local trait); `run.py --verify` compares the two expansions.
 """
 
@@ -374,12 +374,23 @@ def inner_fn(fn: Function, feature: str) -> str:
             fn.where,
         ]
     )
-    return f"#[target_feature(enable = {feature})]{marker}\n{head} {fn.body}"
+    return (
+        f"#[target_feature(enable = {feature})]{marker}\n"
+        f"#[forbid(unsafe_op_in_unsafe_fn)]\n{head} {fn.body}"
+    )
 
 
 def expanded_free(fn: Function, feature: str) -> str:
-    call = f"_impl_{fn.name}{turbofish(fn.generics)}(" + ", ".join(p.arg for p in fn.params) + ")"
-    return f"{outer_head(fn)} {{\n{inner_fn(fn, feature)}\nunsafe {{ {call} }}\n}}"
+    local = "__LunvekInner__"
+    local_items = (
+        f"struct {local};\n"
+        f"impl {local} {{\n{inner_fn(fn, feature)}\n}}"
+    )
+    call = (
+        f"{local}::_impl_{fn.name}{turbofish(fn.generics)}("
+        + ", ".join(p.arg for p in fn.params) + ")"
+    )
+    return f"{outer_head(fn)} {{\n{local_items}\nunsafe {{ {call} }}\n}}"
 
 
 def expanded_method(fn: Function, block: ImplBlock, feature: str) -> str:

@@ -39,12 +39,14 @@
 //!
 //! Let `dispatch` generate the safe function that checks and dispatches,
 //! keep the rewritten functions private behind one of your own, or hand out
-//! values of a type that can only be built after the check. The body itself
-//! ends up inside an `unsafe fn`, so in edition 2021 it is an unsafe
-//! context: unsafe operations in it need no `unsafe` block (edition 2024
-//! warns, with a note about unsafe functions).
-//! `#![deny(unsafe_op_in_unsafe_fn)]` at the crate root makes them need one,
-//! exactly as in safe code.
+//! values of a type that can only be built after the check. The body stays
+//! safe code in every edition: it ends up inside an `unsafe fn` that forbids
+//! `unsafe_op_in_unsafe_fn`, so its unsafe operations need `unsafe` blocks
+//! exactly as in a safe function, and an
+//! `#[allow(unsafe_op_in_unsafe_fn)]` inside the body is an error (E0453)
+//! rather than a way around them. An intrinsic is an `unsafe fn` before
+//! Rust 1.87 and safe in code with its features from then on: code for both
+//! calls it in `#[allow(unused_unsafe)] unsafe { ... }`.
 //!
 //! The rewrite's own unsafe code is reported by the `unsafe_code` lint once
 //! per rewritten function, at the attribute, so `#![forbid(unsafe_code)]`
@@ -178,16 +180,24 @@ use proc_macro::TokenStream;
 /// ```
 /// #[inline(always)]
 /// fn count_below(xs: &[u32], limit: u32) -> usize {
-///     #[target_feature(enable = "avx2")]
-///     unsafe fn _impl_count_below(xs: &[u32], limit: u32) -> usize {
-///         xs.iter().filter(|&&x| x < limit).count()
+///     struct __LunvekInner__;
+///     impl __LunvekInner__ {
+///         #[target_feature(enable = "avx2")]
+///         #[forbid(unsafe_op_in_unsafe_fn)]
+///         unsafe fn _impl_count_below(xs: &[u32], limit: u32) -> usize {
+///             xs.iter().filter(|&&x| x < limit).count()
+///         }
 ///     }
-///     unsafe { _impl_count_below(xs, limit) }
+///     unsafe { __LunvekInner__::_impl_count_below(xs, limit) }
 /// }
 /// ```
 ///
 /// Generic parameters, where clauses and `_` parameters are forwarded (a `_`
-/// becomes `__arg_N__` in the outer function).
+/// becomes `__arg_N__` in the outer function). The inner function is an
+/// associated function of a local type, so no name in the body can reach it
+/// by accident: a function of yours called `_impl_count_below` is still
+/// what the body calls by that name. A raw name (`fn r#type`) gives the
+/// inner name without `r#` (`_impl_type`).
 ///
 /// # On an impl block
 ///
@@ -226,7 +236,11 @@ use proc_macro::TokenStream;
 /// and its local impl defines them as the impl block does. One whose
 /// signature names a supertrait's type (`Self::Item` in a
 /// `DoubleEndedIterator` impl) gets the implemented trait as its local
-/// trait's supertrait instead. `default` and
+/// trait's supertrait instead. A trait named by a path
+/// (`impl fmt::Write for Buf`) is imported into each method, so the body
+/// reaches its provided methods and constants (`self.write_fmt(..)`,
+/// `Self::K`). In an impl without generic parameters a constant in a
+/// signature's array length (`[u8; Self::N]`) works too. `default` and
 /// `unsafe` impl blocks and `default` methods are refused.
 ///
 /// # On a module
@@ -262,6 +276,18 @@ use proc_macro::TokenStream;
 ///     }
 /// }
 /// ```
+///
+/// Annotated modules may nest, under the attribute's name or a renamed
+/// import: each function is wrapped once, its inner function carrying every
+/// list. The outer rewrite marks what it emits with
+/// `#[cfg_attr(any(), __lunvek_rewritten__)]`, which the compiler drops.
+/// Items a `macro_rules!` macro writes back as `$item` are rewritten too.
+///
+/// **Functions that a macro invocation inside the module produces are not
+/// rewritten.** The attribute sees the module before the macros in it
+/// expand, so `my_kernels!();` in an annotated module yields its functions
+/// as the macro writes them, without the features. Put the attribute in
+/// the macro's expansion, on the functions (or the module) it produces.
 ///
 /// # `unsafe fn`
 ///
@@ -447,7 +473,12 @@ pub fn unsafe_target_feature(args: TokenStream, item: TokenStream) -> TokenStrea
 /// entry's features (`-C target-cpu=native`). On wasm32 nothing is detected
 /// at run time: a `"simd128"` copy is called only in a build with
 /// `-C target-feature=+simd128`. An `unsafe fn` gets an `unsafe fn`
-/// dispatcher.
+/// dispatcher, with its ABI and `async`, but not `const` (it
+/// detects the CPU at run time); a parameter pattern other than an
+/// identifier is bound as `__arg_N__` there. A `use` of an item the module
+/// defines (`use self::consts::K;`) reaches it in the first copy the build
+/// has, and is at most `pub(crate)` there; one of an item private to the
+/// module is left out of the dispatcher.
 ///
 /// - `""` on its own is the **fallback** entry: the copy `<module>_fallback`
 ///   is the module as written (markers `for_target_feature("")` choose its
@@ -522,6 +553,8 @@ pub fn unsafe_target_feature(args: TokenStream, item: TokenStream) -> TokenStrea
 /// - An empty name in a feature list (`"avx2,,fma"`), or two entries whose
 ///   copies would share a name (`"sse4.1"` and `"sse4_1"` both give
 ///   `simd_sse4_1`): an error on the literal.
+/// - A feature whose name holds a character that is not ASCII:
+///   `` `"simd_…"` is not a valid identifier ``, on the string.
 /// - A malformed marker (`#[for_target_feature(avx2)]`) refuses every copy.
 ///
 /// ```compile_fail

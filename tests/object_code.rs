@@ -1,7 +1,7 @@
 //! Checks in the object code that the target feature really takes effect:
 //! the rewritten method's inner function uses AVX2 (ymm) registers, and the
 //! safe wrapper is inlined into its caller; a module's `#[inline(always)]`
-//! helper is inlined into its kernel. Where the target is not x86_64 or
+//! helper is inlined into its kernel, whose wrapper is inlined as well. Where the target is not x86_64 or
 //! `objdump` is missing the checks cannot run: they then say SKIPPED in the
 //! test output, and a missing `objdump` fails them under CI (`CI=true`),
 //! whose machine is set up to have it.
@@ -102,5 +102,24 @@ fn inline_always_helpers_are_inlined_into_avx2_kernels() {
     assert!(
         !text.contains("load_helper"),
         "the helper was not inlined:\n{text}"
+    );
+    // The free function's wrapper, like a method's, leaves only the call of
+    // its inner function in the caller.
+    let wrappers: Vec<_> = functions
+        .iter()
+        .filter(|(name, _)| name.ends_with("::dot_kernel"))
+        .collect();
+    assert!(
+        wrappers.is_empty(),
+        "the safe wrapper was not inlined: {wrappers:?}"
+    );
+    let caller = functions
+        .iter()
+        .find(|(name, _)| name == "dot_caller")
+        .expect("dot_caller");
+    assert!(
+        caller.1.contains("_impl_dot_kernel"),
+        "the caller does not call the inner function directly:\n{}",
+        caller.1
     );
 }

@@ -44,6 +44,33 @@ inline String dispatch_copy_item_message(Text name) {
          "`, which each copy defines for itself";
 }
 
+// An impl of a specialised module for a type from outside it, which every
+// copy would hold, without `dispatch` to hold it once.
+inline constexpr const char* shared_impl_message =
+    "this impl would be repeated in every copy of the module, which the "
+    "compiler rejects as duplicate definitions; add `dispatch` to the "
+    "entries, or move the impl out of the module";
+// A dispatched impl's associated constant or type naming `name`, an item
+// every copy defines for itself, while the item is emitted once.
+inline String dispatch_assoc_item_message(Text name) {
+  return "cannot dispatch: this item is emitted once, outside the copies, "
+         "and names `" +
+         String(name) + "`, which each copy defines for itself";
+}
+inline constexpr const char* dispatch_marked_method_message =
+    "cannot dispatch: a marked method of an impl that every copy holds, "
+    "which no copy can leave out; put the method in a marked impl of its own";
+inline constexpr const char* dispatch_impl_trait_message =
+    "cannot dispatch: the method returns `impl Trait`, which is an opaque "
+    "type of its own in each copy; return a concrete type or a "
+    "`Box<dyn Trait>`";
+inline constexpr const char* dispatch_unsafe_impl_message =
+    "cannot dispatch: the rewrite does not take an `unsafe impl` or a "
+    "`default impl`; move it out of the module";
+inline constexpr const char* dispatch_impl_macro_message =
+    "cannot dispatch: the methods a macro defines in this impl cannot be "
+    "named in the copies; write them out, or move the impl out of the module";
+
 // The panic of a dispatcher when no copy runs on the CPU: `entries` lists
 // the entries' feature strings, each quoted, separated by ", ".
 inline String dispatch_no_copy_message(Text module, Text entries) {
@@ -67,6 +94,11 @@ inline DisabledMessage dispatch_disabled_message(Text module, Text entries) {
   return {"no copy of `" + String(module) + "` can run on this CPU with " +
               disable_features_variable + "=",
           "; its entries: " + String(entries)};
+}
+
+// A copy's name that is no identifier, `quoted` as a Rust string literal.
+inline String invalid_copy_name_message(Text quoted) {
+  return "`" + String(quoted) + "` is not a valid identifier";
 }
 
 }  // namespace lunvek

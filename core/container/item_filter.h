@@ -4,6 +4,7 @@
 #pragma once
 
 #include "base/error_value.h"
+#include "syntax/feature_list.h"
 #include "syntax/items.h"
 
 namespace lunvek {
@@ -16,6 +17,16 @@ class ItemFilter {
   // filter consumed. An error refuses the whole module.
   [[nodiscard]] virtual Result<ItemVerdict> sort(TokenBuffer& buffer,
                                                  Item& item) const = 0;
+
+  // Whether the filter's owner writes the kept `item` itself, in place of
+  // the module's rewrite of it (a specialised copy writes the impls that
+  // every copy would hold its own way).
+  [[nodiscard]] virtual bool write_own(TokenBuffer& /*buffer*/,
+                                       const FeatureList& /*features*/,
+                                       Item& /*item*/,
+                                       TokenStream& /*out*/) const {
+    return false;
+  }
 
  protected:
   ~ItemFilter() = default;

@@ -4,6 +4,7 @@
 
 #include "base/diagnostics.h"
 #include "function/process_function.h"
+#include "function/rewritten_marker.h"
 #include "syntax/print.h"
 #include "tokens/option.h"
 #include "tokens/quote.h"
@@ -27,7 +28,7 @@ void assoc_types(TokenBuffer& buffer, const ImplBlock& impl,
 }  // namespace
 
 Status process_impl(TokenBuffer& buffer, const FeatureList& features, Item item,
-                    TokenStream& out) {
+                    bool in_module, TokenStream& out) {
   ImplBlock& impl = *item.impl;
   // A `default` or `unsafe` impl, or a `default` method, refuses the block.
   TokenId refused =
@@ -52,10 +53,14 @@ Status process_impl(TokenBuffer& buffer, const FeatureList& features, Item item,
       return ErrorValue::at(buffer[member.fn->default_token].span,
                             unsupported_message);
     }
+    TokenStream method;
     if (Status method_refused = process_function(
-            buffer, features, std::move(member), &context, contents)) {
+            buffer, features, std::move(member), &context, method)) {
       render_error(buffer, *method_refused, contents);
+      continue;
     }
+    if (in_module) mark_rewritten(buffer, method);
+    append_ids(contents, method);
   }
   print_attributes(buffer, item.attrs, out);
   append(out, buffer, impl.header);

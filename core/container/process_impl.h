@@ -10,9 +10,10 @@ namespace lunvek {
 
 // `impl` is an item of kind impl. A method's refusal is rendered in the
 // method's place; a refusal of the whole block is returned with nothing
-// appended.
+// appended. The methods of an impl block `in_module` (one that stands in a
+// module being rewritten) are marked as rewritten.
 [[nodiscard]] Status process_impl(TokenBuffer& buffer,
                                   const FeatureList& features, Item impl,
-                                  TokenStream& out);
+                                  bool in_module, TokenStream& out);
 
 }  // namespace lunvek

@@ -4,6 +4,7 @@
 #include "container/process_impl.h"
 #include "container/process_mod.h"
 #include "function/process_function.h"
+#include "function/rewritten_marker.h"
 #include "syntax/print.h"
 
 namespace lunvek {
@@ -12,10 +13,18 @@ namespace {
 Status rewrite(TokenBuffer& buffer, const FeatureList& features, Item& item,
                bool top_level, TokenStream& out) {
   switch (item.kind) {
-    case ItemKind::function:
-      return process_function(buffer, features, std::move(item), nullptr, out);
+    case ItemKind::function: {
+      TokenStream function;
+      if (Status refused = process_function(buffer, features, std::move(item),
+                                            nullptr, function)) {
+        return refused;
+      }
+      if (!top_level) mark_rewritten(buffer, function);
+      append_ids(out, function);
+      return nothing;
+    }
     case ItemKind::impl:
-      return process_impl(buffer, features, std::move(item), out);
+      return process_impl(buffer, features, std::move(item), !top_level, out);
     case ItemKind::module:
       return process_mod(buffer, features, std::move(item), nullptr, out);
     default:

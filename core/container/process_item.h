@@ -15,9 +15,16 @@
 //   `default` or `unsafe` impl, `default` method the impl block
 //   an unmodelled item or a malformed marker     that module copy
 //     in a specialised module
+//   an impl every copy would hold, without       that impl, in each copy
+//     `dispatch`                                   alike
+//   in such an impl with `dispatch`: `unsafe`,   the impl, a member, or a
+//     a macro, a member naming the module's        method (the rewrite's
+//     items, a marked or `impl Trait` method       refusals too), at the
+//                                                  dispatcher only
 //
 // The whole output's refusals are rendered by the entry points and the
-// specialisation, the others by process_item and process_impl.
+// specialisation, the others by process_item and process_impl, and those of
+// the impls that every copy would hold by specialize/dispatch_impl.cpp.
 #pragma once
 
 #include "base/error_value.h"

@@ -19,6 +19,7 @@ Status process_mod(TokenBuffer& buffer, const FeatureList& features,
       Result<ItemVerdict> verdict = filter->sort(buffer, item);
       if (!verdict) return verdict.take_error();
       if (*verdict == ItemVerdict::drop) continue;
+      if (filter->write_own(buffer, features, item, contents)) continue;
     }
     process_item(buffer, features, std::move(item), false, contents);
   }

@@ -1,5 +1,6 @@
 #include "base/messages.h"
 #include "function/passes.h"
+#include "function/rewritten_marker.h"
 #include "syntax/path_match.h"
 
 namespace lunvek {
@@ -59,6 +60,7 @@ Verdict sort(TokenBuffer& buffer, const Attribute& attr) {
 Status sort_into(TokenBuffer& buffer, const Attributes& attrs,
                  SortedAttributes& sorted, TokenStream& kept) {
   for (const Attribute& attr : attrs) {
+    if (is_rewritten_marker(buffer, attr)) continue;
     Verdict verdict = sort(buffer, attr);
     if (verdict == Verdict::refuse) {
       return ErrorValue::at(buffer[attr.pound].span, unsupported_message);

@@ -3,6 +3,7 @@
 #include "function/local_assoc_types.h"
 #include "function/self_in_trait.h"
 #include "function/test_guard.h"
+#include "function/trait_in_scope.h"
 #include "syntax/print.h"
 #include "tokens/quote.h"
 
@@ -41,7 +42,6 @@ struct Head {
   // reads a method's span up to them).
   TokenId forwarding_group = no_token;
   TokenStream inline_marker;
-  TokenStream allow_unused_unsafe;  // on compilers that need it
 };
 
 Head build_head(TokenBuffer& buffer, const FnItem& fn,
@@ -67,11 +67,6 @@ Head build_head(TokenBuffer& buffer, const FnItem& fn,
   join(buffer, parts.params, head.call_args,
        [&](const ForwardedParam& p) { head.call_args.push_back(p.name); });
   if (parts.attrs.inline_marker) quote(buffer, head.inline_marker, "#[inline]");
-#ifdef LUNVEK_INNER_ALLOWS_UNUSED_UNSAFE
-  // The body stands in an `unsafe fn`, where compilers before 1.65 call the
-  // `unsafe { }` blocks the user writes in it unused (build.rs decides).
-  quote(buffer, head.allow_unused_unsafe, "#[allow(unused_unsafe)]");
-#endif
   return head;
 }
 
@@ -102,16 +97,20 @@ TokenId inner_unsafe(TokenBuffer& buffer, TokenId feature) {
 }
 
 // `#[target_feature(enable = ..)] unsafe fn _impl_NAME(..) BODY`, the same
-// in both forms.
+// in both forms. The body is a safe function's, so its unsafe operations
+// need `unsafe` blocks as in one. The lint that asks for them is forbidden
+// rather than denied: Rust 1.63 refuses `deny` under a crate's `forbid`
+// (E0453), and only a level the body cannot lower keeps it safe code. Under
+// that level every compiler counts such a block as used.
 void emit_inner_function(TokenBuffer& buffer, const FeatureList& features,
                          const FnItem& fn, const RewriteParts& parts,
                          const Head& head, TokenStream& out) {
   emit_target_feature(buffer, features, out);
   quote(buffer, out,
-        "$inline $allow_unused_unsafe"
+        "$inline"
+        " #[forbid(unsafe_op_in_unsafe_fn)]"
         " $unsafe fn $inner $generics ( $declared ) $ret $where $body",
         {{"inline", head.inline_marker},
-         {"allow_unused_unsafe", head.allow_unused_unsafe},
          {"inner", parts.inner_name},
          {"generics", head.decl_generics},
          {"declared", head.declared},
@@ -165,16 +164,26 @@ void emit_free_form(TokenBuffer& buffer, const FeatureList& features,
                     TokenStream& out) {
   Head head = build_head(buffer, fn, parts);
   TokenStream call;
-  quote(buffer, call, "$inner $turbofish ( $call_args )",
-        {{"inner", parts.inner_name},
+  quote(buffer, call, "$local :: $inner $turbofish ( $call_args )",
+        {{"local", parts.local_name},
+         {"inner", parts.inner_name},
          {"turbofish", head.turbofish},
          {"call_args", head.call_args}});
   TokenStream inner_fn;
   emit_inner_function(buffer, features, fn, parts, head, inner_fn);
+  // The inner function is an associated function of a local type, which no
+  // path in the body reaches unqualified: the body's names, those its macro
+  // calls expand to included, resolve as they would in the function as
+  // written.
   TokenStream body;
-  quote(buffer, body, "$inner_attrs $test_guard $inner_fn unsafe { $call }",
+  quote(buffer, body,
+        "$inner_attrs $test_guard"
+        " struct $local;"
+        " impl $local { $inner_fn }"
+        " unsafe { $call }",
         {{"inner_attrs", parts.attrs.kept_inner},
          {"test_guard", test_guard(buffer, features, fn, parts)},
+         {"local", parts.local_name},
          {"inner_fn", inner_fn},
          {"call", call}});
   emit_outer_function(buffer, fn, parts, head, body, out);
@@ -195,11 +204,12 @@ void emit_method_form(TokenBuffer& buffer, const FeatureList& features,
   LocalAssocTypes local = local_assoc_types(buffer, fn, impl_context);
 
   // The trait's declaration, with nested `Self` spelled as the self type.
+  SelfInTrait self{impl_context.self_type,
+                   impl_context.generics.params.empty()};
   TokenStream trait_generics;
-  replace_self(buffer, head.decl_generics, impl_context.self_type,
-               trait_generics);
+  replace_self(buffer, head.decl_generics, self, trait_generics);
   TokenStream trait_where;
-  replace_self(buffer, head.where, impl_context.self_type, trait_where);
+  replace_self(buffer, head.where, self, trait_where);
   TokenStream trait_params;
   join(buffer, parts.params, trait_params, [&](const ForwardedParam& p) {
     if (p.is_receiver()) {
@@ -208,28 +218,29 @@ void emit_method_form(TokenBuffer& buffer, const FeatureList& features,
     }
     trait_params.push_back(p.name);
     trait_params.push_back(p.colon);
-    declaration_type(buffer, p.type, impl_context.self_type, trait_params);
+    declaration_type(buffer, p.type, self, trait_params);
   });
   TokenStream trait_ret;
   if (!fn.sig.ret.empty()) {
     append(trait_ret, buffer, {fn.sig.ret.begin, fn.sig.ret_type.begin});
-    declaration_type(buffer, fn.sig.ret_type, impl_context.self_type,
-                     trait_ret);
+    declaration_type(buffer, fn.sig.ret_type, self, trait_ret);
   }
 
   TokenStream call;
   quote(buffer, call,
         "< Self as $trait $impl_args > :: $inner $turbofish ( $call_args )",
-        {{"trait", parts.trait_name},
+        {{"trait", parts.local_name},
          {"impl_args", impl_use_generics},
          {"inner", parts.inner_name},
          {"turbofish", head.turbofish},
          {"call_args", head.call_args}});
+  TokenStream trait_use;
+  trait_import(buffer, impl_context.trait_path, trait_use);
   TokenStream impl_body(local.definitions);
   emit_inner_function(buffer, features, fn, parts, head, impl_body);
   TokenStream body;
   quote(buffer, body,
-        "$inner_attrs $test_guard"
+        "$inner_attrs $test_guard $trait_use"
         " #[allow(non_camel_case_types)]"
         " trait $trait $impl_generics $supertrait $impl_where {"
         "   $assoc_declarations"
@@ -240,8 +251,9 @@ void emit_method_form(TokenBuffer& buffer, const FeatureList& features,
         "     $impl_body"
         " unsafe { $call }",
         {{"inner_attrs", parts.attrs.kept_inner},
+         {"trait_use", trait_use},
          {"test_guard", test_guard(buffer, features, fn, parts)},
-         {"trait", parts.trait_name},
+         {"trait", parts.local_name},
          {"impl_generics", impl_decl_generics},
          {"impl_where", impl_where},
          {"supertrait", local.supertrait},

@@ -9,7 +9,9 @@ namespace lunvek {
 // What the passes made of one function, and the names the forms declare.
 struct RewriteParts {
   TokenId inner_name = no_token;  // `_impl_NAME`
-  TokenId trait_name = no_token;  // `__Impl_NAME__`, methods only
+  // A method's local trait `__Impl_NAME__`, a free function's local type
+  // `__LunvekInner__`.
+  TokenId local_name = no_token;
   ForwardedParams params;
   SortedAttributes attrs;
 };
@@ -20,7 +22,8 @@ struct RewriteParts {
 void emit_target_feature(TokenBuffer& buffer, const FeatureList& features,
                          TokenStream& out);
 
-// `fn NAME(..) { unsafe fn _impl_NAME(..) BODY unsafe { _impl_NAME(..) } }`
+// `fn NAME(..) { struct __LunvekInner__; impl __LunvekInner__ { unsafe fn
+// _impl_NAME(..) BODY } unsafe { __LunvekInner__::_impl_NAME(..) } }`
 void emit_free_form(TokenBuffer& buffer, const FeatureList& features,
                     const FnItem& fn, const RewriteParts& parts,
                     TokenStream& out);

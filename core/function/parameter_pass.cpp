@@ -40,6 +40,11 @@ Status receiver(TokenBuffer& buffer, const FnParam& param, bool in_impl,
 
 }  // namespace
 
+TokenId generated_param_name(TokenBuffer& buffer, std::size_t position,
+                             SpanId span) {
+  return make_ident(buffer, "__arg_" + to_string(position) + "__", span);
+}
+
 Status parameter_pass(TokenBuffer& buffer, const Signature& sig, bool in_impl,
                       ForwardedParams& params) {
   std::size_t position = 0;
@@ -59,8 +64,7 @@ Status parameter_pass(TokenBuffer& buffer, const Signature& sig, bool in_impl,
       forwarded.name = param.ident;
     } else if (param.pattern_kind == PatternKind::wild) {
       SpanId wild_span = first_span(buffer, param.pattern);
-      forwarded.name =
-          make_ident(buffer, "__arg_" + to_string(position) + "__", wild_span);
+      forwarded.name = generated_param_name(buffer, position, wild_span);
     } else {
       return refusal(first_span(buffer, param.pattern));
     }

@@ -27,6 +27,11 @@ struct ForwardedParam {
 // Same length and order as the input.
 using ForwardedParams = Vec<ForwardedParam>;
 
+// `__arg_I__`, the name a parameter at `position` gets where its pattern
+// binds no one identifier to forward, on the pattern's `span`.
+TokenId generated_param_name(TokenBuffer& buffer, std::size_t position,
+                             SpanId span);
+
 // Refusals in the order the rewrite checks them: receiver attributes, typed
 // receivers, receivers outside an impl, parameter attributes, patterns other
 // than an identifier or `_`.

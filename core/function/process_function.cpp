@@ -3,6 +3,7 @@
 #include "base/messages.h"
 #include "function/output_forms.h"
 #include "function/passes.h"
+#include "function/rewritten_marker.h"
 #include "syntax/print.h"
 #include "tokens/quote.h"
 #include "tokens/string.h"
@@ -12,23 +13,6 @@ namespace {
 
 SpanId span_at(const TokenBuffer& buffer, TokenId id) {
   return buffer[id].span;
-}
-
-// `const`, `async`, an ABI and a variadic parameter are refused, in that
-// order.
-Status gate(const TokenBuffer& buffer, const Signature& sig) {
-  TokenId refused = no_token;
-  if (sig.const_token != no_token) {
-    refused = sig.const_token;
-  } else if (sig.async_token != no_token) {
-    refused = sig.async_token;
-  } else if (!sig.abi.empty()) {
-    refused = buffer.child(sig.abi.begin);
-  } else if (!sig.variadic.range.empty()) {
-    refused = sig.variadic.first;
-  }
-  if (refused == no_token) return nothing;
-  return ErrorValue::at(span_at(buffer, refused), unsupported_message);
 }
 
 // Stable compilers refuse `#[inline(always)]` beside `#[target_feature]`:
@@ -68,6 +52,23 @@ void pass_through(TokenBuffer& buffer, const FeatureList& features,
 
 }  // namespace
 
+Result<Treatment> treatment_of(const TokenBuffer& buffer,
+                               const Signature& sig) {
+  if (sig.unsafe_token != no_token) return Treatment::pass_through;
+  TokenId refused = no_token;
+  if (sig.const_token != no_token) {
+    refused = sig.const_token;
+  } else if (sig.async_token != no_token) {
+    refused = sig.async_token;
+  } else if (!sig.abi.empty()) {
+    refused = buffer.child(sig.abi.begin);
+  } else if (!sig.variadic.range.empty()) {
+    refused = sig.variadic.first;
+  }
+  if (refused == no_token) return Treatment::rewrite;
+  return ErrorValue::at(span_at(buffer, refused), unsupported_message);
+}
+
 Status process_function(TokenBuffer& buffer, const FeatureList& features,
                         Item function, const ImplContext* impl_context,
                         TokenStream& out) {
@@ -76,18 +77,27 @@ Status process_function(TokenBuffer& buffer, const FeatureList& features,
     print_item(buffer, function, out);
     return nothing;
   }
+  if (add_to_rewritten(buffer, features, function, out)) return nothing;
   const FnItem& fn = *function.fn;
-  if (fn.sig.unsafe_token != no_token) {
+  Result<Treatment> treatment = treatment_of(buffer, fn.sig);
+  if (!treatment) return treatment.take_error();
+  if (*treatment == Treatment::pass_through) {
     pass_through(buffer, features, function, out);
     return nothing;
   }
-  if (Status refused = gate(buffer, fn.sig)) return refused;
-  Text name = buffer.text(fn.sig.name);
-  String name_text =
-      buffer[fn.sig.name].raw ? "r#" + String(name) : String(name);
+  // The generated names take the name's text without `r#`: behind their
+  // prefixes no keyword needs it.
+  String name_text(buffer.text(fn.sig.name));
   SpanId name_span = span_at(buffer, fn.sig.name);
   RewriteParts parts;
   parts.inner_name = make_ident(buffer, "_impl_" + name_text, name_span);
+  // A method's local trait is named after it; a free function's local type
+  // lives in the function's own block, so one name serves every function,
+  // and an upper camel case one draws no lint, whatever the crate forbids.
+  parts.local_name =
+      impl_context != nullptr
+          ? make_ident(buffer, "__Impl_" + name_text + "__", name_span)
+          : make_ident(buffer, "__LunvekInner__", name_span);
 
   if (Status refused = parameter_pass(buffer, fn.sig, impl_context != nullptr,
                                       parts.params)) {
@@ -98,8 +108,6 @@ Status process_function(TokenBuffer& buffer, const FeatureList& features,
     return refused;
   }
   if (impl_context != nullptr) {
-    parts.trait_name =
-        make_ident(buffer, "__Impl_" + name_text + "__", name_span);
     emit_method_form(buffer, features, fn, *impl_context, parts, out);
   } else {
     emit_free_form(buffer, features, fn, parts, out);

@@ -31,6 +31,15 @@ struct ImplContext {
   TokenRange trait_path;
 };
 
+// What the function rewrite does with a function, by its signature alone:
+// an `unsafe fn` is passed through with the features added; one with
+// `const`, `async`, an ABI or a variadic parameter is refused, in that
+// order; any other is rewritten. The dispatcher asks here too, so that it
+// forwards to every function the copies keep.
+enum class Treatment : std::uint8_t { pass_through, rewrite };
+[[nodiscard]] Result<Treatment> treatment_of(const TokenBuffer& buffer,
+                                             const Signature& sig);
+
 // Appends the rewritten function, or the pass-through form of an `unsafe fn`,
 // for `function` (an item of kind function). Without `impl_context` it is a
 // free function; with it, a function directly inside an impl block. A

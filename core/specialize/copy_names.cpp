@@ -1,6 +1,7 @@
 #include "specialize/copy_names.h"
 
 #include "specialize/marker_selection.h"
+#include "syntax/visibility.h"
 #include "tokens/sorting.h"
 
 namespace lunvek {
@@ -125,32 +126,80 @@ void names_of(TokenBuffer& buffer, const Item& item, Vec<String>& names) {
   }
 }
 
-}  // namespace
-
-CopyNames CopyNames::of(TokenBuffer& buffer, const ModItem& module) {
-  CopyNames set;
-  for (const Item& item : module.items) names_of(buffer, item, set.names_);
-  sort_by(set.names_.begin(), set.names_.end(),
-          [](const String& a, const String& b) { return a < b; });
-  return set;
+// Any `pub` but `pub(self)`.
+bool visible_outside(TokenBuffer& buffer, const Item& item) {
+  Cursor cursor(buffer, item.after_attrs, call_site_span);
+  TokenRange vis = parse_visibility(cursor);
+  if (vis.empty()) return false;
+  if (vis.size() != 2) return true;
+  TokenId group = buffer.child(vis.begin + 1);
+  if (buffer[group].kind != TokenKind::group) return true;
+  TokenRange inside = buffer.contents(group);
+  return !(inside.size() == 1 &&
+           is_plain_ident(buffer, buffer.child(inside.begin), "self"));
 }
 
-bool CopyNames::contains(Text name) const {
-  const String* end = names_.end();
-  const String* found = lower_bound_by(names_.begin(), end, name,
+bool sorted_contains(const Vec<String>& names, Text name) {
+  const String* end = names.end();
+  const String* found = lower_bound_by(names.begin(), end, name,
                                        [](Text a, Text b) { return a < b; });
   return found != end && *found == name;
 }
 
-TokenId CopyNames::named_in(TokenBuffer& buffer, const Signature& sig) const {
-  if (names_.empty()) return no_token;
-  Vec<String> generic_names;
-  for (const GenericParam& param : sig.generics.params) {
+}  // namespace
+
+CopyNames CopyNames::of(TokenBuffer& buffer, const ModItem& module) {
+  CopyNames set;
+  for (const Item& item : module.items) {
+    std::size_t before = set.names_.size();
+    names_of(buffer, item, set.names_);
+    if (set.names_.size() == before || !visible_outside(buffer, item)) {
+      continue;
+    }
+    for (std::size_t i = before; i < set.names_.size(); ++i) {
+      set.reachable_.push_back(set.names_[i]);
+    }
+  }
+  for (Vec<String>* names : {&set.names_, &set.reachable_}) {
+    sort_by(names->begin(), names->end(),
+            [](const String& a, const String& b) { return a < b; });
+  }
+  return set;
+}
+
+bool CopyNames::contains(Text name) const {
+  return sorted_contains(names_, name);
+}
+
+bool CopyNames::reachable(Text name) const {
+  return sorted_contains(reachable_, name);
+}
+
+namespace {
+
+Vec<String> generic_names_of(const TokenBuffer& buffer,
+                             const Generics& generics) {
+  Vec<String> names;
+  for (const GenericParam& param : generics.params) {
     if (param.kind == GenericParamKind::lifetime || param.name.empty()) {
       continue;
     }
-    generic_names.emplace_back(buffer.text(buffer.child(param.name.begin)));
+    names.emplace_back(buffer.text(buffer.child(param.name.begin)));
   }
+  return names;
+}
+
+}  // namespace
+
+TokenId CopyNames::named_in(TokenBuffer& buffer, TokenRange range,
+                            const Generics& generics) const {
+  if (names_.empty()) return no_token;
+  return scan(buffer, range, generic_names_of(buffer, generics));
+}
+
+TokenId CopyNames::named_in(TokenBuffer& buffer, const Signature& sig) const {
+  if (names_.empty()) return no_token;
+  Vec<String> generic_names = generic_names_of(buffer, sig.generics);
   TokenRange ranges[] = {sig.generics.range, sig.generics.where.predicates,
                          sig.ret_type};
   for (TokenRange range : ranges) {

@@ -5,7 +5,10 @@
 #include "base/messages.h"
 #include "function/feature_checks.h"
 #include "function/passes.h"
+#include "function/process_function.h"
 #include "specialize/copy_names.h"
+#include "specialize/dispatch_impl.h"
+#include "specialize/dispatch_uses.h"
 #include "specialize/marker_selection.h"
 #include "syntax/print.h"
 #include "tokens/quote.h"
@@ -334,20 +337,49 @@ bool is_visible(TokenBuffer& buffer, const FnItem& fn) {
   return true;
 }
 
-bool copies_rewrite(const Signature& sig) {
-  return sig.const_token == no_token && sig.async_token == no_token &&
-         sig.abi.empty() && sig.variadic.range.empty();
+// What a forwarder to an `unsafe fn` the copies pass through binds: each
+// parameter's identifier, or `__arg_I__` where its pattern has none to
+// forward. False where no call can forward: a receiver, a parameter
+// attribute or a variadic parameter.
+bool pass_through_params(TokenBuffer& buffer, const Signature& sig,
+                         ForwardedParams& params) {
+  if (!sig.variadic.range.empty()) return false;
+  for (std::size_t position = 0; position < sig.params.size(); ++position) {
+    const FnParam& param = sig.params[position];
+    if (param.is_receiver || !param.attrs.empty()) return false;
+    ForwardedParam forwarded;
+    if (param.pattern_kind == PatternKind::ident) {
+      forwarded.name = param.ident;
+    } else {
+      SpanId span = param.pattern.empty()
+                        ? call_site_span
+                        : buffer[buffer.child(param.pattern.begin)].span;
+      forwarded.name = generated_param_name(buffer, position, span);
+    }
+    forwarded.colon = param.colon;
+    forwarded.type = param.type;
+    params.push_back(std::move(forwarded));
+  }
+  return true;
 }
 
 // The forwarding function, or a refusal in its place; nothing for a
-// function that is not dispatched.
+// function that is not dispatched: one the copies refuse (their errors
+// stand), and an `unsafe fn` that no call can forward or that has an
+// attribute the rewrite would refuse.
 void emit_forwarder(TokenBuffer& buffer, const Item& function,
                     const CopyNames& names, const Vec<DispatchEntry>& entries,
                     TokenStream& out) {
   const FnItem& fn = *function.fn;
-  if (!is_visible(buffer, fn) || !copies_rewrite(fn.sig)) return;
+  if (!is_visible(buffer, fn)) return;
+  Result<Treatment> treatment = treatment_of(buffer, fn.sig);
+  if (!treatment) return;
   ForwardedParams params;
-  if (parameter_pass(buffer, fn.sig, false, params)) return;
+  if (*treatment == Treatment::pass_through) {
+    if (!pass_through_params(buffer, fn.sig, params)) return;
+  } else if (parameter_pass(buffer, fn.sig, false, params)) {
+    return;
+  }
   SortedAttributes attrs;
   if (attribute_pass(buffer, function.attrs, fn.inner_attrs, attrs)) return;
   if (attrs.test_guard) return;
@@ -381,39 +413,37 @@ void emit_forwarder(TokenBuffer& buffer, const Item& function,
   append(vis, buffer, fn.vis);
   TokenStream ret;
   append(ret, buffer, fn.sig.ret);
-  TokenStream arms;
-  for (std::size_t k = entries.size(); k-- > 0;) {
-    quote(buffer, arms, "$cfg $k => super::$copy::$name $turbofish ($args),",
-          {{"cfg", entry_cfg(buffer, entries[k])},
-           {"k", number(buffer, k + 1)},
-           {"copy", entries[k].copy_name},
+  // An `async unsafe fn` forwards to the future of the copy it picks; a
+  // `const unsafe fn`'s forwarder is not `const`, as it detects the CPU.
+  TokenStream await;
+  if (fn.sig.async_token != no_token) quote(buffer, await, ". await");
+  TokenStream abi;
+  append(abi, buffer, fn.sig.abi);
+  Vec<TokenStream> calls;
+  for (const DispatchEntry& entry : entries) {
+    TokenStream call;
+    quote(buffer, call, "super::$copy::$name $turbofish ($args) $await",
+          {{"copy", entry.copy_name},
            {"name", fn.sig.name},
            {"turbofish", turbofish},
-           {"args", args}});
+           {"args", args},
+           {"await", await}});
+    calls.push_back(std::move(call));
   }
   TokenStream body;
-  quote(buffer, body,
-        "match self::__dispatch_choice__() {"
-        "  $arms"
-        "  _ => self::__dispatch_none__(),"
-        "}",
-        {{"arms", arms}});
-  if (fn.sig.unsafe_token != no_token) {
-    // One block for the calls of every copy, which share the function's
-    // contract.
-    TokenStream checked;
-    quote(buffer, checked, "unsafe { $body }", {{"body", body}});
-    body = std::move(checked);
-  }
+  emit_dispatch_body(buffer, entries, calls, fn.sig.unsafe_token, body);
   quote(buffer, out,
         "#[allow(unused_variables, unused_unsafe)] #[inline]"
-        "$attrs $vis $unsafe fn $name $generics ($forwarding) $ret $where {"
+        "$attrs $vis $async $unsafe $abi fn $name $generics ($forwarding)"
+        "    $ret $where {"
         "  $inner_attrs"
         "  $body"
         "}",
         {{"attrs", attrs.kept_outer},
          {"vis", vis},
+         {"async", fn.sig.async_token},
          {"unsafe", fn.sig.unsafe_token},
+         {"abi", abi},
          {"name", fn.sig.name},
          {"generics", generics},
          {"forwarding", forwarding},
@@ -424,6 +454,32 @@ void emit_forwarder(TokenBuffer& buffer, const Item& function,
 }
 
 }  // namespace
+
+void emit_dispatch_body(TokenBuffer& buffer, const Vec<DispatchEntry>& entries,
+                        const Vec<TokenStream>& calls, TokenId unsafe_token,
+                        TokenStream& out) {
+  TokenStream arms;
+  for (std::size_t k = entries.size(); k-- > 0;) {
+    quote(buffer, arms, "$cfg $k => $call,",
+          {{"cfg", entry_cfg(buffer, entries[k])},
+           {"k", number(buffer, k + 1)},
+           {"call", calls[k]}});
+  }
+  TokenStream body;
+  quote(buffer, body,
+        "match self::__dispatch_choice__() {"
+        "  $arms"
+        "  _ => self::__dispatch_none__(),"
+        "}",
+        {{"arms", arms}});
+  if (unsafe_token == no_token) {
+    append_ids(out, body);
+    return;
+  }
+  // One block for the calls of every copy, which share the function's
+  // contract.
+  quote(buffer, out, "unsafe { $body }", {{"body", body}});
+}
 
 void emit_dispatcher(TokenBuffer& buffer, Item module,
                      const Vec<DispatchEntry>& entries,
@@ -437,14 +493,15 @@ void emit_dispatcher(TokenBuffer& buffer, Item module,
   TokenStream contents;
   append(contents, buffer, mod.inner_attr_range);
   TokenStream functions;
+  std::size_t shared_impls = 0;
   for (const Item& item : mod.items) {
     if (has_marker(buffer, item)) continue;
     if (item.kind == ItemKind::use) {
-      // The signatures may need them; the dispatcher may not.
-      quote(buffer, contents, "#[allow(unused_imports)]");
-      print_item(buffer, item, contents);
+      emit_dispatcher_use(buffer, item, names, entries, contents);
     } else if (item.kind == ItemKind::function) {
       emit_forwarder(buffer, item, names, entries, functions);
+    } else if (entries.size() > 1 && is_shared_impl(buffer, item, names)) {
+      emit_shared_impl(buffer, item, shared_impls++, names, entries, functions);
     }
   }
   if (!functions.empty()) {

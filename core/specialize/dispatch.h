@@ -28,6 +28,14 @@ struct DispatchOptions {
   TokenRange std_if;  // the predicate, for DispatchStd::where_cfg
 };
 
+// The body of a dispatched function: a match on the module's cached choice
+// with one arm per entry, from the last, that evaluates `calls[k]` (the
+// call of entry k's copy), and a panic when no copy fits; in one `unsafe`
+// block for an `unsafe fn` (`unsafe_token`).
+void emit_dispatch_body(TokenBuffer& buffer, const Vec<DispatchEntry>& entries,
+                        const Vec<TokenStream>& calls, TokenId unsafe_token,
+                        TokenStream& out);
+
 // `module` is a fresh parse of the annotated module; a module without body,
 // or one whose copies were refused (each refusal stands already), yields
 // nothing. A function it refuses stands as a compile error in its

@@ -5,6 +5,7 @@
 #include "base/messages.h"
 #include "container/process_mod.h"
 #include "specialize/dispatch.h"
+#include "specialize/dispatch_impl.h"
 #include "specialize/feature_set.h"
 #include "specialize/levels.h"
 #include "specialize/marker_selection.h"
@@ -29,11 +30,10 @@ void append_name_piece(String& name, Text feature) {
   }
 }
 
-// The module's name, `_` and the features joined by `_`.
+// The module's name without `r#`, which no name with a suffix needs.
 String specialised_name(const TokenBuffer& buffer, TokenId name,
                         const FeatureList& features) {
-  String text = buffer[name].raw ? "r#" : "";
-  text += buffer.text(name);
+  String text(buffer.text(name));
   text += '_';
   for (std::size_t i = 0; i < features.names.size(); ++i) {
     if (i > 0) text += '_';
@@ -48,6 +48,16 @@ String fallback_name(const TokenBuffer& buffer, TokenId name) {
   text += buffer.text(name);
   text += "_fallback";
   return text;
+}
+
+// Whether `name`, the module's name `module` and a suffix from the feature
+// literal, is an identifier. The module's name is one; the suffix must keep
+// it one in ASCII, since the text of a literal may hold any character.
+bool is_copy_name(Text module, Text name) {
+  for (char c : name.substr(module.size())) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return is_valid_ident_text(name);
 }
 
 // One entry read: its features, levels replaced by their lists, and the
@@ -165,16 +175,45 @@ SpanId module_span(const TokenBuffer& buffer, const Item& module) {
   return buffer[first].span;
 }
 
+// What a copy keeps, by the markers, and how it writes the impls that every
+// copy would hold (`shared`, absent with fewer than two entries).
+class CopyFilter final : public ItemFilter {
+ public:
+  CopyFilter(const MarkerSelection& markers, const SharedImpls* shared)
+      : markers_(markers), shared_(shared) {}
+
+  [[nodiscard]] Result<ItemVerdict> sort(TokenBuffer& buffer,
+                                         Item& item) const override {
+    return markers_.sort(buffer, item);
+  }
+  [[nodiscard]] bool write_own(TokenBuffer& buffer, const FeatureList& features,
+                               Item& item, TokenStream& out) const override {
+    return shared_ != nullptr && shared_->write(buffer, features, item, out);
+  }
+
+ private:
+  const MarkerSelection& markers_;
+  const SharedImpls* shared_;
+};
+
 // One copy, rewritten with the features of `entry`; a refusal of the copy
 // is rendered in its place. Gives what a dispatcher needs of the entry.
 DispatchEntry emit_copy(TokenBuffer& buffer, const SpecializeArg& entry,
                         const EntryPlan& plan, bool dispatched, Item copy,
-                        TokenStream& out) {
+                        const SharedImpls* shared, TokenStream& out) {
   ModItem& mod = *copy.mod;
-  mod.name = make_ident(buffer, plan.copy_name, buffer[mod.name].span);
   const TokenRange* condition =
       plan.never.empty() ? entry.condition() : &plan.never;
   DispatchEntry dispatch{entry.lit(), condition, mod.name, plan.features.names};
+  if (!is_copy_name(buffer.text(mod.name), plan.copy_name)) {
+    String message = invalid_copy_name_message(quoted_string(plan.copy_name));
+    render_error(buffer, ErrorValue::at(buffer[entry.lit()].span, message),
+                 out);
+    dispatch.refused = true;
+    return dispatch;
+  }
+  mod.name = make_ident(buffer, plan.copy_name, buffer[mod.name].span);
+  dispatch.copy_name = mod.name;
   if (condition != nullptr) {
     copy.attrs.push_back(cfg_attribute(buffer, entry.lit(), *condition));
   }
@@ -183,9 +222,10 @@ DispatchEntry emit_copy(TokenBuffer& buffer, const SpecializeArg& entry,
   FeatureSet features;
   for (const String& name : plan.features.names) features.insert(name);
   MarkerSelection markers(features, refusal_span);
+  CopyFilter filter(markers, shared);
   // The fallback's functions stay as written (see process_function).
   if (Status refused =
-          process_mod(buffer, plan.features, std::move(copy), &markers, out)) {
+          process_mod(buffer, plan.features, std::move(copy), &filter, out)) {
     render_error(buffer, *refused, out);
     dispatch.refused = true;
   }
@@ -216,6 +256,11 @@ void unsafe_target_feature_specialize(TokenBuffer& buffer, TokenRange args,
   }
   TokenStream copies;
   Vec<DispatchEntry> dispatched;
+  Option<SharedImpls> shared;
+  if (parsed_args->entries.size() > 1) {
+    shared =
+        SharedImpls(buffer, *module->mod, parsed_args->dispatch != no_token);
+  }
   bool first = true;
   for (std::size_t k = 0; k < plans->size(); ++k) {
     // Every copy starts from the same tokens; parsing them again is the
@@ -225,7 +270,8 @@ void unsafe_target_feature_specialize(TokenBuffer& buffer, TokenRange args,
     first = false;
     dispatched.push_back(emit_copy(buffer, parsed_args->entries[k], (*plans)[k],
                                    parsed_args->dispatch != no_token,
-                                   std::move(copy), copies));
+                                   std::move(copy), shared ? &*shared : nullptr,
+                                   copies));
   }
   if (parsed_args->dispatch != no_token) {
     Item original = first ? module.take()

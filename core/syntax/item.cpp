@@ -6,6 +6,7 @@
 #include "syntax/keywords.h"
 #include "syntax/parse.h"
 #include "syntax/print.h"
+#include "syntax/scan.h"
 #include "syntax/visibility.h"
 
 namespace lunvek {
@@ -195,6 +196,32 @@ void make_raw(Item& item) {
   item.mod.reset();
 }
 
+// An item a macro hands on as `$item` stands in an invisible group. It is
+// read, with the outer attributes written before the group, as if written
+// without the group, so that the rewrites reach it; contents that are not
+// one whole item stay raw, as before.
+Option<Item> item_in_invisible(Cursor& cursor, const ItemPrefix& prefix,
+                               ItemContext context) {
+  if (!prefix.vis.empty()) return nothing;
+  Option<Cursor> inner = inside_invisible(cursor);
+  if (!inner) return nothing;
+  TokenBuffer& buffer = cursor.buffer();
+  // Copied: building the group below grows the children list.
+  Vec<TokenId> children;
+  for (TokenId id : buffer.ids({prefix.start, cursor.position()})) {
+    children.push_back(id);
+  }
+  for (TokenId id : buffer.ids(inner->rest())) children.push_back(id);
+  TokenId group = buffer.regroup(cursor.peek(), children);
+  Cursor contents = Cursor::inside(buffer, group);
+  Result<Item> item = parse_item_in(contents, context);
+  if (!item || !contents.at_end()) return nothing;
+  cursor.advance();
+  item->read_through = cursor.since(prefix.start);
+  item->attrs_read = item->attrs.size();
+  return item.take();
+}
+
 }  // namespace
 
 Item finish_item(ItemKind kind, ItemPrefix& prefix, const Cursor& cursor) {
@@ -224,6 +251,9 @@ Result<Item> parse_item_in(Cursor& cursor, ItemContext context) {
   ItemPrefix prefix;
   if (Status error = parse_item_prefix(cursor, prefix)) {
     return std::move(*error);
+  }
+  if (Option<Item> unwrapped = item_in_invisible(cursor, prefix, context)) {
+    return std::move(*unwrapped);
   }
   if (cursor.is_ident("default") && starts_defaultable(cursor)) {
     prefix.default_token = cursor.next();
@@ -255,6 +285,10 @@ Result<Item> parse_whole_item(Cursor cursor) {
 }
 
 void print_item(TokenBuffer& buffer, const Item& item, TokenStream& out) {
+  if (!item.read_through.empty() && item.attrs.size() == item.attrs_read) {
+    append(out, buffer, item.read_through);
+    return;
+  }
   print_attributes(buffer, item.attrs, out);
   if (item.kind == ItemKind::function && item.fn) {
     print_function(buffer, *item.fn, out);

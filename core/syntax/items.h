@@ -165,6 +165,12 @@ struct Item {
   Box<FnItem> fn;       // kind function
   Box<ImplBlock> impl;  // kind impl
   Box<ModItem> mod;     // kind module
+  // An item read through the invisible group a macro's `$item` stands in:
+  // the tokens as they came (outer attributes before the group, and the
+  // group), which print it while it keeps the `attrs_read` attributes it
+  // was read with. Empty for any other item.
+  TokenRange read_through;
+  std::size_t attrs_read = 0;
 };
 
 struct ImplBlock {

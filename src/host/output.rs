@@ -162,8 +162,11 @@ fn made_token(spans: &[Span], reader: &Reader, record: &Record) -> Result<TokenT
     match record.kind {
         wire::IDENT if record.only_uses(SUB | HANDLE | SPAN | XY) && record.sub <= 1 => {
             let text = reader.text(record)?;
-            // Ident decides what it accepts (and words its own refusal of
-            // a non-ASCII name it rejects).
+            // The core makes identifiers only of texts that are ones: its
+            // own, a user's identifier behind an ASCII prefix, and copy
+            // names whose part from a feature string it checked to be
+            // ASCII. A non-ASCII text is thus an identifier's, which Ident
+            // accepts.
             let ident = if record.sub == 1 {
                 Ident::new_raw(text, span)
             } else {

@@ -56,7 +56,8 @@ TEST(Refusals, AMethodRefusalStaysInItsPlaceAndABlockRefusalIsReturned) {
   TokenStream out;
   FeatureList feature{methods.buffer().add_ident("f", false, call_site_span),
                       {}};
-  ASSERT_FALSE(process_impl(methods.buffer(), feature, methods.item(), out));
+  ASSERT_FALSE(
+      process_impl(methods.buffer(), feature, methods.item(), false, out));
   std::string printed = methods.words(out);
   EXPECT_NE(printed.find("compile_error"), std::string::npos) << printed;
   EXPECT_NE(printed.find("_impl_c"), std::string::npos) << printed;
@@ -72,7 +73,7 @@ TEST(Refusals, AMethodRefusalStaysInItsPlaceAndABlockRefusalIsReturned) {
     Snippet snippet(c.source);
     TokenStream block;
     Status refused =
-        process_impl(snippet.buffer(), feature, snippet.item(), block);
+        process_impl(snippet.buffer(), feature, snippet.item(), false, block);
     expect_refused(snippet, refused, block, c);
   }
 }

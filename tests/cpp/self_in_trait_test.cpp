@@ -33,11 +33,12 @@ Split split(Snippet& snippet) {
   return {};
 }
 
-std::string declared(const char* source) {
+std::string declared(const char* source, bool concrete = false) {
   Snippet snippet(source);
   Split parts = split(snippet);
   TokenStream out;
-  declaration_type(snippet.buffer(), parts.type, parts.self_type, out);
+  declaration_type(snippet.buffer(), parts.type, {parts.self_type, concrete},
+                   out);
   return snippet.words(std::span<const TokenId>(out.data(), out.size()));
 }
 
@@ -46,7 +47,7 @@ std::string replaced(const char* source) {
   Split parts = split(snippet);
   TokenStream out;
   replace_self(snippet.buffer(), snippet.buffer().ids(parts.type),
-               parts.self_type, out);
+               {parts.self_type, false}, out);
   return snippet.words(std::span<const TokenId>(out.data(), out.size()));
 }
 
@@ -92,6 +93,30 @@ TEST(SelfInTrait, ReplaceSelfRenamesEverySelfNotBeforeAPath) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(replaced(c.source), c.expected) << c.source;
+  }
+}
+
+// A concrete self type names the constants of array lengths and braced
+// constant arguments; a generic one leaves them to the compiler's rule.
+TEST(SelfInTrait, ConcreteSelfTypeNamesConstantsThroughItself) {
+  struct Case {
+    const char* source;
+    const char* concrete;
+    const char* generic;
+  };
+  const Case cases[] = {
+      {"[u8; Self::N] @ Arr", "[u8 ; < Arr > : : N]", "[u8 ; Self : : N]"},
+      {"&[[u8; Self::N]; 2] @ Arr", "& [[u8 ; < Arr > : : N] ; 2]",
+       "& [[u8 ; Self : : N] ; 2]"},
+      {"Lanes<{ Self::N * 2 }> @ Arr", "Lanes < {< Arr > : : N * 2} >",
+       "Lanes < {Self : : N * 2} >"},
+      // Before the `;` it is the element type, an associated type.
+      {"[Self::Item; 4] @ Arr", "[Self : : Item ; 4]", "[Self : : Item ; 4]"},
+      {"Self::Output @ Arr", "Self : : Output", "Self : : Output"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(declared(c.source, true), c.concrete) << c.source;
+    EXPECT_EQ(declared(c.source, false), c.generic) << c.source;
   }
 }
 

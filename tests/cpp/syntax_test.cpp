@@ -284,9 +284,14 @@ TEST(Fragments, ImplLifetimesWholeItemsAndStringLiterals) {
   Result<Item> impl = parse_whole_item(cursor_over(0, 10));
   ASSERT_TRUE(impl.ok()) << impl.error().message;
   EXPECT_EQ(impl->impl->generics.params.size(), 1u);
+  // A whole item in an invisible group is read through it, and prints back
+  // as the group.
   Result<Item> whole = parse_whole_item(cursor_over(10, 11));
   ASSERT_TRUE(whole.ok());
-  EXPECT_EQ(whole->kind, ItemKind::raw);
+  EXPECT_EQ(whole->kind, ItemKind::function);
+  TokenStream printed;
+  print_item(buffer, *whole, printed);
+  EXPECT_EQ(printed, TokenStream(ids.begin() + 10, ids.begin() + 11));
   Result<TokenId> literal = parse_whole_string_literal(cursor_over(11, 12));
   ASSERT_TRUE(literal.ok());
   EXPECT_EQ(buffer.text(*literal), "\"avx2\"");

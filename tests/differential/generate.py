@@ -295,6 +295,9 @@ def impl_return(rng, g, sig, edition):
 
 def free_function(rng, names, case_label, edition, vis=None, prefix=""):
     name = names("f")
+    # A raw name is rewritten like any other.
+    if rng.random() < 0.1:
+        name = "r#" + name
     g = make_generics(rng, names, allow_defaults=True)
     sig = make_params(rng, names, g, edition)
     returns = impl_return(rng, g, sig, edition) or "String"
@@ -650,7 +653,6 @@ REFUSED = [
     ("refused method in impl",
      "struct {s};\nATTR\nimpl {s} {{ fn ok(&self) {{}} const fn {f}() {{}} }}\n"),
     ("unsafe impl", "struct {s};\nunsafe trait {t} {{}}\nATTR\nunsafe impl {t} for {s} {{}}\n"),
-    ("raw name", "ATTR\nfn r#{f}() {{}}\n"),
     ("struct at top level", "ATTR\nstruct {s};\n"),
     ("static at top level", "ATTR\nstatic {u}: u8 = 0;\n"),
     ("refusal inside a module", "ATTR\nmod {m} {{ pub fn ok() {{}} async fn {f}() {{}} }}\n"),

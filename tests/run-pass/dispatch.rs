@@ -58,6 +58,30 @@ pub mod simd {
         *p + LANES as u32
     }
 
+    /// # Safety
+    /// None beyond the features; the forwarder is not `const`.
+    pub const unsafe fn lanes_now() -> usize {
+        LANES
+    }
+
+    /// # Safety
+    /// None beyond the features.
+    pub unsafe fn sum_pair((a, b): (u32, u32), _: u32) -> u32 {
+        a + b + LANES as u32
+    }
+
+    /// # Safety
+    /// None beyond the features.
+    pub unsafe extern "C" fn for_c(x: u32) -> u32 {
+        x + LANES as u32
+    }
+
+    /// # Safety
+    /// None beyond the features.
+    pub async unsafe fn later(x: u32) -> u32 {
+        x
+    }
+
     pub(crate) fn twice(x: u32) -> u32 {
         helper(x) * 2
     }
@@ -116,6 +140,10 @@ fn check_simd() {
     assert_eq!(simd::add(1, 100, 2), 3);
     let value = 5u32;
     assert_eq!(unsafe { simd::read(&value) }, 5 + expected_lanes() as u32);
+    let lanes = expected_lanes();
+    assert_eq!(unsafe { simd::lanes_now() }, lanes);
+    assert_eq!(unsafe { simd::sum_pair((1, 2), 9) }, 3 + lanes as u32);
+    assert_eq!(unsafe { simd::for_c(1) }, 1 + lanes as u32);
     assert_eq!(simd::twice(4), 8);
     assert_eq!(partly::which(), "ok");
 }
@@ -137,8 +165,39 @@ fn check_gone() {
     );
 }
 
+// `use` declarations of the module's own items, which each copy defines:
+// the dispatcher reaches them in a copy, through `self::`, in a group and
+// relative to the module; one of a private module, which only the copies
+// need, is left out; a `pub use` re-exports within the crate.
+#[cfg(any(target_arch = "x86", target_arch = "x86_64"))]
+#[lunvek::unsafe_target_feature_specialize(conditional("avx2", any()), "sse2", "sse3", dispatch)]
+pub mod lanes {
+    pub mod consts {
+        pub const K: usize = 4;
+        pub fn one() -> usize {
+            1
+        }
+    }
+    mod private {
+        pub const P: usize = 2;
+    }
+    pub use self::consts::one;
+    use self::consts::K;
+    use self::{consts::K as K2, private::P};
+    use consts::K as K3;
+
+    pub fn total(x: [u8; K]) -> usize {
+        x.len() + K2 + K3 + P + one()
+    }
+}
+
 fn main() {
     #[cfg(any(target_arch = "x86", target_arch = "x86_64"))]
     check_simd();
     check_gone();
+    #[cfg(any(target_arch = "x86", target_arch = "x86_64"))]
+    {
+        assert_eq!(lanes::total([0; 4]), 4 + 4 + 4 + 2 + 1);
+        assert_eq!(lanes::one(), 1);
+    }
 }

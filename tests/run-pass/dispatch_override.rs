@@ -6,8 +6,18 @@
 #![deny(warnings)]
 
 #[cfg(any(target_arch = "x86", target_arch = "x86_64"))]
+pub struct Named;
+
+#[cfg(any(target_arch = "x86", target_arch = "x86_64"))]
 #[lunvek::unsafe_target_feature_specialize("", "sse4.1", "avx2,fma", dispatch)]
 pub mod ladder {
+    use super::Named;
+    // A dispatched method: the fallback holds it as written.
+    impl Named {
+        pub fn name(&self) -> &'static str {
+            NAME
+        }
+    }
     #[for_target_feature("")]
     pub const NAME: &str = "fallback";
     #[for_target_feature("sse4.1")]
@@ -66,6 +76,7 @@ mod checks {
             .map(|k| names[k])
             .unwrap();
         assert_eq!(super::ladder::name(), expected);
+        assert_eq!(super::Named.name(), expected);
     }
 
     pub fn parent() {

@@ -1,6 +1,8 @@
 //! Free functions rewritten for a target feature keep their signatures and
-//! results.
+//! results. What the rewrite adds draws no naming lint, even where the crate
+//! forbids it.
 #![deny(warnings)]
+#![forbid(non_camel_case_types, non_snake_case, non_upper_case_globals)]
 
 use lunvek::unsafe_target_feature;
 

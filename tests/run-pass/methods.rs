@@ -84,7 +84,24 @@ impl Shape for Square {
     }
 }
 
+// A constant read through `Self` in a signature: in the array lengths of a
+// non-generic impl.
+struct Lanes;
+
+#[unsafe_target_feature("sse2")]
+impl Lanes {
+    const N: usize = 4;
+    fn zeros(&self) -> [u8; Self::N] {
+        [0; Self::N]
+    }
+    fn total(&self, rows: &[[u8; Self::N]; 2]) -> u32 {
+        rows.iter().flatten().map(|&x| u32::from(x)).sum()
+    }
+}
+
 fn main() {
+    assert_eq!(Lanes.zeros(), [0; 4]);
+    assert_eq!(Lanes.total(&[[1; 4], [2; 4]]), 12);
     assert_eq!(S(1) + S(2), S(3));
     let mut w = W::<u32>::new();
     assert_eq!(w.get("x"), 0);

@@ -24,8 +24,10 @@ mod kernels {
 
     pub fn dot(a: &[f32], b: &[f32]) -> f32 {
         let n = a.len().min(b.len()) / 4 * 4;
-        // Safe to call where SSE is enabled, as it is in the kernel.
-        let mut acc = _mm_setzero_ps();
+        // Safe to call where SSE is enabled, as it is in the kernel, from
+        // Rust 1.87 on; an `unsafe fn` before.
+        #[allow(unused_unsafe)]
+        let mut acc = unsafe { _mm_setzero_ps() };
         for i in (0..n).step_by(4) {
             // In bounds: i + 4 <= n.
             acc = unsafe { _mm_add_ps(acc, _mm_mul_ps(load(a, i), load(b, i))) };
@@ -44,7 +46,8 @@ mod kernels {
 
         pub fn sum(&self) -> f32 {
             let n = self.0.len() / 4 * 4;
-            let mut acc = _mm_setzero_ps();
+            #[allow(unused_unsafe)]
+            let mut acc = unsafe { _mm_setzero_ps() };
             for i in (0..n).step_by(4) {
                 acc = unsafe { _mm_add_ps(acc, self.quad(i)) };
             }

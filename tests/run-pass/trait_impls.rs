@@ -1,6 +1,7 @@
 //! Trait impls whose methods name the impl's associated types through
 //! `Self`, in their signatures and bodies, for sized and unsized types, and
-//! those whose methods name a supertrait's.
+//! those whose methods name a supertrait's; traits named by a path, whose
+//! provided methods and constants the methods reach.
 #![deny(warnings)]
 
 use core::ops::{Add, AddAssign, Mul};
@@ -194,7 +195,58 @@ impl<T> core::ops::DerefMut for Grid<T> {
     }
 }
 
+// The trait is named by a path, not imported: its provided methods
+// (`write_fmt`) and its constants, its default helpers and its generic
+// forms are reached as in the impl without the attribute.
+struct Log(String);
+
+#[unsafe_target_feature("sse2")]
+impl core::fmt::Write for Log {
+    fn write_str(&mut self, s: &str) -> core::fmt::Result {
+        self.0.push_str(s);
+        Ok(())
+    }
+    fn write_char(&mut self, c: char) -> core::fmt::Result {
+        self.write_fmt(format_args!("<{}>", c as u32))
+    }
+}
+
+mod kernels {
+    pub trait Kernel<T> {
+        const K: u32;
+        fn helper(&self) -> u32 {
+            5
+        }
+        fn run(&self, x: T) -> u32;
+    }
+}
+
+struct Unit;
+struct Wide;
+
+#[unsafe_target_feature("sse2")]
+impl kernels::Kernel<u8> for Unit {
+    const K: u32 = 3;
+    fn run(&self, x: u8) -> u32 {
+        Self::K + self.helper() + u32::from(x)
+    }
+}
+
+#[unsafe_target_feature("sse2")]
+impl self::kernels::Kernel<u16> for Wide {
+    const K: u32 = 30;
+    fn run(&self, x: u16) -> u32 {
+        Self::K + self.helper() + u32::from(x)
+    }
+}
+
 fn main() {
+    let mut log = Log(String::new());
+    core::fmt::Write::write_char(&mut log, 'a').unwrap();
+    assert_eq!(log.0, "<97>");
+    assert_eq!(kernels::Kernel::run(&Unit, 1), 9);
+    assert_eq!(kernels::Kernel::run(&Wide, 1), 36);
+
     let mut c = Rgb(1, 2, 3) + Rgb(10, 20, 30);
     assert_eq!(c, Rgb(11, 22, 33));
     c += Rgb(1, 1, 1);

@@ -2,6 +2,7 @@
 
 use proc_macro2::TokenStream;
 use quote::{format_ident, quote};
+use syn::ext::IdentExt;
 use syn::punctuated::Punctuated;
 use syn::{
     AttrStyle, Attribute, Error, FnArg, GenericParam, Generics, Ident, ItemFn, LitStr, Meta,
@@ -71,21 +72,30 @@ fn rewrite(
 
     let (vis, block) = (&function.vis, &function.block);
     let name = &sig.ident;
-    let inner = format_ident!("_impl_{}", name, span = name.span());
     let (decl, _, where_clause) = sig.generics.split_for_impl();
     let turbofish = turbofish(&sig.generics);
     let ret = &sig.output;
 
+    // `r#` is not needed behind a prefix.
+    let inner = format_ident!("_impl_{}", name.unraw(), span = name.span());
+    let local = format_ident!("__Impl_{}__", name.unraw(), span = name.span());
     let Some(context) = context else {
+        // An associated function of a local type: no path in the body
+        // reaches it unqualified.
+        let local = format_ident!("__LunvekInner__", span = name.span());
         return Ok(quote! {
             #[inline(always)]
             #test_guard
             #(#kept)*
             #vis fn #name #decl (#(#forwarded),*) #ret #where_clause {
-                #[target_feature(enable = #feature)]
-                #inline
-                unsafe fn #inner #decl (#(#declared),*) #ret #where_clause #block
-                unsafe { #inner #turbofish (#(#args),*) }
+                struct #local;
+                impl #local {
+                    #[target_feature(enable = #feature)]
+                    #inline
+                    #[forbid(unsafe_op_in_unsafe_fn)]
+                    unsafe fn #inner #decl (#(#declared),*) #ret #where_clause #block
+                }
+                unsafe { #local::#inner #turbofish (#(#args),*) }
             }
         });
     };
@@ -93,7 +103,7 @@ fn rewrite(
     // A nested item cannot use the impl's generic parameters, nor `self`
     // unless it is a method: the inner function becomes the one method of a
     // local trait, generic over the impl's parameters.
-    let local_trait = format_ident!("__Impl_{}__", name, span = name.span());
+    let local_trait = local;
     let (impl_decl, impl_use, impl_where) = context.generics.split_for_impl();
     let self_ty = context.self_ty;
     Ok(quote! {
@@ -107,6 +117,7 @@ fn rewrite(
             impl #impl_decl #local_trait #impl_use for #self_ty #impl_where {
                 #[target_feature(enable = #feature)]
                 #inline
+                #[forbid(unsafe_op_in_unsafe_fn)]
                 unsafe fn #inner #decl (#(#declared),*) #ret #where_clause #block
             }
             unsafe { <Self as #local_trait #impl_use>::#inner #turbofish (#(#args),*) }

@@ -1,6 +1,7 @@
 // What the dispatcher forwards and how: the signature as written (generics
 // with a turbofish, `_` named as the copies name it, `mut` dropped), the
-// kept attributes, `unsafe fn`; what it leaves alone: private functions,
+// kept attributes, `unsafe fn` with its ABI and `async` but not `const`,
+// any pattern of an `unsafe fn`; what it leaves alone: private functions,
 // test functions, marked items, nested modules, functions the copies refuse.
 #[unsafe_target_feature_specialize("sse2", "avx2", dispatch)]
 #[doc = "Kernels."]
@@ -9,6 +10,10 @@ pub(crate) mod kernels {
     use std::fmt::Debug;
     #[for_target_feature("avx2")]
     use std::arch::x86_64::__m256;
+    // Of the module's own items: reached in the first copy, `pub` no wider
+    // than the crate.
+    use self::nested::not_forwarded;
+    pub use self::{nested::not_forwarded as reexported, private::P};
 
     /// Documented.
     #[inline]
@@ -31,6 +36,30 @@ pub(crate) mod kernels {
         *p
     }
 
+    /// # Safety
+    /// None beyond the features: the forwarder is not `const`.
+    pub const unsafe fn constant() -> u8 {
+        1
+    }
+
+    /// # Safety
+    /// None beyond the features: patterns forward as their copies bind them.
+    pub unsafe fn pair((a, b): (u8, u8), _: u8, c @ 1..=9: u8) -> u8 {
+        a + b + c
+    }
+
+    /// # Safety
+    /// None beyond the features.
+    pub async unsafe fn later(x: u8) -> u8 {
+        x
+    }
+
+    /// # Safety
+    /// None beyond the features.
+    pub unsafe extern "C" fn for_c(x: u8) -> u8 {
+        x
+    }
+
     pub(super) fn parent_only() {}
     pub(self) fn private_too() {}
     fn private() {}
@@ -46,6 +75,9 @@ pub(crate) mod kernels {
 
     pub mod nested {
         pub fn not_forwarded() {}
+    }
+    mod private {
+        pub const P: u8 = 1;
     }
 }
 

@@ -45,6 +45,16 @@ impl<'a, const N: usize> Buf<'a, N> {
     }
 }
 
+// The trait, named by a path, is brought into scope without its generic
+// arguments; a constant in an array length is read through the self type.
+#[unsafe_target_feature("avx2")]
+impl kernels::Kernel<u8> for Arr {
+    const N: usize = 4;
+    fn run(&self, x: [u8; Self::N]) -> [u8; Self::N] {
+        x
+    }
+}
+
 #[unsafe_target_feature("avx2")]
 impl !Send for S {}
 

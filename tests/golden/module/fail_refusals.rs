@@ -18,3 +18,23 @@ mod refusals {
         //~^ ERROR 21: unsupported by #[unsafe_target_feature(...)]; put the attribute on the outer `impl`
     }
 }
+
+// Items a macro hands on as `$item` come in an invisible group, and are
+// rewritten like the others: this one is refused, at its own attribute.
+macro_rules! in_module {
+    ($($item:item)*) => {
+        #[unsafe_target_feature("avx2")]
+        mod from_macro {
+            $($item)*
+        }
+    };
+}
+
+in_module! {
+    pub fn rewritten() {}
+    #[must_use]
+    //~^ ERROR(rustc) 5: unsupported by #[unsafe_target_feature(...)]
+    pub fn refused() -> u32 {
+        1
+    }
+}

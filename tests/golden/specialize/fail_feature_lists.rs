@@ -24,3 +24,9 @@ mod in_marker {
     //~^ ERROR 34: empty feature name: separate the features by single commas, as in "avx2,fma"
     const C: u8 = 1;
 }
+
+// A name that is not ASCII makes no copy name: an error on its literal, in
+// that copy's place.
+#[unsafe_target_feature_specialize("avx2", "é")]
+//~^ ERROR 44: `"accented_é"` is not a valid identifier
+mod accented {}
