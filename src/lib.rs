@@ -502,6 +502,22 @@ pub fn unsafe_target_feature(args: TokenStream, item: TokenStream) -> TokenStrea
 ///   build's features alone (no run-time detection, no override), and
 ///   `dispatch(std_if(feature = "std"))` detects at run time only where
 ///   the predicate holds.
+/// - **`NAME_chosen`**: beside each dispatched function `NAME`, a safe
+///   function with its visibility and generics returns the copy it calls
+///   as a `fn` pointer (`unsafe fn` for an `unsafe fn`), for code that picks
+///   its kernel once per object: `let kernel: fn(&[f32]) -> f32 =
+///   simd::sum_chosen();`. It detects as the dispatcher does. A named
+///   lifetime parameter is one of its own (the pointer is for that
+///   lifetime; elided lifetimes give one for any). None for `async`, for
+///   `impl Trait` in the signature, or where the module has a function of
+///   that name.
+///
+/// A dispatched call after the first is a load, a compare and a jump to the
+/// copy of the last entry (one compare more for each earlier entry); the
+/// detection is a cold function the dispatcher jumps to, and a copy whose
+/// features the build enables anyway (`"sse2"` on x86-64, `""`) is called
+/// through a function that is never inlined, so no copy's body lands in the
+/// dispatcher or its callers.
 ///
 /// The dispatcher is the public interface: with `dispatch` each copy is at
 /// most `pub(crate)` (and carries `#[allow(dead_code)]`), since its safe
@@ -530,6 +546,8 @@ pub fn unsafe_target_feature(args: TokenStream, item: TokenStream) -> TokenStrea
 ///     {
 ///         let expected = if is_x86_feature_detected!("avx2") { 8 } else { 4 };
 ///         assert_eq!(simd::lanes(), expected);
+///         let lanes: fn() -> usize = simd::lanes_chosen();
+///         assert_eq!(lanes(), expected);
 ///     }
 /// }
 /// ```
