@@ -89,19 +89,22 @@
 //!
 //! # What a function may carry
 //!
-//! A rewritten function keeps `#[cfg(...)]`, `#[allow(...)]`,
-//! `#[deny(...)]`, `#[rustfmt::skip]` and its doc comments. `#[inline]` and
-//! `#[inline(always)]` become `#[inline]` on the inner function. A
-//! `#[test]` (written after the attribute, which must come first) always
-//! exists and checks the CPU when it runs: without every feature it prints
-//! the missing ones and returns as passed, while a `#[should_panic]` test
-//! fails there, since its body cannot run. `#[should_panic]` and `#[ignore]`
-//! stay on the test. Parameters must be plain names or `_`.
-//! Anything else is refused with the compile error
-//! "unsupported by #[unsafe_target_feature(...)]": `const`, `async` and
-//! `extern` functions, other attributes, patterns in parameters, typed
-//! receivers such as `self: Box<Self>`. A method with `self` that carries the
-//! attribute itself, outside an annotated impl block, gets
+//! Each attribute of a rewritten function goes where it means what it
+//! says: doc comments, lint levels, `#[must_use]`, `#[deprecated]`,
+//! `#[cfg(...)]`, exports and the test attributes on the safe outer
+//! function; `#[inline]` and `#[inline(always)]` (as `#[inline]`),
+//! `#[inline(never)]`, `#[cold]` and an added `#[target_feature]` on the
+//! inner function; `#[track_caller]` on both; a `#[cfg_attr(...)]` is looked
+//! through. A `#[test]` (written after the attribute, which must come first)
+//! always exists and checks the CPU when it runs: without every feature it
+//! prints the missing ones and returns as passed, while a `#[should_panic]`
+//! test fails there, since its body cannot run. `#[should_panic]` and
+//! `#[ignore]` stay on the test. Parameters may be any pattern, receivers
+//! may name their type, `extern "C"` functions keep their ABI, and
+//! `async fn` needs Rust 1.86. Anything else is refused with the compile
+//! error "unsupported by #[unsafe_target_feature(...)]": `const` and
+//! variadic functions and other attributes. A method with `self` that
+//! carries the attribute itself, outside an annotated impl block, gets
 //! "unsupported by #[unsafe_target_feature(...)]; put the attribute on the
 //! outer `impl`". An `unsafe fn` is not rewritten: it only gains the
 //! `#[target_feature]` attribute, and an `#[inline(always)]` on it becomes
@@ -182,13 +185,14 @@ use proc_macro::TokenStream;
 /// fn count_below(xs: &[u32], limit: u32) -> usize {
 ///     struct __LunvekInner__;
 ///     impl __LunvekInner__ {
+///         #[doc = "# Safety\n\nThe CPU has the features the caller promised.\n\n# Panics\n\n# Errors\n\nAs the outer function."]
 ///         #[target_feature(enable = "avx2")]
 ///         #[forbid(unsafe_op_in_unsafe_fn)]
 ///         unsafe fn _impl_count_below(xs: &[u32], limit: u32) -> usize {
 ///             xs.iter().filter(|&&x| x < limit).count()
 ///         }
 ///     }
-///     unsafe { __LunvekInner__::_impl_count_below(xs, limit) }
+///     return unsafe { __LunvekInner__::_impl_count_below(xs, limit) };
 /// }
 /// ```
 ///
@@ -322,27 +326,48 @@ use proc_macro::TokenStream;
 ///
 /// # Attributes and refusals
 ///
-/// A rewritten function may carry `#[inline]` or `#[inline(always)]` (the
-/// inner function gets `#[inline]`, the outer one is always
-/// `#[inline(always)]`), `#[test]` with `#[should_panic]` and `#[ignore]`
-/// (see below), `#[cfg(...)]`, `#[allow(...)]`, `#[deny(...)]`,
-/// `#[rustfmt::skip]` and doc comments. Everything else is a compile error,
-/// "unsupported by #[unsafe_target_feature(...)]":
+/// Each attribute of a rewritten function goes where it means what it says.
+/// What callers see stays on the outer function: doc comments and
+/// `#[doc(...)]`, the lint levels (`allow`, `warn`, `deny`, `forbid`,
+/// `expect`, which reach the body), `#[must_use]`, `#[deprecated]`,
+/// `#[cfg(...)]`, `#[rustfmt::skip]`, and `#[test]` with `#[should_panic]`
+/// and `#[ignore]` (see below). How the body's code is generated goes on
+/// the inner function: `#[inline]` and `#[inline(always)]` (as `#[inline]`;
+/// the outer function is `#[inline(always)]`), `#[inline(never)]`, `#[cold]`
+/// and `#[target_feature(enable = ...)]`, which adds to the attribute's
+/// features. `#[track_caller]` goes on both, so that a panic in the body
+/// names the caller's line. `#[no_mangle]` and `#[export_name = ...]` make
+/// the outer function the exported symbol, which is then not
+/// `#[inline(always)]`. A `#[cfg_attr(...)]`, which the compiler hands over
+/// unexpanded on the functions inside an annotated impl block or module, is
+/// looked through: each attribute it lists goes where it would go, under its
+/// predicate.
+///
+/// A parameter may be any pattern (the outer function binds it as
+/// `__arg_N__`) and carry `#[cfg(...)]`, `#[cfg_attr(...)]` and lint levels;
+/// a receiver may name its type (`self: Box<Self>`, `self: Pin<&mut Self>`).
+/// An `extern "C" fn` keeps its ABI on the outer function and has a Rust
+/// inner function. An `async fn` is rewritten on Rust 1.86 and later, which
+/// compile the future's body with the features, and refused on older
+/// compilers, which do not.
+///
+/// Everything else is a compile error, "unsupported by
+/// #[unsafe_target_feature(...)]":
 ///
 /// ```compile_fail
 /// #[lunvek::unsafe_target_feature("avx2")]
-/// #[inline(never)] // refused: put it on a wrapper of your own
+/// #[naked] // refused: there is no body of its own to wrap
 /// fn f() {}
 /// ```
 ///
 /// ```compile_fail
 /// #[lunvek::unsafe_target_feature("avx2")]
-/// const fn f() {} // refused, as are `async` and `extern "C"` functions
+/// const fn f() {} // refused, as is a variadic function
 /// ```
 ///
 /// ```compile_fail
 /// #[lunvek::unsafe_target_feature("avx2")]
-/// fn f((a, b): (u8, u8)) {} // refused: take `pair: (u8, u8)` and destructure
+/// fn f(#[inline] x: u8) {} // refused: not an attribute a parameter takes
 /// ```
 ///
 /// # Tests
@@ -509,8 +534,8 @@ pub fn unsafe_target_feature(args: TokenStream, item: TokenStream) -> TokenStrea
 ///   simd::sum_chosen();`. It detects as the dispatcher does. A named
 ///   lifetime parameter is one of its own (the pointer is for that
 ///   lifetime; elided lifetimes give one for any). None for `async`, for
-///   `impl Trait` in the signature, or where the module has a function of
-///   that name.
+///   `impl Trait` in the signature, for a parameter under `cfg`, or where
+///   the module has a function of that name.
 ///
 /// A dispatched call after the first is a load, a compare and a jump to the
 /// copy of the last entry (one compare more for each earlier entry); the

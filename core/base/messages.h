@@ -13,6 +13,14 @@ inline constexpr const char* receiver_unsupported_message =
     "unsupported by #[unsafe_target_feature(...)]; put the attribute on the "
     "outer `impl`";
 
+// An `async fn` on a compiler older than the first whose `#[target_feature]`
+// futures are known to run their bodies with the features (see
+// async_bodies_get_features).
+inline constexpr const char* async_without_features_message =
+    "unsupported by #[unsafe_target_feature(...)]: `async fn` needs Rust 1.86 "
+    "or newer, which compiles the future's body with the target features; "
+    "call a rewritten function that is not `async` from it instead";
+
 // A feature list with nothing between two commas, or before or after one.
 inline constexpr const char* empty_feature_name_message =
     "empty feature name: separate the features by single commas, as in "

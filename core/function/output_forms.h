@@ -23,7 +23,7 @@ void emit_target_feature(TokenBuffer& buffer, const FeatureList& features,
                          TokenStream& out);
 
 // `fn NAME(..) { struct __LunvekInner__; impl __LunvekInner__ { unsafe fn
-// _impl_NAME(..) BODY } unsafe { __LunvekInner__::_impl_NAME(..) } }`
+// _impl_NAME(..) BODY } return unsafe { __LunvekInner__::_impl_NAME(..) }; }`
 void emit_free_form(TokenBuffer& buffer, const FeatureList& features,
                     const FnItem& fn, const RewriteParts& parts,
                     TokenStream& out);

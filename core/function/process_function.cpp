@@ -1,5 +1,6 @@
 #include "function/process_function.h"
 
+#include "base/feature_table.h"
 #include "base/messages.h"
 #include "function/output_forms.h"
 #include "function/passes.h"
@@ -52,21 +53,27 @@ void pass_through(TokenBuffer& buffer, const FeatureList& features,
 
 }  // namespace
 
+bool async_bodies_get_features(unsigned rustc_minor) {
+  return rustc_minor >= 86;
+}
+
 Result<Treatment> treatment_of(const TokenBuffer& buffer,
                                const Signature& sig) {
   if (sig.unsafe_token != no_token) return Treatment::pass_through;
-  TokenId refused = no_token;
   if (sig.const_token != no_token) {
-    refused = sig.const_token;
-  } else if (sig.async_token != no_token) {
-    refused = sig.async_token;
-  } else if (!sig.abi.empty()) {
-    refused = buffer.child(sig.abi.begin);
-  } else if (!sig.variadic.range.empty()) {
-    refused = sig.variadic.first;
+    return ErrorValue::at(span_at(buffer, sig.const_token),
+                          unsupported_message);
   }
-  if (refused == no_token) return Treatment::rewrite;
-  return ErrorValue::at(span_at(buffer, refused), unsupported_message);
+  if (sig.async_token != no_token &&
+      !async_bodies_get_features(compiler_minor())) {
+    return ErrorValue::at(span_at(buffer, sig.async_token),
+                          async_without_features_message);
+  }
+  if (!sig.variadic.range.empty()) {
+    return ErrorValue::at(span_at(buffer, sig.variadic.first),
+                          unsupported_message);
+  }
+  return Treatment::rewrite;
 }
 
 Status process_function(TokenBuffer& buffer, const FeatureList& features,

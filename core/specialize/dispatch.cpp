@@ -455,8 +455,9 @@ bool names_function(const TokenBuffer& buffer, const Vec<Item>& items,
 
 // `NAME_chosen`, which returns the copy of NAME the dispatcher calls as a
 // `fn` pointer, for code that picks its kernel once and keeps it. None for
-// a signature whose pointer type cannot be written (`async`, `impl Trait`)
-// or where the module has a function of that name.
+// a signature whose pointer type cannot be written (`async`, `impl Trait`),
+// one with a parameter under `cfg`, or where the module has a function of
+// that name.
 void emit_chosen(TokenBuffer& buffer, const Item& function,
                  const Vec<Item>& items, const ForwardedParams& params,
                  const Vec<DispatchEntry>& entries, TokenStream& out) {
@@ -465,6 +466,9 @@ void emit_chosen(TokenBuffer& buffer, const Item& function,
   if (impl_trait_in(buffer, fn.sig.ret_type) != no_token) return;
   for (const ForwardedParam& param : params) {
     if (impl_trait_in(buffer, param.type) != no_token) return;
+    // A pointer type's parameters take `cfg`s too, but rustfmt drops them
+    // there, and lunvek-expand's formatted output would then not compile.
+    if (!param.attrs.empty()) return;
   }
   String name = chosen_name(buffer, fn.sig.name);
   if (names_function(buffer, items, name)) return;
@@ -514,12 +518,18 @@ void emit_chosen(TokenBuffer& buffer, const Item& function,
   }
   TokenStream body;
   emit_dispatch_body(buffer, entries, copies, {}, {}, no_token, body);
+  // Documented, so that a crate that denies `missing_docs` builds as it did
+  // before the getter existed.
+  String doc("The copy of `");
+  doc += unraw(buffer, fn.sig.name);
+  doc += "` that runs on this CPU, as a function pointer.";
   quote(buffer, out,
-        "#[allow(dead_code)] #[inline] $cfgs"
+        "#[doc = $doc] #[allow(dead_code)] #[inline] $cfgs"
         "$vis fn $chosen $generics () -> $pointer $where {"
         "  $body"
         "}",
-        {{"cfgs", cfgs},
+        {{"doc", make_string_literal(buffer, doc, call_site_span)},
+         {"cfgs", cfgs},
          {"vis", vis},
          {"chosen", make_ident(buffer, name, buffer[fn.sig.name].span)},
          {"generics", generics},
@@ -547,7 +557,7 @@ void emit_forwarder(TokenBuffer& buffer, const Item& function,
   }
   SortedAttributes attrs;
   if (attribute_pass(buffer, function.attrs, fn.inner_attrs, attrs)) return;
-  if (attrs.test_guard) return;
+  if (!attrs.test.never()) return;
   if (TokenId named = names.named_in(buffer, fn.sig); named != no_token) {
     render_error(buffer,
                  ErrorValue::at(buffer[fn.sig.name].span,
@@ -563,9 +573,11 @@ void emit_forwarder(TokenBuffer& buffer, const Item& function,
       forwarding.push_back(buffer.call_site_punct(',', Spacing::alone));
       args.push_back(buffer.call_site_punct(',', Spacing::alone));
     }
+    append_ids(forwarding, param.attrs);
     forwarding.push_back(param.name);
     forwarding.push_back(param.colon);
     append(forwarding, buffer, param.type);
+    append_ids(args, param.attrs);
     args.push_back(param.name);
   }
   TokenStream generics;
