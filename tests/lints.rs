@@ -371,7 +371,7 @@ fn document(name: &str, source: &str) -> PathBuf {
     let file = dir.join(format!("{}.rs", name));
     fs::write(&file, source).unwrap();
     let output = Command::new(env::var("RUSTDOC").unwrap_or_else(|_| "rustdoc".to_string()))
-        .args(&["--edition", "2021", "--crate-type", "lib", "--extern"])
+        .args(["--edition", "2021", "--crate-type", "lib", "--extern"])
         .arg(format!("lunvek={}", macro_path().display()))
         .arg("-o")
         .arg(dir.join("doc"))
@@ -392,7 +392,7 @@ fn compile(name: &str, source: &str) -> Output {
     let file = dir.join(format!("{}.rs", name));
     fs::write(&file, source).unwrap();
     Command::new(env::var("RUSTC").unwrap_or_else(|_| "rustc".to_string()))
-        .args(&[
+        .args([
             "--edition",
             "2021",
             "--crate-type",
@@ -441,7 +441,7 @@ fn clippy_lints(file: &Path) -> LintCounts {
         .env_remove("CARGO_PKG_RUST_VERSION")
         .env_remove("CARGO_MANIFEST_DIR")
         .env("CLIPPY_CONF_DIR", file.parent().unwrap())
-        .args(&[
+        .args([
             "--edition",
             "2021",
             "--crate-type",

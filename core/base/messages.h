@@ -99,9 +99,14 @@ struct DisabledMessage {
   String after;
 };
 inline DisabledMessage dispatch_disabled_message(Text module, Text entries) {
-  return {"no copy of `" + String(module) + "` can run on this CPU with " +
-              disable_features_variable + "=",
-          "; its entries: " + String(entries)};
+  // One part at a time: GCC 11 does not destroy an aggregate's first member
+  // when making its second throws (out of memory), and it would leak.
+  DisabledMessage message;
+  message.before = "no copy of `" + String(module) +
+                   "` can run on this CPU with " + disable_features_variable +
+                   "=";
+  message.after = "; its entries: " + String(entries);
+  return message;
 }
 
 // A copy's name that is no identifier, `quoted` as a Rust string literal.

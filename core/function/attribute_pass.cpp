@@ -145,13 +145,14 @@ void widen_reach(TokenBuffer& buffer, const ConditionalAttribute& attribute,
 
 // The attribute's style when written on the outer function: an inner one
 // stays inner, at the start of the outer function's body.
-TokenStream& outer_list(SortedAttributes& sorted, AttrStyle style) {
-  return style == AttrStyle::inner ? sorted.kept_inner : sorted.kept_outer;
+TokenStream& outer_list(ClassifiedAttributes& classified, AttrStyle style) {
+  return style == AttrStyle::inner ? classified.kept_inner
+                                   : classified.kept_outer;
 }
 
 Status place_attribute(TokenBuffer& buffer, const Attribute& written,
                        const ConditionalAttribute& attribute,
-                       SortedAttributes& sorted) {
+                       ClassifiedAttributes& classified) {
   AttrStyle style = written.style;
   switch (place_of(buffer, attribute.attr)) {
     case AttributePlace::refuse: {
@@ -161,48 +162,49 @@ Status place_attribute(TokenBuffer& buffer, const Attribute& written,
       return ErrorValue::at(span, unsupported_message);
     }
     case AttributePlace::outer:
-      write_placed(buffer, attribute, style, outer_list(sorted, style));
+      write_placed(buffer, attribute, style, outer_list(classified, style));
       return nothing;
     case AttributePlace::inner:
-      write_placed(buffer, attribute, AttrStyle::outer, sorted.inner_fn);
+      write_placed(buffer, attribute, AttrStyle::outer, classified.inner_fn);
       return nothing;
     case AttributePlace::both:
-      write_placed(buffer, attribute, style, outer_list(sorted, style));
-      write_placed(buffer, attribute, AttrStyle::outer, sorted.inner_fn);
+      write_placed(buffer, attribute, style, outer_list(classified, style));
+      write_placed(buffer, attribute, AttrStyle::outer, classified.inner_fn);
       return nothing;
     case AttributePlace::inline_marker:
       if (!attribute.conditional()) {
-        sorted.inline_marker = true;
+        classified.inline_marker = true;
         return nothing;
       }
       // `inline(always)` beside `target_feature` is refused: plain `inline`.
       print_conditional(buffer, attribute,
                         buffer.ids(attribute.attr.path.range), AttrStyle::outer,
-                        sorted.inner_fn);
+                        classified.inner_fn);
       return nothing;
     case AttributePlace::test:
-      write_placed(buffer, attribute, style, outer_list(sorted, style));
-      widen_reach(buffer, attribute, sorted.test);
+      write_placed(buffer, attribute, style, outer_list(classified, style));
+      widen_reach(buffer, attribute, classified.test);
       return nothing;
     case AttributePlace::should_panic:
-      write_placed(buffer, attribute, style, outer_list(sorted, style));
-      widen_reach(buffer, attribute, sorted.should_panic);
+      write_placed(buffer, attribute, style, outer_list(classified, style));
+      widen_reach(buffer, attribute, classified.should_panic);
       return nothing;
     case AttributePlace::exported:
-      write_placed(buffer, attribute, style, outer_list(sorted, style));
-      widen_reach(buffer, attribute, sorted.exported);
+      write_placed(buffer, attribute, style, outer_list(classified, style));
+      widen_reach(buffer, attribute, classified.exported);
       return nothing;
   }
   return nothing;
 }
 
-Status sort_into(TokenBuffer& buffer, const Attributes& attrs,
-                 SortedAttributes& sorted) {
+Status classify_into(TokenBuffer& buffer, const Attributes& attrs,
+                     ClassifiedAttributes& classified) {
   for (const Attribute& attr : attrs) {
     if (is_rewritten_marker(buffer, attr)) continue;
     for (const ConditionalAttribute& attribute :
          conditional_attributes(buffer, attr)) {
-      if (Status refused = place_attribute(buffer, attr, attribute, sorted)) {
+      if (Status refused =
+              place_attribute(buffer, attr, attribute, classified)) {
         return refused;
       }
     }
@@ -233,9 +235,10 @@ void print_any(TokenBuffer& buffer, const AttributeReach& reach,
 }
 
 Status attribute_pass(TokenBuffer& buffer, const Attributes& outer,
-                      const Attributes& inner, SortedAttributes& sorted) {
-  if (Status refused = sort_into(buffer, outer, sorted)) return refused;
-  return sort_into(buffer, inner, sorted);
+                      const Attributes& inner,
+                      ClassifiedAttributes& classified) {
+  if (Status refused = classify_into(buffer, outer, classified)) return refused;
+  return classify_into(buffer, inner, classified);
 }
 
 }  // namespace lunvek

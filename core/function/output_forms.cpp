@@ -236,8 +236,11 @@ TokenStream test_guard(TokenBuffer& buffer, const FeatureList& features,
       if (!parts_of_all.empty()) {
         parts_of_all.push_back(buffer.call_site_punct(',', Spacing::alone));
       }
-      quote(buffer, parts_of_all, panics ? "$p" : "not ( $p )",
-            {{"p", when_should_panic}});
+      if (panics) {
+        quote(buffer, parts_of_all, "$p", {{"p", when_should_panic}});
+      } else {
+        quote(buffer, parts_of_all, "not ( $p )", {{"p", when_should_panic}});
+      }
     }
     quote(buffer, guard, "#[cfg(all($parts))] $block",
           {{"parts", parts_of_all}, {"block", block}});
@@ -339,7 +342,6 @@ void emit_method_form(TokenBuffer& buffer, const FeatureList& features,
   TokenStream body;
   quote(buffer, body,
         "$inner_attrs $test_guard $trait_use"
-        " #[allow(non_camel_case_types)]"
         " trait $trait $impl_generics $supertrait $impl_where {"
         "   $assoc_declarations"
         "   $async unsafe fn $inner $trait_generics ( $trait_params )"

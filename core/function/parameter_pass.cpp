@@ -32,8 +32,8 @@ ParamAttr param_attr_kind(TokenBuffer& buffer, const Attribute& attr) {
 
 // Refuses the first attribute a parameter may not carry, and collects the
 // `cfg`s that go with the parameter's name.
-Status sort_param_attrs(TokenBuffer& buffer, const FnParam& param,
-                        ForwardedParam& forwarded) {
+Status classify_param_attrs(TokenBuffer& buffer, const FnParam& param,
+                            ForwardedParam& forwarded) {
   for (const Attribute& attr : param.attrs) {
     for (const ConditionalAttribute& attribute :
          conditional_attributes(buffer, attr)) {
@@ -66,9 +66,9 @@ TokenRange without_attrs(const FnParam& param) {
   return {param.attrs.back().range.end, param.range.end};
 }
 
-Status receiver(TokenBuffer& buffer, const FnParam& param, bool in_impl,
+Status receiver(TokenBuffer& buffer, const FnParam& param, FnContext context,
                 ForwardedParam& forwarded) {
-  if (!in_impl) {
+  if (context != FnContext::in_impl) {
     return ErrorValue::at(first_span(buffer, without_attrs(param)),
                           receiver_unsupported_message);
   }
@@ -93,20 +93,21 @@ Status receiver(TokenBuffer& buffer, const FnParam& param, bool in_impl,
 
 TokenId generated_param_name(TokenBuffer& buffer, std::size_t position,
                              SpanId span) {
-  return make_ident(buffer, "__arg_" + to_string(position) + "__", span);
+  return make_ident(buffer, ("__arg_" + to_string(position) + "__").view(),
+                    span);
 }
 
-Status parameter_pass(TokenBuffer& buffer, const Signature& sig, bool in_impl,
-                      ForwardedParams& params) {
+Status parameter_pass(TokenBuffer& buffer, const Signature& sig,
+                      FnContext context, ForwardedParams& params) {
   std::size_t position = 0;
   for (const FnParam& param : sig.params) {
     ForwardedParam forwarded;
-    if (Status refused = sort_param_attrs(buffer, param, forwarded)) {
+    if (Status refused = classify_param_attrs(buffer, param, forwarded)) {
       return refused;
     }
     append(forwarded.declared, buffer, param.range);
     if (param.is_receiver) {
-      if (Status refused = receiver(buffer, param, in_impl, forwarded)) {
+      if (Status refused = receiver(buffer, param, context, forwarded)) {
         return refused;
       }
     } else {

@@ -1,4 +1,4 @@
-// The two passes of the function rewrite that sort a function's parameters
+// The two passes of the function rewrite that classify a function's parameters
 // and attributes, each ending at the first construct it must refuse.
 #pragma once
 
@@ -38,11 +38,14 @@ using ForwardedParams = Vec<ForwardedParam>;
 TokenId generated_param_name(TokenBuffer& buffer, std::size_t position,
                              SpanId span);
 
+// Where a function stands, which decides whether it may take `self`.
+enum class FnContext : std::uint8_t { free, in_impl };
+
 // Refusals in the order the rewrite checks them: attributes other than
 // `cfg`, `cfg_attr` and lint levels (those the compiler takes on a
 // parameter), then receivers outside an impl.
 [[nodiscard]] Status parameter_pass(TokenBuffer& buffer, const Signature& sig,
-                                    bool in_impl, ForwardedParams& params);
+                                    FnContext context, ForwardedParams& params);
 
 // Where a `cfg_attr` may make an attribute conditional: whether it applies
 // always, else the predicates under any of which it applies (none: never).
@@ -57,7 +60,7 @@ struct AttributeReach {
 void print_any(TokenBuffer& buffer, const AttributeReach& reach,
                TokenStream& out);
 
-struct SortedAttributes {
+struct ClassifiedAttributes {
   TokenStream kept_outer;  // printed as written, in order
   TokenStream kept_inner;  // inner ones, kept inner at the outer body's start
   // Those that belong to the inner function, as outer attributes in order:
@@ -81,7 +84,7 @@ struct SortedAttributes {
 [[nodiscard]] Status attribute_pass(TokenBuffer& buffer,
                                     const Attributes& outer,
                                     const Attributes& inner,
-                                    SortedAttributes& sorted);
+                                    ClassifiedAttributes& classified);
 
 // `#[inline(always)]` (or `#![inline(always)]`).
 bool is_inline_always(TokenBuffer& buffer, const Attribute& attr);

@@ -28,7 +28,8 @@ std::string parameters(const char* function, bool in_impl) {
   if (item.kind != ItemKind::function) return "not a function";
   ForwardedParams params;
   Status error =
-      parameter_pass(snippet.buffer(), item.fn->sig, in_impl, params);
+      parameter_pass(snippet.buffer(), item.fn->sig,
+                     in_impl ? FnContext::in_impl : FnContext::free, params);
   if (error) return error->message + " at " + snippet.at(error->start);
   std::string declared, bound, names;
   for (const ForwardedParam& param : params) {
@@ -114,25 +115,25 @@ std::string attributes(const char* function) {
   Snippet snippet(function);
   Item item = snippet.item();
   if (item.kind != ItemKind::function) return "not a function";
-  SortedAttributes sorted;
+  ClassifiedAttributes classified;
   Status error = attribute_pass(snippet.buffer(), item.attrs,
-                                item.fn->inner_attrs, sorted);
+                                item.fn->inner_attrs, classified);
   if (error) return error->message + " at " + snippet.at(error->start);
-  std::string out = "outer: " + words(snippet, sorted.kept_outer);
-  out += "; inner: " + words(snippet, sorted.kept_inner);
-  if (!sorted.inner_fn.empty())
-    out += "; inner fn: " + words(snippet, sorted.inner_fn);
-  if (sorted.inline_marker) out += "; inline";
-  if (sorted.test.always) out += "; test";
-  if (sorted.exported.always) out += "; exported";
-  for (const TokenStream& predicate : sorted.test.when) {
+  std::string out = "outer: " + words(snippet, classified.kept_outer);
+  out += "; inner: " + words(snippet, classified.kept_inner);
+  if (!classified.inner_fn.empty())
+    out += "; inner fn: " + words(snippet, classified.inner_fn);
+  if (classified.inline_marker) out += "; inline";
+  if (classified.test.always) out += "; test";
+  if (classified.exported.always) out += "; exported";
+  for (const TokenStream& predicate : classified.test.when) {
     out += "; test if " + words(snippet, predicate);
   }
-  for (const TokenStream& predicate : sorted.exported.when) {
+  for (const TokenStream& predicate : classified.exported.when) {
     out += "; exported if " + words(snippet, predicate);
   }
-  if (sorted.should_panic.always) out += "; should_panic";
-  for (const TokenStream& predicate : sorted.should_panic.when) {
+  if (classified.should_panic.always) out += "; should_panic";
+  for (const TokenStream& predicate : classified.should_panic.when) {
     out += "; should_panic if " + words(snippet, predicate);
   }
   return out;
@@ -234,9 +235,9 @@ TEST(AttributePass, RefusalPointsAtTheFirstRefusedAttribute) {
   Snippet snippet("#[allow(x)]\n#[naked]\n#[used]\nfn f() {}");
   Item item = snippet.item();
   ASSERT_EQ(item.kind, ItemKind::function);
-  SortedAttributes sorted;
+  ClassifiedAttributes classified;
   Status error = attribute_pass(snippet.buffer(), item.attrs,
-                                item.fn->inner_attrs, sorted);
+                                item.fn->inner_attrs, classified);
   ASSERT_TRUE(error.has_value());
   EXPECT_EQ(error->start, snippet.buffer()[item.attrs[1].pound].span);
 }
