@@ -127,8 +127,8 @@
 //! # Building
 //!
 //! The macros are implemented by a C++20 core that `build.rs` compiles with
-//! the system's C++ compiler through the `cc` crate (`CXX`, `CXXFLAGS`; GCC
-//! 10, Clang 12, MSVC 2019 16.11 or later; CI uses GCC 12 and Clang 14);
+//! the system's C++ compiler through the `cc` crate (`CXX`, `CXXFLAGS`;
+//! GCC 11, Clang 13 or MSVC 2019 16.11 or later);
 //! this crate is their registration table and the adapter that carries
 //! tokens to the core. It has no run-time dependencies.
 

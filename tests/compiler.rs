@@ -86,7 +86,7 @@ fn client_crate_builds_and_runs() {
     let cargo = env::var("CARGO").unwrap_or_else(|_| "cargo".to_string());
     let mut build = Command::new(cargo);
     build
-        .args(&["build", "--offline", "--quiet", "--manifest-path"])
+        .args(["build", "--offline", "--quiet", "--manifest-path"])
         .arg(&manifest)
         .arg("--target-dir")
         .arg(&target_dir);
@@ -221,9 +221,19 @@ struct Expectation {
     rustc_only: bool,
 }
 
-/// The errors that the `//~` comments of `source` expect, sorted.
+/// Spaces and tabs, the only white space the `//~` grammar trims.
+const BLANKS: &[char] = &[' ', '\t'];
+
+fn trim_blanks(text: &str) -> &str {
+    text.trim_matches(BLANKS)
+}
+
+/// The errors that the `//~` comments of `source` expect, sorted, or every
+/// malformed comment, one a line. tests/annotation-grammar.txt says how
+/// they read, for this reader and the C++ golden test's.
 fn expected_errors(source: &str) -> Result<Vec<Expectation>, String> {
     let mut errors: Vec<Expectation> = Vec::new();
+    let mut problems: Vec<String> = Vec::new();
     let mut previous_target = 0;
     for (index, text) in source.lines().enumerate() {
         let line = index as u64 + 1;
@@ -231,10 +241,11 @@ fn expected_errors(source: &str) -> Result<Vec<Expectation>, String> {
             Some(at) => &text[at + 3..],
             None => continue,
         };
-        let problem = |why: &str| format!("line {}: {}: {}", line, why, text);
+        let mut problem = |why: &str| problems.push(format!("line {}: {}: {}", line, why, text));
         let (target, rest) = if let Some(rest) = rest.strip_prefix('|') {
             if previous_target == 0 {
-                return Err(problem("`//~|` with no annotation before it"));
+                problem("`//~|` with no annotation before it");
+                continue;
             }
             (previous_target, rest)
         } else {
@@ -242,15 +253,16 @@ fn expected_errors(source: &str) -> Result<Vec<Expectation>, String> {
             (line.saturating_sub(carets as u64), &rest[carets..])
         };
         if target == 0 {
-            return Err(problem("points above the first line"));
+            problem("points above the first line");
+            continue;
         }
         previous_target = target;
-        let rest = rest.trim();
+        let rest = trim_blanks(rest);
         if let Some(note) = rest.strip_prefix("HELP ") {
-            let error = errors
-                .last_mut()
-                .ok_or_else(|| problem("HELP with no error before it"))?;
-            error.error.help.push(note.trim().to_string());
+            match errors.last_mut() {
+                Some(error) => error.error.help.push(trim_blanks(note).to_string()),
+                None => problem("HELP with no error before it"),
+            }
             continue;
         }
         let (rustc_only, rest) = if let Some(rest) = rest.strip_prefix("ERROR(rustc) ") {
@@ -258,23 +270,33 @@ fn expected_errors(source: &str) -> Result<Vec<Expectation>, String> {
         } else if let Some(rest) = rest.strip_prefix("ERROR ") {
             (false, rest)
         } else {
-            return Err(problem("expected ERROR, ERROR(rustc) or HELP"));
+            problem("expected ERROR, ERROR(rustc) or HELP");
+            continue;
         };
-        let rest = rest.trim_start();
-        let (column, message) = rest
+        let column_and_message = trim_blanks(rest)
             .split_once(": ")
-            .and_then(|(column, message)| Some((column.parse().ok()?, message)))
-            .filter(|(column, _)| *column > 0)
-            .ok_or_else(|| problem("expected `COLUMN: MESSAGE` after the kind"))?;
+            .filter(|(column, _)| !column.is_empty() && column.bytes().all(|b| b.is_ascii_digit()))
+            .and_then(|(column, message)| Some((column.parse::<u64>().ok()?, message)))
+            .filter(|(column, _)| *column > 0);
+        let (column, message) = match column_and_message {
+            Some(found) => found,
+            None => {
+                problem("expected `COLUMN: MESSAGE` after the kind");
+                continue;
+            }
+        };
         errors.push(Expectation {
             error: ErrorLine {
                 line: target,
                 column,
-                message: message.trim().to_string(),
+                message: trim_blanks(message).to_string(),
                 help: Vec::new(),
             },
             rustc_only,
         });
+    }
+    if !problems.is_empty() {
+        return Err(problems.join("\n"));
     }
     errors.sort_by(|a, b| a.error.cmp(&b.error));
     Ok(errors)
@@ -294,15 +316,15 @@ fn with_annotations(source: &str, mut expectations: Vec<Expectation>) -> String 
     for (index, text) in source.lines().enumerate() {
         let line = index as u64 + 1;
         let code = match text.find("//~") {
-            Some(at) => text[..at].trim_end(),
+            Some(at) => text[..at].trim_end_matches(BLANKS),
             None => text,
         };
-        if code.trim().is_empty() && text.contains("//~") {
+        if trim_blanks(code).is_empty() && text.contains("//~") {
             continue; // a line of annotations only
         }
         out += code;
         out.push('\n');
-        let indent = &code[..code.len() - code.trim_start().len()];
+        let indent = &code[..code.len() - code.trim_start_matches(BLANKS).len()];
         let here = expectations.iter().filter(|e| e.error.line == line);
         for (position, expected) in here.enumerate() {
             let kind = if expected.rustc_only {
@@ -323,11 +345,70 @@ fn with_annotations(source: &str, mut expectations: Vec<Expectation>) -> String 
     out
 }
 
+/// This harness's reader and writer of `//~` comments against every case of
+/// tests/annotation-grammar.txt, which the C++ golden test's run too.
+#[test]
+fn annotation_grammar() {
+    let path = Path::new(env!("CARGO_MANIFEST_DIR")).join("tests/annotation-grammar.txt");
+    let text = fs::read_to_string(&path).expect("cannot read tests/annotation-grammar.txt");
+    // Each case's name, source, reading and writing, a newline after every
+    // line; blank lines before a case (or the end) only separate.
+    let mut cases: Vec<(String, [String; 3])> = Vec::new();
+    let mut part = None;
+    let mut blank_lines = String::new();
+    for line in text.lines() {
+        if let Some(name) = line.strip_prefix("=== ") {
+            cases.push((name.to_string(), Default::default()));
+            part = Some(0);
+        } else if part.is_some() && line == "--- reads" {
+            part = Some(1);
+        } else if part.is_some() && line == "--- writes" {
+            part = Some(2);
+        } else if let Some(part) = part {
+            if line.is_empty() {
+                blank_lines.push('\n');
+                continue;
+            }
+            let text = &mut cases.last_mut().unwrap().1[part];
+            *text += &blank_lines;
+            *text += line;
+            text.push('\n');
+        }
+        blank_lines.clear();
+    }
+    assert!(!cases.is_empty(), "no cases in {}", path.display());
+    for (name, [source, reads, writes]) in &cases {
+        let (read, written) = match expected_errors(source) {
+            Ok(expectations) => {
+                let mut read = String::new();
+                for expected in &expectations {
+                    let kind = if expected.rustc_only {
+                        "ERROR(rustc)"
+                    } else {
+                        "ERROR"
+                    };
+                    read += &format!("{} {}\n", kind, expected.error.render());
+                }
+                (read, with_annotations(source, expectations))
+            }
+            Err(problems) => {
+                let read = problems
+                    .lines()
+                    .map(|p| format!("problem: {}\n", p))
+                    .collect();
+                (read, String::new())
+            }
+        };
+        assert_eq!(&read, reads, "case `{}`: what it reads", name);
+        assert_eq!(&written, writes, "case `{}`: how it is written", name);
+    }
+}
+
 /// The compiler, set up to build `case` against the macro.
 fn rustc(case: &Case, crate_type: &str) -> Command {
     let mut command = Command::new(env::var("RUSTC").unwrap_or_else(|_| "rustc".to_string()));
     command
-        .args(&[
+        .args([
             "--edition",
             case.edition,
             "--color",

@@ -225,7 +225,7 @@ pub fn double(x: u32) -> u32 {
     let file = dir.join("doc_link.rs");
     fs::write(&file, source).unwrap();
     let output = Command::new(env::var("RUSTDOC").unwrap_or_else(|_| "rustdoc".to_string()))
-        .args(&["--edition", "2021", "--crate-type", "lib", "--extern"])
+        .args(["--edition", "2021", "--crate-type", "lib", "--extern"])
         .arg(format!("lunvek={}", macro_path().display()))
         .arg("-o")
         .arg(dir.join("doc"))
@@ -256,7 +256,7 @@ fn compile(name: &str, source: &str) -> Output {
     let file = dir.join(format!("{}.rs", name));
     fs::write(&file, source).unwrap();
     Command::new(env::var("RUSTC").unwrap_or_else(|_| "rustc".to_string()))
-        .args(&[
+        .args([
             "--edition",
             "2021",
             "--crate-type",
@@ -293,7 +293,7 @@ fn clippy_lints(file: &Path) -> LintCounts {
     let output = Command::new(&driver)
         .env_remove("CARGO_PKG_RUST_VERSION")
         .env_remove("CARGO_MANIFEST_DIR")
-        .args(&[
+        .args([
             "--edition",
             "2021",
             "--crate-type",

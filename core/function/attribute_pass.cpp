@@ -17,7 +17,7 @@ bool lists_always(TokenBuffer& buffer, const Attribute& attr) {
 
 enum class Verdict { keep, inline_marker, test, refuse };
 
-Verdict sort(TokenBuffer& buffer, const Attribute& attr) {
+Verdict classify(TokenBuffer& buffer, const Attribute& attr) {
   const Path& path = attr.path;
   switch (attr.form) {
     case AttrForm::path:
@@ -42,19 +42,19 @@ Verdict sort(TokenBuffer& buffer, const Attribute& attr) {
   return Verdict::refuse;
 }
 
-Status sort_into(TokenBuffer& buffer, const Attributes& attrs,
-                 SortedAttributes& sorted, TokenStream& kept) {
+Status classify_into(TokenBuffer& buffer, const Attributes& attrs,
+                     ClassifiedAttributes& classified, TokenStream& kept) {
   for (const Attribute& attr : attrs) {
     if (is_rewritten_marker(buffer, attr)) continue;
-    Verdict verdict = sort(buffer, attr);
+    Verdict verdict = classify(buffer, attr);
     if (verdict == Verdict::refuse) {
       return ErrorValue::at(buffer[attr.pound].span, unsupported_message);
     }
     if (verdict == Verdict::inline_marker) {
-      sorted.inline_marker = true;
+      classified.inline_marker = true;
       continue;
     }
-    if (verdict == Verdict::test) sorted.test_guard = true;
+    if (verdict == Verdict::test) classified.test_guard = true;
     append(kept, buffer, attr.range);
   }
   return nothing;
@@ -68,11 +68,13 @@ bool is_inline_always(TokenBuffer& buffer, const Attribute& attr) {
 }
 
 Status attribute_pass(TokenBuffer& buffer, const Attributes& outer,
-                      const Attributes& inner, SortedAttributes& sorted) {
-  if (Status refused = sort_into(buffer, outer, sorted, sorted.kept_outer)) {
+                      const Attributes& inner,
+                      ClassifiedAttributes& classified) {
+  if (Status refused =
+          classify_into(buffer, outer, classified, classified.kept_outer)) {
     return refused;
   }
-  return sort_into(buffer, inner, sorted, sorted.kept_inner);
+  return classify_into(buffer, inner, classified, classified.kept_inner);
 }
 
 }  // namespace lunvek

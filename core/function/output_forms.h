@@ -13,7 +13,7 @@ struct RewriteParts {
   // `__LunvekInner__`.
   TokenId local_name = no_token;
   ForwardedParams params;
-  SortedAttributes attrs;
+  ClassifiedAttributes attrs;
 };
 
 // `fn NAME(..) { struct __LunvekInner__; impl __LunvekInner__ { unsafe fn

@@ -15,11 +15,11 @@ ErrorValue refusal(SpanId span) {
   return ErrorValue::at(span, unsupported_message);
 }
 
-Status receiver(TokenBuffer& buffer, const FnParam& param, bool in_impl,
+Status receiver(TokenBuffer& buffer, const FnParam& param, FnContext context,
                 ForwardedParams& params) {
   if (!param.attrs.empty()) return refusal(buffer[param.attrs[0].pound].span);
   if (param.colon != no_token) return refusal(buffer[param.colon].span);
-  if (!in_impl) {
+  if (context != FnContext::in_impl) {
     return ErrorValue::at(first_span(buffer, param.range),
                           receiver_unsupported_message);
   }
@@ -42,15 +42,16 @@ Status receiver(TokenBuffer& buffer, const FnParam& param, bool in_impl,
 
 TokenId generated_param_name(TokenBuffer& buffer, std::size_t position,
                              SpanId span) {
-  return make_ident(buffer, "__arg_" + to_string(position) + "__", span);
+  return make_ident(buffer, ("__arg_" + to_string(position) + "__").view(),
+                    span);
 }
 
-Status parameter_pass(TokenBuffer& buffer, const Signature& sig, bool in_impl,
-                      ForwardedParams& params) {
+Status parameter_pass(TokenBuffer& buffer, const Signature& sig,
+                      FnContext context, ForwardedParams& params) {
   std::size_t position = 0;
   for (const FnParam& param : sig.params) {
     if (param.is_receiver) {
-      if (Status refused = receiver(buffer, param, in_impl, params)) {
+      if (Status refused = receiver(buffer, param, context, params)) {
         return refused;
       }
       ++position;

@@ -1,4 +1,4 @@
-// The two passes of the function rewrite that sort a function's parameters
+// The two passes of the function rewrite that classify a function's parameters
 // and attributes, each ending at the first construct it must refuse.
 #pragma once
 
@@ -32,13 +32,16 @@ using ForwardedParams = Vec<ForwardedParam>;
 TokenId generated_param_name(TokenBuffer& buffer, std::size_t position,
                              SpanId span);
 
+// Where a function stands, which decides whether it may take `self`.
+enum class FnContext : std::uint8_t { free, in_impl };
+
 // Refusals in the order the rewrite checks them: receiver attributes, typed
 // receivers, receivers outside an impl, parameter attributes, patterns other
 // than an identifier or `_`.
 [[nodiscard]] Status parameter_pass(TokenBuffer& buffer, const Signature& sig,
-                                    bool in_impl, ForwardedParams& params);
+                                    FnContext context, ForwardedParams& params);
 
-struct SortedAttributes {
+struct ClassifiedAttributes {
   TokenStream kept_outer;  // printed as written, in order
   TokenStream kept_inner;  // inner ones, kept inner at the outer body's start
   bool inline_marker = false;
@@ -51,7 +54,7 @@ struct SortedAttributes {
 [[nodiscard]] Status attribute_pass(TokenBuffer& buffer,
                                     const Attributes& outer,
                                     const Attributes& inner,
-                                    SortedAttributes& sorted);
+                                    ClassifiedAttributes& classified);
 
 // `#[inline(always)]` (or `#![inline(always)]`).
 bool is_inline_always(TokenBuffer& buffer, const Attribute& attr);

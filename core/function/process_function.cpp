@@ -85,17 +85,20 @@ Status process_function(TokenBuffer& buffer, TokenId feature, Item function,
   String name_text(buffer.text(fn.sig.name));
   SpanId name_span = span_at(buffer, fn.sig.name);
   RewriteParts parts;
-  parts.inner_name = make_ident(buffer, "_impl_" + name_text, name_span);
+  parts.inner_name =
+      make_ident(buffer, ("_impl_" + name_text).view(), name_span);
   // A method's local trait is named after it; a free function's local type
   // lives in the function's own block, so one name serves every function,
   // and an upper camel case one draws no lint, whatever the crate forbids.
   parts.local_name =
       impl_context != nullptr
-          ? make_ident(buffer, "__Impl_" + name_text + "__", name_span)
+          ? make_ident(buffer, ("__Impl_" + name_text + "__").view(), name_span)
           : make_ident(buffer, "__LunvekInner__", name_span);
 
-  if (Status refused = parameter_pass(buffer, fn.sig, impl_context != nullptr,
-                                      parts.params)) {
+  if (Status refused = parameter_pass(
+          buffer, fn.sig,
+          impl_context != nullptr ? FnContext::in_impl : FnContext::free,
+          parts.params)) {
     return refused;
   }
   if (Status refused =

@@ -20,7 +20,7 @@ TokenId string_lit(TokenBuffer& buffer, Text value,
 }
 
 TokenId number(TokenBuffer& buffer, std::size_t value) {
-  return buffer.add_literal(LiteralKind::integer, to_string(value),
+  return buffer.add_literal(LiteralKind::integer, to_string(value).view(),
                             call_site_span);
 }
 
@@ -47,7 +47,8 @@ ArchForms arch_forms(TokenBuffer& buffer) {
 void feature_check(TokenBuffer& buffer, const ArchForms& arches, Text name,
                    TokenId feature, TokenStream& out) {
   TokenStream detected_on;
-  auto on = [&](FeatureArch arch, const TokenStream& predicate, Text macro) {
+  auto on = [&](FeatureArch arch, const TokenStream& predicate,
+                Template macro) {
     if (feature_known(arch, name) != FeatureKnown::detected) return;
     if (!detected_on.empty()) {
       detected_on.push_back(buffer.call_site_punct(',', Spacing::alone));
@@ -95,7 +96,8 @@ Vec<TokenStream> feature_literals(TokenBuffer& buffer,
   for (const DispatchEntry& entry : entries) {
     TokenStream features;
     for (const String& feature : entry.features) {
-      features.push_back(string_lit(buffer, feature, buffer[entry.lit].span));
+      features.push_back(
+          string_lit(buffer, feature.view(), buffer[entry.lit].span));
     }
     literals.push_back(std::move(features));
   }
@@ -160,8 +162,8 @@ void ladder(TokenBuffer& buffer, const Vec<DispatchEntry>& entries,
   for (std::size_t k = entries.size(); k-- > 0;) {
     TokenStream checks;
     for (std::size_t f = 0; f < literals[k].size(); ++f) {
-      feature_check(buffer, arches, entries[k].features[f], literals[k][f],
-                    checks);
+      feature_check(buffer, arches, entries[k].features[f].view(),
+                    literals[k][f], checks);
     }
     quote(buffer, out,
           "$cfg { let mut has = true; $checks if has { return $k; } }",
@@ -194,7 +196,7 @@ void emit_helpers(TokenBuffer& buffer, const Item& module,
   TokenStream steps;
   ladder(buffer, entries, literals, steps);
   String message = dispatch_no_copy_message(buffer.text(module.mod->name),
-                                            entry_list(buffer, entries));
+                                            entry_list(buffer, entries).view());
   quote(buffer, out,
         "#[allow(dead_code)]"
         "static __DISPATCH_CHOICE__: ::core::sync::atomic::AtomicUsize ="
@@ -231,7 +233,7 @@ void emit_helpers(TokenBuffer& buffer, const Item& module,
          {"best", best},
          {"steps", steps},
          {"format", string_lit(buffer, "{}")},
-         {"message", string_lit(buffer, message)}});
+         {"message", string_lit(buffer, message.view())}});
 }
 
 // A function the dispatcher forwards to: visible outside its module, and
@@ -292,10 +294,10 @@ void emit_forwarder(TokenBuffer& buffer, const Item& function,
   ForwardedParams params;
   if (*treatment == Treatment::pass_through) {
     if (!pass_through_params(buffer, fn.sig, params)) return;
-  } else if (parameter_pass(buffer, fn.sig, false, params)) {
+  } else if (parameter_pass(buffer, fn.sig, FnContext::free, params)) {
     return;
   }
-  SortedAttributes attrs;
+  ClassifiedAttributes attrs;
   if (attribute_pass(buffer, function.attrs, fn.inner_attrs, attrs)) return;
   if (attrs.test_guard) return;
   if (TokenId named = names.named_in(buffer, fn.sig); named != no_token) {

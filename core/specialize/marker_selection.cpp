@@ -19,8 +19,8 @@ bool has_marker(const TokenBuffer& buffer, const Item& item) {
   return false;
 }
 
-Result<ItemVerdict> MarkerSelection::sort(TokenBuffer& buffer,
-                                          Item& item) const {
+Result<ItemVerdict> MarkerSelection::classify(TokenBuffer& buffer,
+                                              Item& item) const {
   if (item.kind == ItemKind::raw) {
     return ErrorValue::at(module_span_, unsupported_message);
   }
@@ -36,7 +36,7 @@ Result<ItemVerdict> MarkerSelection::sort(TokenBuffer& buffer,
     if (!literal) return literal.take_error();
     String value =
         string_value(buffer.text(*literal), buffer[*literal].literal_kind());
-    if (!features_.contains(value)) return ItemVerdict::drop;
+    if (!features_.contains(value.view())) return ItemVerdict::drop;
     attrs.erase(attrs.begin() + static_cast<std::ptrdiff_t>(position));
   }
   return ItemVerdict::keep;

@@ -23,8 +23,8 @@ class MarkerSelection final : public ItemFilter {
   // Removes the markers that name a selected feature; the first that names
   // none drops the item. A malformed marker, or an item the parser kept
   // raw (which could hide a marker), refuses the copy.
-  [[nodiscard]] Result<ItemVerdict> sort(TokenBuffer& buffer,
-                                         Item& item) const override;
+  [[nodiscard]] Result<ItemVerdict> classify(TokenBuffer& buffer,
+                                             Item& item) const override;
 
  private:
   const FeatureSet& features_;

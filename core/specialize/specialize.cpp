@@ -93,9 +93,9 @@ class CopyFilter final : public ItemFilter {
   CopyFilter(const MarkerSelection& markers, const SharedImpls* shared)
       : markers_(markers), shared_(shared) {}
 
-  [[nodiscard]] Result<ItemVerdict> sort(TokenBuffer& buffer,
-                                         Item& item) const override {
-    return markers_.sort(buffer, item);
+  [[nodiscard]] Result<ItemVerdict> classify(TokenBuffer& buffer,
+                                             Item& item) const override {
+    return markers_.classify(buffer, item);
   }
   [[nodiscard]] bool write_own(TokenBuffer& buffer, TokenId feature, Item& item,
                                TokenStream& out) const override {
@@ -114,24 +114,25 @@ DispatchEntry emit_copy(TokenBuffer& buffer, const SpecializeArg& entry,
                         TokenStream& out) {
   String value = string_value(buffer.text(entry.lit()),
                               buffer[entry.lit()].literal_kind());
-  SelectionList selection = selection_of(value);
+  SelectionList selection = selection_of(value.view());
   ModItem& mod = *copy.mod;
   String copy_name = specialised_name(buffer, mod.name, selection);
   DispatchEntry dispatch{entry.lit(), entry.condition(), mod.name, selection};
-  if (!is_copy_name(buffer.text(mod.name), copy_name)) {
-    String message = invalid_copy_name_message(quoted_string(copy_name));
+  if (!is_copy_name(buffer.text(mod.name), copy_name.view())) {
+    String message =
+        invalid_copy_name_message(quoted_string(copy_name.view()).view());
     render_error(buffer, ErrorValue::at(buffer[entry.lit()].span, message),
                  out);
     dispatch.refused = true;
     return dispatch;
   }
-  mod.name = make_ident(buffer, copy_name, buffer[mod.name].span);
+  mod.name = make_ident(buffer, copy_name.view(), buffer[mod.name].span);
   dispatch.copy_name = mod.name;
   if (const TokenRange* condition = entry.condition()) {
     copy.attrs.push_back(cfg_attribute(buffer, entry.lit(), *condition));
   }
   FeatureSet features;
-  for (const String& name : selection) features.insert(name);
+  for (const String& name : selection) features.insert(name.view());
   MarkerSelection markers(features, module_span(buffer, copy));
   CopyFilter filter(markers, shared);
   if (Status refused =

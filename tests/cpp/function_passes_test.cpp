@@ -22,13 +22,13 @@ std::string words(Snippet& snippet, const TokenStream& stream) {
 // The refusal as `MESSAGE at TEXT`, or three lists, parameters apart by
 // ` | ` (punctuation one character a word): as declared, as the outer
 // function binds them, and the names it forwards.
-std::string parameters(const char* function, bool in_impl) {
+std::string parameters(const char* function, FnContext context) {
   Snippet snippet(function);
   Item item = snippet.item();
   if (item.kind != ItemKind::function) return "not a function";
   ForwardedParams params;
   Status error =
-      parameter_pass(snippet.buffer(), item.fn->sig, in_impl, params);
+      parameter_pass(snippet.buffer(), item.fn->sig, context, params);
   if (error) return error->message + " at " + snippet.at(error->start);
   std::string declared, bound, names;
   for (const ForwardedParam& param : params) {
@@ -50,40 +50,43 @@ TEST(ParameterPass, ListsAndRefusals) {
   const std::string refused = std::string(unsupported_message) + " at ";
   const std::string no_receiver =
       std::string(receiver_unsupported_message) + " at ";
+  constexpr FnContext free = FnContext::free;
+  constexpr FnContext in_impl = FnContext::in_impl;
   struct Case {
     const char* function;
-    bool in_impl;
+    FnContext context;
     std::string expected;
   };
   const Case cases[] = {
-      {"fn f() {}", false, " /  / "},
-      {"fn f(x: u8, y: &[u8]) {}", false,
+      {"fn f() {}", free, " /  / "},
+      {"fn f(x: u8, y: &[u8]) {}", free,
        "x : u8 | y : & [u8] / x : u8 | y : & [u8] / x | y"},
       // A wildcard gets a name of its position; `mut` stays in the
       // declaration and stays out of the forwarding form.
-      {"fn f(a: u8, _: u16, mut b: u32) {}", false,
+      {"fn f(a: u8, _: u16, mut b: u32) {}", free,
        "a : u8 | _ : u16 | mut b : u32 / a : u8 | __arg_1__ : u16 | b : u32 / "
        "a | __arg_1__ | b"},
-      {"fn f(&self, x: u8) {}", true,
+      {"fn f(&self, x: u8) {}", in_impl,
        "& self | x : u8 / & self | x : u8 / self | x"},
-      {"fn f(&'a mut self) {}", true, "& ' a mut self / & ' a mut self / self"},
+      {"fn f(&'a mut self) {}", in_impl,
+       "& ' a mut self / & ' a mut self / self"},
       // A bodiless trait method may not bind the pattern `mut self`.
-      {"fn f(mut self) {}", true, "mut self / self / self"},
-      {"fn f(self) {}", true, "self / self / self"},
+      {"fn f(mut self) {}", in_impl, "mut self / self / self"},
+      {"fn f(self) {}", in_impl, "self / self / self"},
       // Refusals, in the order they are checked.
-      {"fn f(#[cfg(x)] &self) {}", true, refused + "#"},
-      {"fn f(self: Box<Self>) {}", true, refused + ":"},
-      {"fn f(&self) {}", false, no_receiver + "&"},
-      {"fn f(mut self) {}", false, no_receiver + "mut"},
-      {"fn f(x: u8, #[cfg(x)] y: u8) {}", false, refused + "#"},
-      {"fn f((a, b): (u8, u8)) {}", false, refused + "(a, b)"},
-      {"fn f(S { x }: S) {}", false, refused + "S"},
-      {"fn f(&x: &u8) {}", false, refused + "&"},
+      {"fn f(#[cfg(x)] &self) {}", in_impl, refused + "#"},
+      {"fn f(self: Box<Self>) {}", in_impl, refused + ":"},
+      {"fn f(&self) {}", free, no_receiver + "&"},
+      {"fn f(mut self) {}", free, no_receiver + "mut"},
+      {"fn f(x: u8, #[cfg(x)] y: u8) {}", free, refused + "#"},
+      {"fn f((a, b): (u8, u8)) {}", free, refused + "(a, b)"},
+      {"fn f(S { x }: S) {}", free, refused + "S"},
+      {"fn f(&x: &u8) {}", free, refused + "&"},
       // The first parameter that fails decides.
-      {"fn f((a, b): (u8, u8), #[cfg(x)] y: u8) {}", false, refused + "(a, b)"},
+      {"fn f((a, b): (u8, u8), #[cfg(x)] y: u8) {}", free, refused + "(a, b)"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(parameters(c.function, c.in_impl), c.expected) << c.function;
+    EXPECT_EQ(parameters(c.function, c.context), c.expected) << c.function;
   }
 }
 
@@ -92,7 +95,7 @@ std::string attributes(const char* function) {
   Snippet snippet(function);
   Item item = snippet.item();
   if (item.kind != ItemKind::function) return "not a function";
-  SortedAttributes sorted;
+  ClassifiedAttributes sorted;
   Status error = attribute_pass(snippet.buffer(), item.attrs,
                                 item.fn->inner_attrs, sorted);
   if (error) return error->message + " at " + snippet.at(error->start);
@@ -141,7 +144,7 @@ TEST(AttributePass, RefusalPointsAtTheFirstRefusedAttribute) {
   Snippet snippet("#[allow(x)]\n#[deprecated]\n#[must_use]\nfn f() {}");
   Item item = snippet.item();
   ASSERT_EQ(item.kind, ItemKind::function);
-  SortedAttributes sorted;
+  ClassifiedAttributes sorted;
   Status error = attribute_pass(snippet.buffer(), item.attrs,
                                 item.fn->inner_attrs, sorted);
   ASSERT_TRUE(error.has_value());
