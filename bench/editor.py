@@ -24,7 +24,7 @@ snapshot of lunvek, the same directory source for `cc`), written below
 import argparse
 import json
 import os
-import statistics
+import re
 import subprocess
 import sys
 import time
@@ -109,6 +109,28 @@ class Server:
         self.process.wait()
 
 
+def instructions(path: str, env: Dict[str, str], setup: List[str], request: str,
+                 out: str) -> int:
+    """Instructions of one warm expansion under callgrind: a server run that
+    answers the opening messages and two expansions, less one that answers
+    them and one; unlike seconds, the figure does not depend on the load."""
+    env = dict(env, RUST_ANALYZER_INTERNALS_DO_NOT_USE="this is unstable")
+    counts = []
+    for expansions in (1, 2):
+        messages = os.path.join(out, "callgrind.in")
+        with open(messages, "w", encoding="utf-8") as f:
+            f.write("\n".join(setup + [request] * expansions) + "\n")
+        with open(messages, encoding="utf-8") as f:
+            done = subprocess.run(["valgrind", "--tool=callgrind",
+                                   "--callgrind-out-file=" + os.path.join(out, "callgrind.out"),
+                                   path], stdin=f, env=env, capture_output=True, text=True)
+        found = re.search(r"Collected : (\d+)", done.stderr)
+        if done.returncode != 0 or not found:
+            run.fail(f"callgrind failed:\n{done.stderr[-2000:]}")
+        counts.append(int(found.group(1)))
+    return counts[1] - counts[0]
+
+
 def parse_args(argv):
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--rust-analyzer", required=True,
@@ -116,6 +138,9 @@ def parse_args(argv):
                              "e.g. 'env LD_LIBRARY_PATH=... rust-analyzer'")
     parser.add_argument("--n", type=int, default=1000, help="functions in the module")
     parser.add_argument("--runs", type=int, default=15, help="timed expansions per variant")
+    parser.add_argument("--instructions", action="store_true",
+                        help="also count each expansion's instructions with valgrind's "
+                             "callgrind (about a minute)")
     parser.add_argument("--out", default=os.path.join(BENCH, "out", "editor"),
                         help="work folder")
     parser.add_argument("--install", action="store_true",
@@ -157,6 +182,13 @@ def main(argv=None) -> int:
     for s in servers.values():
         s.close()
 
+    counts = {}
+    if args.instructions:
+        for variant in VARIANTS:
+            run.note(f"counting the instructions of an expansion of {variant}")
+            counts[variant] = instructions(server, env, requests[variant][0],
+                                           requests[variant][1], out)
+
     stats = {v: run.summary(samples[v]) for v in VARIANTS}
     ratio = stats["lunvek"]["median"] / stats["walk"]["median"]
     ratio_min = stats["lunvek"]["min"] / stats["walk"]["min"]
@@ -178,12 +210,20 @@ def main(argv=None) -> int:
         f"lunvek / walk: {ratio:.3f} of medians, {ratio_min:.3f} of minima (target ≤ 1.0: "
         f"{'holds' if ratio <= 1.0 else 'does not hold'})",
     ]
+    if counts:
+        lines += [
+            "",
+            "Instructions of one expansion (callgrind): "
+            + ", ".join(f"{v} {counts[v] / 1e6:,.0f} M" for v in VARIANTS)
+            + f"; lunvek / walk: {counts['lunvek'] / counts['walk']:.3f}",
+        ]
     text = "\n".join(lines) + "\n"
     print(text)
     with open(os.path.join(out, "editor.md"), "w", encoding="utf-8") as f:
         f.write(text)
     with open(os.path.join(out, "editor.json"), "w", encoding="utf-8") as f:
         json.dump({"n": args.n, "runs": args.runs, "samples": samples, "stats": stats,
+                   "instructions": counts,
                    "ratio": ratio, "ratio_from_minima": ratio_min}, f, indent=1)
     return 0
 
