@@ -63,6 +63,10 @@ fn main() {
         // Our own lines come once the core is compiled, so that a failure
         // shows nothing before the compiler's message.
         .cargo_metadata(false);
+    // The core's feature table says, by compiler version, which features
+    // the detection macros and `#[target_feature]` accept.
+    let table_minor = rustc_minor.min(u16::MAX as u32).to_string();
+    build.define("LUNVEK_RUSTC_MINOR", Some(table_minor.as_str()));
     let (build, warnings) = compile_core(build, &sources, &out_dir.join("core"), &target, &host);
 
     for warning in &warnings {

@@ -89,17 +89,22 @@
 //!
 //! # What a function may carry
 //!
-//! A rewritten function keeps `#[cfg(...)]`, `#[allow(...)]`,
-//! `#[deny(...)]`, `#[rustfmt::skip]` and its doc comments. `#[inline]` and
-//! `#[inline(always)]` become `#[inline]` on the inner function. `#[test]`
-//! stays, and on a free function it also gets
-//! `#[cfg(target_feature = "...")]`, so the test is compiled only when the
-//! whole build has the features. Parameters must be plain names or `_`.
-//! Anything else is refused with the compile error
-//! "unsupported by #[unsafe_target_feature(...)]": `const`, `async` and
-//! `extern` functions, other attributes, patterns in parameters, typed
-//! receivers such as `self: Box<Self>`. A method with `self` that carries the
-//! attribute itself, outside an annotated impl block, gets
+//! Each attribute of a rewritten function goes where it means what it
+//! says: doc comments, lint levels, `#[must_use]`, `#[deprecated]`,
+//! `#[cfg(...)]`, exports and the test attributes on the safe outer
+//! function; `#[inline]` and `#[inline(always)]` (as `#[inline]`),
+//! `#[inline(never)]`, `#[cold]` and an added `#[target_feature]` on the
+//! inner function; `#[track_caller]` on both; a `#[cfg_attr(...)]` is looked
+//! through. A `#[test]` (written after the attribute, which must come first)
+//! always exists and checks the CPU when it runs: without every feature it
+//! prints the missing ones and returns as passed, while a `#[should_panic]`
+//! test fails there, since its body cannot run. `#[should_panic]` and
+//! `#[ignore]` stay on the test. Parameters may be any pattern, receivers
+//! may name their type, `extern "C"` functions keep their ABI, and
+//! `async fn` needs Rust 1.86. Anything else is refused with the compile
+//! error "unsupported by #[unsafe_target_feature(...)]": `const` and
+//! variadic functions and other attributes. A method with `self` that
+//! carries the attribute itself, outside an annotated impl block, gets
 //! "unsupported by #[unsafe_target_feature(...)]; put the attribute on the
 //! outer `impl`". An `unsafe fn` is not rewritten: it only gains the
 //! `#[target_feature]` attribute, and an `#[inline(always)]` on it becomes
@@ -113,13 +118,8 @@
 //!   `<Self as Iterator>::Item`.
 //! - In edition 2021 a method returning `impl Trait` must name the lifetimes
 //!   it captures (`+ '_`); `impl Trait` in a method needs Rust 1.75 or later.
-//! - Write feature lists without spaces (`"avx2,fma"`): the string goes
-//!   verbatim into `#[target_feature(enable = ...)]`.
 //! - `for_target_feature` markers are recognised only on the items directly
 //!   inside the specialised module, not inside a module nested in it.
-//! - A specialised module's name is built from the features, so a feature
-//!   whose name holds `.` (`"sse4.1"`) cannot be specialised: put
-//!   `#[unsafe_target_feature("sse4.1")]` on a module of your own instead.
 //!
 //! The README of the repository has the full tables, every refusal with its
 //! remedy, and `lunvek-expand`, which shows what the attributes expand to.
@@ -143,8 +143,9 @@ use proc_macro::TokenStream;
 /// module with extra target features, behind safe signatures.
 ///
 /// The argument is one string literal: a feature, or several separated by
-/// commas without spaces (`"avx2"`, `"avx2,fma"`). It is passed verbatim to
-/// `#[target_feature(enable = ...)]`; the compiler checks the names.
+/// commas (`"avx2"`, `"avx2,fma"`, `"avx2, fma"`; spaces around a name are
+/// no part of it, and an empty name is an error). The names go to
+/// `#[target_feature(enable = ...)]`, and the compiler checks them.
 ///
 /// **Safety contract**: each rewritten function is safe to call in the type
 /// system, but calling it on a CPU without the features is undefined
@@ -184,13 +185,14 @@ use proc_macro::TokenStream;
 /// fn count_below(xs: &[u32], limit: u32) -> usize {
 ///     struct __LunvekInner__;
 ///     impl __LunvekInner__ {
+///         #[doc = "# Safety\n\nThe CPU has the features the caller promised.\n\n# Panics\n\n# Errors\n\nAs the outer function."]
 ///         #[target_feature(enable = "avx2")]
 ///         #[forbid(unsafe_op_in_unsafe_fn)]
 ///         unsafe fn _impl_count_below(xs: &[u32], limit: u32) -> usize {
 ///             xs.iter().filter(|&&x| x < limit).count()
 ///         }
 ///     }
-///     unsafe { __LunvekInner__::_impl_count_below(xs, limit) }
+///     return unsafe { __LunvekInner__::_impl_count_below(xs, limit) };
 /// }
 /// ```
 ///
@@ -324,28 +326,60 @@ use proc_macro::TokenStream;
 ///
 /// # Attributes and refusals
 ///
-/// A rewritten function may carry `#[inline]` or `#[inline(always)]` (the
-/// inner function gets `#[inline]`, the outer one is always
-/// `#[inline(always)]`), `#[test]` (on a free function also guarded by
-/// `#[cfg(target_feature = ...)]`), `#[cfg(...)]`, `#[allow(...)]`,
-/// `#[deny(...)]`, `#[rustfmt::skip]` and doc comments. Everything else is a
-/// compile error, "unsupported by #[unsafe_target_feature(...)]":
+/// Each attribute of a rewritten function goes where it means what it says.
+/// What callers see stays on the outer function: doc comments and
+/// `#[doc(...)]`, the lint levels (`allow`, `warn`, `deny`, `forbid`,
+/// `expect`, which reach the body), `#[must_use]`, `#[deprecated]`,
+/// `#[cfg(...)]`, `#[rustfmt::skip]`, and `#[test]` with `#[should_panic]`
+/// and `#[ignore]` (see below). How the body's code is generated goes on
+/// the inner function: `#[inline]` and `#[inline(always)]` (as `#[inline]`;
+/// the outer function is `#[inline(always)]`), `#[inline(never)]`, `#[cold]`
+/// and `#[target_feature(enable = ...)]`, which adds to the attribute's
+/// features. `#[track_caller]` goes on both, so that a panic in the body
+/// names the caller's line. `#[no_mangle]` and `#[export_name = ...]` make
+/// the outer function the exported symbol, which is then not
+/// `#[inline(always)]`. A `#[cfg_attr(...)]`, which the compiler hands over
+/// unexpanded on the functions inside an annotated impl block or module, is
+/// looked through: each attribute it lists goes where it would go, under its
+/// predicate.
+///
+/// A parameter may be any pattern (the outer function binds it as
+/// `__arg_N__`) and carry `#[cfg(...)]`, `#[cfg_attr(...)]` and lint levels;
+/// a receiver may name its type (`self: Box<Self>`, `self: Pin<&mut Self>`).
+/// An `extern "C" fn` keeps its ABI on the outer function and has a Rust
+/// inner function. An `async fn` is rewritten on Rust 1.86 and later, which
+/// compile the future's body with the features, and refused on older
+/// compilers, which do not.
+///
+/// Everything else is a compile error, "unsupported by
+/// #[unsafe_target_feature(...)]":
 ///
 /// ```compile_fail
 /// #[lunvek::unsafe_target_feature("avx2")]
-/// #[inline(never)] // refused: put it on a wrapper of your own
+/// #[naked] // refused: there is no body of its own to wrap
 /// fn f() {}
 /// ```
 ///
 /// ```compile_fail
 /// #[lunvek::unsafe_target_feature("avx2")]
-/// const fn f() {} // refused, as are `async` and `extern "C"` functions
+/// const fn f() {} // refused, as is a variadic function
 /// ```
 ///
 /// ```compile_fail
 /// #[lunvek::unsafe_target_feature("avx2")]
-/// fn f((a, b): (u8, u8)) {} // refused: take `pair: (u8, u8)` and destructure
+/// fn f(#[inline] x: u8) {} // refused: not an attribute a parameter takes
 /// ```
+///
+/// # Tests
+///
+/// A `#[test]` under the attribute always exists and checks the CPU when it
+/// runs: with every feature it runs the body; without, it prints
+/// "test `NAME` skipped: this CPU lacks avx2, fma" (see it with
+/// `cargo test -- --nocapture`) and returns as passed, `Ok(())` for a test
+/// returning a `Result`. A `#[should_panic]` test cannot pass that way: on
+/// such a CPU it fails, and its output names the missing features. Write
+/// the attribute before `#[test]`: a `#[test]` above it has made the test
+/// before the attribute runs, so that test runs without the check.
 ///
 /// The attribute on a single method with `self` is refused with
 /// "unsupported by #[unsafe_target_feature(...)]; put the attribute on the
@@ -375,7 +409,8 @@ pub fn unsafe_target_feature(args: TokenStream, item: TokenStream) -> TokenStrea
 /// `conditional("<features>", <cfg predicate>)` makes an entry whose copy
 /// exists only where the predicate holds. Each copy is named after the module
 /// and the entry's features joined by `_` (`simd` with `"avx2,fma"` becomes
-/// `simd_avx2_fma`), gets `#[cfg(<predicate>)]` for a conditional entry, and
+/// `simd_avx2_fma`; a `.` or `-` becomes `_`, so `"sse4.1"` gives
+/// `simd_sse4_1`), gets `#[cfg(<predicate>)]` for a conditional entry, and
 /// is rewritten as `#[unsafe_target_feature("<features>")]` rewrites a
 /// module. The module itself is not emitted.
 ///
@@ -386,7 +421,10 @@ pub fn unsafe_target_feature(args: TokenStream, item: TokenStream) -> TokenStrea
 ///
 /// Inside the module, an item marked `#[for_target_feature("avx2")]` stays
 /// only in the copies whose features include `avx2`, and loses the marker
-/// there. Several markers on one item must all match. The marker is read
+/// there. One marker may name several copies,
+/// `#[for_target_feature("sse2", "ssse3")]`, and keeps the item in each; a
+/// literal listing several features (`"avx2,fma"`) needs them all. Several
+/// markers on one item must all match. The marker is read
 /// only on items directly inside the specialised module, and it is not an
 /// attribute of its own anywhere else.
 ///
@@ -449,18 +487,68 @@ pub fn unsafe_target_feature(args: TokenStream, item: TokenStream) -> TokenStrea
 /// every public function directly in it, a function of the same signature
 /// that calls the copy of the **last** entry whose features the CPU has
 /// (list the entries from the most widely available to the best). The
-/// features count when the build enables them, or when
-/// `is_x86_feature_detected!` (x86, x86-64) or
-/// `std::arch::is_aarch64_feature_detected!` (AArch64) detects them; the
-/// choice is made on the first call and cached, and folds away entirely
-/// when the build enables the last entry's features
-/// (`-C target-cpu=native`). An `unsafe fn` gets an `unsafe fn` dispatcher,
-/// with its ABI and `async`, but not `const` (it detects the CPU at run
-/// time); a parameter pattern other than an identifier is bound as
-/// `__arg_N__` there. A `use` of an item the module defines
-/// (`use self::consts::K;`) reaches it in the first copy the build has, and
-/// is at most `pub(crate)` there; one of an item private to the module is
-/// left out of the dispatcher.
+/// features count when the build enables them, or when the standard
+/// library's stable macro detects them on the compiler in use:
+/// `is_x86_feature_detected!` (x86, x86-64),
+/// `std::arch::is_aarch64_feature_detected!` (AArch64), and from their
+/// stable versions `is_riscv_feature_detected!` (1.78),
+/// `is_loongarch_feature_detected!` (1.89) and
+/// `is_s390x_feature_detected!` (1.93). The choice is made on the first
+/// call and cached, and folds away entirely when the build enables the last
+/// entry's features (`-C target-cpu=native`). An `unsafe fn` gets an
+/// `unsafe fn` dispatcher, with its ABI and `async`, but not `const` (it
+/// detects the CPU at run time); a parameter pattern other than an
+/// identifier is bound as `__arg_N__` there. A `use` of an item the module
+/// defines (`use self::consts::K;`) reaches it in the first copy the build
+/// has, and is at most `pub(crate)` there; one of an item private to the
+/// module is left out of the dispatcher.
+///
+/// - `""` on its own is the **fallback** entry: the copy `<module>_fallback`
+///   is the module as written (markers `for_target_feature("")` choose its
+///   items), with no feature enabled; with it the dispatcher never panics.
+/// - `"x86-64-v2"`, `"x86-64-v3"` and `"x86-64-v4"` stand for the x86-64
+///   levels' feature lists, alone, combined (`"x86-64-v3,vpclmulqdq"`, copy
+///   `simd_x86_64_v3_vpclmulqdq`) and in markers; a feature the compiler in
+///   use does not accept on stable is left out of the list, and before 1.89
+///   (no stable AVX-512) the `"x86-64-v4"` copy and branch are configured
+///   away.
+/// - **`LUNVEK_DISABLE_FEATURES`**`=avx2,fma`, read once per module at its
+///   first run-time choice, removes features from what the CPU reports: an
+///   entry needing one of them, directly or through what the compiler
+///   enables with its features (`avx2` needs `avx`), is skipped. It can only
+///   remove; unset, empty or unknown names change nothing. It is not read
+///   when the build enables the last entry's features, and when it rules
+///   out every entry the CPU could run the panic names it and its value.
+///   `LUNVEK_DISABLE_FEATURES=avx2 cargo test` runs a test suite on the
+///   copy below.
+/// - `dispatch(no_std)` writes nothing that needs `std`: the choice is the
+///   build's features alone (no run-time detection, no override), and
+///   `dispatch(std_if(feature = "std"))` detects at run time only where
+///   the predicate holds.
+/// - **`NAME_chosen`**: beside each dispatched function `NAME`, a safe
+///   function with its visibility and generics returns the copy it calls
+///   as a `fn` pointer (`unsafe fn` for an `unsafe fn`), for code that picks
+///   its kernel once per object: `let kernel: fn(&[f32]) -> f32 =
+///   simd::sum_chosen();`. It detects as the dispatcher does. A named
+///   lifetime parameter is one of its own (the pointer is for that
+///   lifetime; elided lifetimes give one for any). None for `async`, for
+///   `impl Trait` in the signature, for a parameter under `cfg`, or where
+///   the module has a function of that name.
+///
+/// A dispatched call after the first is a load, a compare and a jump to the
+/// copy of the last entry (one compare more for each earlier entry); the
+/// detection is a cold function the dispatcher jumps to, and a copy whose
+/// features the build enables anyway (`"sse2"` on x86-64, `""`) is called
+/// through a function that is never inlined, so no copy's body lands in the
+/// dispatcher or its callers.
+///
+/// The dispatcher is the public interface: with `dispatch` each copy is at
+/// most `pub(crate)` (and carries `#[allow(dead_code)]`), since its safe
+/// functions are sound only on a CPU the dispatcher checked. Other crates
+/// naming a copy (`dep::simd_avx2::lanes`) get E0603, and see of the module
+/// only the dispatcher's functions and the module's unmarked `use`
+/// declarations; the copies' types and constants are hidden from them, so
+/// define what callers need outside the module.
 ///
 /// ```
 /// #[cfg(target_arch = "x86_64")]
@@ -481,13 +569,15 @@ pub fn unsafe_target_feature(args: TokenStream, item: TokenStream) -> TokenStrea
 ///     {
 ///         let expected = if is_x86_feature_detected!("avx2") { 8 } else { 4 };
 ///         assert_eq!(simd::lanes(), expected);
+///         let lanes: fn() -> usize = simd::lanes_chosen();
+///         assert_eq!(lanes(), expected);
 ///     }
 /// }
 /// ```
 ///
 /// When no copy fits (the CPU lacks every entry's features, or every copy
 /// is configured away) the dispatched function panics, naming the module and
-/// the entries; with `"sse2"` first it never does on x86-64. Private
+/// the entries; with `""` or, on x86-64, `"sse2"` first it never does. Private
 /// functions, marked functions, `#[test]` functions, methods and the
 /// functions of nested modules are not dispatched. A function whose
 /// signature names an item that the module defines (`-> Acc` with
@@ -501,9 +591,11 @@ pub fn unsafe_target_feature(args: TokenStream, item: TokenStream) -> TokenStrea
 /// - On anything but a module: "expected `mod`".
 /// - A malformed list: "expected string literal", "expected `,`",
 ///   "expected parentheses".
-/// - A feature string that does not make an identifier, such as `"sse4.1"`:
-///   `` `"simd_sse4.1"` is not a valid identifier ``, on the string. Write
-///   that copy by hand, as a module under `#[unsafe_target_feature("sse4.1")]`.
+/// - An empty name in a feature list (`"avx2,,fma"`), or two entries whose
+///   copies would share a name (`"sse4.1"` and `"sse4_1"` both give
+///   `simd_sse4_1`): an error on the literal.
+/// - A feature whose name holds a character that is not ASCII:
+///   `` `"simd_…"` is not a valid identifier ``, on the string.
 /// - A malformed marker (`#[for_target_feature(avx2)]`) refuses every copy.
 ///
 /// ```compile_fail

@@ -26,8 +26,21 @@
 //! - A case whose first line starts with `// pending:` is known to fail until
 //!   the behaviour it names lands: its failure is listed but does not fail the
 //!   test, and the test fails once it passes, so the marker gets removed.
+//! - The tests named `by_compiler_...` expect what the compiler they run on
+//!   has: `tests/async-fn/futures.rs` is a run-pass program on compilers that
+//!   build an `async fn`'s future with the features, and gives the
+//!   attribute's refusal at each `async` on older ones; `#[expect]` stays
+//!   the compiler's error on one that does not have it.
+//! - `tests/test-harness/attributes.rs` is built as a test harness and run:
+//!   the attributes of its tests keep their meaning.
+//! - `tests/no-std/dispatch.rs` is built as a library, once without `std`
+//!   and once with the `std` cfg set.
 //! - `tests/client/` is a crate that depends on this one by path; it must
 //!   build with cargo and run.
+//! - `tests/two-crates/dep.rs` is a library with a dispatched module, built
+//!   with warnings denied; `user.rs` uses it through the dispatcher and must
+//!   build and run, `fail_user.rs` names its copies and must fail with the
+//!   errors its `//~` comments expect.
 //!
 //! Finding the macro: cargo builds the proc-macro before this test and leaves
 //! it in the same `deps` folder as this test's executable, as
@@ -72,6 +85,171 @@ fn compile_fail_edition_2024() {
     run_suite("edition-2024", "fail_", compile_fail_case);
 }
 
+/// The first compiler whose `#[target_feature]` `async fn`s build their
+/// futures' bodies with the features; the build script refuses `async fn`
+/// before it, and so does this test's expectation.
+const ASYNC_WITH_FEATURES: u32 = 86;
+
+#[test]
+fn by_compiler_async_fn_rewritten_where_its_body_gets_the_features() {
+    let path = source_dir().join("tests/async-fn/futures.rs");
+    let case = Case {
+        name: "async_futures".to_string(),
+        path: path.clone(),
+        pending: None,
+        edition: "2021",
+    };
+    let minor = rustc_minor();
+    if minor >= ASYNC_WITH_FEATURES {
+        if let Err(why) = run_pass_case(&case) {
+            panic!("tests/async-fn/futures.rs on 1.{}: {}", minor, why);
+        }
+        return;
+    }
+    let output = rustc(&case, "lib")
+        .arg("--emit=metadata")
+        .arg("--error-format=json")
+        .arg("-o")
+        .arg(work_dir("async-fn").join("libasync_futures.rmeta"))
+        .output()
+        .expect("cannot run rustc");
+    let errors = compiler_errors(&String::from_utf8_lossy(&output.stderr)).unwrap();
+    let source = fs::read_to_string(&path).unwrap();
+    let at = |needle: &str| {
+        let (index, line) = source
+            .lines()
+            .enumerate()
+            .find(|(_, line)| line.contains(needle))
+            .unwrap();
+        (index as u64 + 1, line.find("async").unwrap() as u64 + 1)
+    };
+    let message = "unsupported by #[unsafe_target_feature(...)]: `async fn` needs Rust \
+                   1.86 or newer, which compiles the future's body with the target \
+                   features; call a rewritten function that is not `async` from it instead";
+    let refused: Vec<(u64, u64)> = errors
+        .iter()
+        .filter(|error| error.message == message)
+        .map(|error| (error.line, error.column))
+        .collect();
+    assert_eq!(
+        refused,
+        vec![at("async fn sum"), at("async fn times")],
+        "expected the refusal at each `async` on 1.{}:\n{}",
+        minor,
+        String::from_utf8_lossy(&output.stderr)
+    );
+}
+
+/// The first compiler with `#[expect]`.
+const EXPECT_LINT_LEVEL: u32 = 81;
+
+#[test]
+fn by_compiler_an_attribute_it_rejects_on_a_plain_function_stays_an_error() {
+    let source = "\
+#[lunvek::unsafe_target_feature(\"sse2\")]
+#[expect(unused_variables)]
+pub fn quiet() {
+    let unused = 1;
+}
+";
+    let dir = work_dir("rejected-attribute");
+    let path = dir.join("rejected_attribute.rs");
+    fs::write(&path, source).unwrap();
+    let case = Case {
+        name: "rejected_attribute".to_string(),
+        path,
+        pending: None,
+        edition: "2021",
+    };
+    let output = rustc(&case, "lib")
+        .arg("--emit=metadata")
+        .arg("--error-format=json")
+        .arg("-o")
+        .arg(dir.join("librejected_attribute.rmeta"))
+        .output()
+        .expect("cannot run rustc");
+    let errors = compiler_errors(&String::from_utf8_lossy(&output.stderr)).unwrap();
+    let lines: Vec<u64> = errors.iter().map(|e| e.line).collect();
+    let minor = rustc_minor();
+    let expected = if minor >= EXPECT_LINT_LEVEL {
+        vec![]
+    } else {
+        vec![2]
+    };
+    assert_eq!(
+        lines,
+        expected,
+        "on 1.{} `#[expect]` is {}:\n{}",
+        minor,
+        if expected.is_empty() {
+            "accepted"
+        } else {
+            "the compiler's error, where it stands"
+        },
+        String::from_utf8_lossy(&output.stderr)
+    );
+}
+
+#[test]
+fn test_attributes_keep_their_meaning() {
+    let case = Case {
+        name: "test_attributes".to_string(),
+        path: source_dir().join("tests/test-harness/attributes.rs"),
+        pending: None,
+        edition: "2021",
+    };
+    let program = work_dir("test-harness").join(executable(&case.name));
+    let mut build = rustc(&case, "bin");
+    build
+        .arg("--test")
+        .arg("-D")
+        .arg("warnings")
+        .arg("-o")
+        .arg(&program);
+    let output = build.output().expect("cannot run rustc");
+    assert!(
+        output.status.success(),
+        "did not compile:\n{}",
+        String::from_utf8_lossy(&output.stderr)
+    );
+    let output = run_with_timeout(&mut Command::new(&program)).unwrap();
+    let stdout = String::from_utf8_lossy(&output.stdout);
+    assert!(output.status.success(), "the tests failed:\n{}", stdout);
+    for line in [
+        "test panics_as_expected - should panic ... ok",
+        "test ignored ... ignored",
+        "test listed::listed_should_panic - should panic ... ok",
+        "test listed::passes ... ok",
+    ] {
+        assert!(stdout.contains(line), "no `{}` in:\n{}", line, stdout);
+    }
+}
+
+#[test]
+fn no_std_crate_builds() {
+    let case = Case {
+        name: "no_std_dispatch".to_string(),
+        path: source_dir().join("tests/no-std/dispatch.rs"),
+        pending: None,
+        edition: "2021",
+    };
+    for std in [false, true] {
+        let metadata = work_dir("no-std").join(format!("libno_std_dispatch_{}.rmeta", std));
+        let mut rustc = rustc(&case, "lib");
+        rustc.arg("--emit=metadata").arg("-o").arg(&metadata);
+        if std {
+            rustc.args(["--cfg", "feature=\"std\""]);
+        }
+        let output = rustc.output().expect("cannot run rustc");
+        assert!(
+            output.status.success(),
+            "tests/no-std/dispatch.rs (std: {}) did not build:\n{}",
+            std,
+            String::from_utf8_lossy(&output.stderr)
+        );
+    }
+}
+
 #[test]
 fn client_crate_builds_and_runs() {
     let manifest = source_dir().join("tests/client/Cargo.toml");
@@ -103,6 +281,124 @@ fn client_crate_builds_and_runs() {
         "the client crate failed ({}):\n{}",
         output.status,
         String::from_utf8_lossy(&output.stderr)
+    );
+}
+
+#[test]
+fn dispatched_copies_are_private_to_their_crate() {
+    let dir = work_dir("two-crates");
+    let sources = source_dir().join("tests/two-crates");
+    let compiler = || Command::new(env::var("RUSTC").unwrap_or_else(|_| "rustc".to_string()));
+    let dep = dir.join("libdep.rlib");
+    let output = compiler()
+        .args([
+            "--edition",
+            "2021",
+            "--crate-type",
+            "rlib",
+            "--crate-name",
+            "dep",
+        ])
+        .args(["-D", "warnings", "-o"])
+        .arg(&dep)
+        .arg("--extern")
+        .arg(format!("lunvek={}", macro_path().display()))
+        .arg(sources.join("dep.rs"))
+        .output()
+        .expect("cannot run rustc");
+    assert!(
+        output.status.success(),
+        "dep.rs did not build:\n{}",
+        String::from_utf8_lossy(&output.stderr)
+    );
+    let client = |name: &str, crate_type: &str| {
+        let mut command = compiler();
+        command
+            .args(["--edition", "2021", "--crate-type", crate_type])
+            .arg("--extern")
+            .arg(format!("dep={}", dep.display()))
+            // Where the compiler finds the macro `dep` was built with.
+            .arg("-L")
+            .arg(format!(
+                "dependency={}",
+                macro_path().parent().unwrap().display()
+            ))
+            .arg(sources.join(name));
+        command
+    };
+
+    let user = dir.join(executable("user"));
+    let output = client("user.rs", "bin")
+        .args(["-D", "warnings", "-o"])
+        .arg(&user)
+        .output()
+        .expect("cannot run rustc");
+    assert!(
+        output.status.success(),
+        "user.rs did not build:\n{}",
+        String::from_utf8_lossy(&output.stderr)
+    );
+    let ran = run_with_timeout(&mut Command::new(&user)).unwrap();
+    assert!(ran.status.success(), "user.rs failed: {:?}", ran);
+
+    let source = fs::read_to_string(sources.join("fail_user.rs")).unwrap();
+    let expected: Vec<ErrorLine> = expected_errors(&source)
+        .unwrap()
+        .into_iter()
+        .map(|e| e.error)
+        .collect();
+    let output = client("fail_user.rs", "lib")
+        .args(["--emit=metadata", "--error-format=json", "-o"])
+        .arg(dir.join("libfail_user.rmeta"))
+        .output()
+        .expect("cannot run rustc");
+    let mut actual = compiler_errors(&String::from_utf8_lossy(&output.stderr)).unwrap();
+    actual.dedup();
+    assert!(
+        expected == actual,
+        "errors differ (- expected by `//~` comments, + from the compiler):\n{}",
+        diff(&lines(&expected), &lines(&actual))
+    );
+}
+
+#[test]
+fn an_unknown_feature_name_keeps_the_compilers_error_on_the_literal() {
+    // Compilers differ in the help notes they add (a list of valid names),
+    // so only the error itself is compared.
+    let dir = work_dir("unknown-feature");
+    let source = dir.join("unknown.rs");
+    fs::write(
+        &source,
+        "#[lunvek::unsafe_target_feature(\"avx2, no-such-feature\")]\npub fn f() {}\n",
+    )
+    .unwrap();
+    let output = Command::new(env::var("RUSTC").unwrap_or_else(|_| "rustc".to_string()))
+        .args([
+            "--edition",
+            "2021",
+            "--crate-type",
+            "lib",
+            "--emit=metadata",
+        ])
+        .args(["--error-format=json", "-o"])
+        .arg(dir.join("libunknown.rmeta"))
+        .arg("--extern")
+        .arg(format!("lunvek={}", macro_path().display()))
+        .arg(&source)
+        .output()
+        .expect("cannot run rustc");
+    let errors = compiler_errors(&String::from_utf8_lossy(&output.stderr)).unwrap();
+    let found: Vec<(u64, u64, &str)> = errors
+        .iter()
+        .map(|e| (e.line, e.column, e.message.as_str()))
+        .collect();
+    assert_eq!(
+        found,
+        [(
+            1,
+            33,
+            "the feature named `no-such-feature` is not valid for this target"
+        )]
     );
 }
 
@@ -639,6 +935,20 @@ fn run_with_timeout(command: &mut Command) -> Result<Output, String> {
         thread::sleep(Duration::from_millis(10));
     }
     child.wait_with_output().map_err(|err| err.to_string())
+}
+
+/// The minor version of `$RUSTC` (`rustc`): 63 for "rustc 1.63.0".
+fn rustc_minor() -> u32 {
+    let output = Command::new(env::var("RUSTC").unwrap_or_else(|_| "rustc".to_string()))
+        .arg("--version")
+        .output()
+        .expect("cannot run rustc");
+    let text = String::from_utf8_lossy(&output.stdout).into_owned();
+    text.split_whitespace()
+        .nth(1)
+        .and_then(|version| version.split('.').nth(1))
+        .and_then(|minor| minor.parse().ok())
+        .unwrap_or_else(|| panic!("no version in `{}`", text.trim()))
 }
 
 fn executable(name: &str) -> String {

@@ -1,5 +1,5 @@
-//! The dispatcher's AArch64 branch compiled for AArch64 (object code only,
-//! no linker needed), where that target's standard library is installed
+//! The dispatcher's AArch64 branch, and the check of the CPU a test makes
+//! there, compiled for AArch64 (object code only, no linker needed), where that target's standard library is installed
 //! (`rustup target add aarch64-unknown-linux-gnu`); elsewhere it says
 //! SKIPPED in the test output.
 
@@ -36,18 +36,26 @@ fn aarch64_dispatcher_compiles() {
     let source = PathBuf::from(env!("CARGO_MANIFEST_DIR")).join("tests/cross/dispatch_aarch64.rs");
     let out_dir = PathBuf::from(env!("CARGO_TARGET_TMPDIR")).join("cross");
     std::fs::create_dir_all(&out_dir).unwrap();
-    let output = Command::new(&rustc)
-        .args(["--edition", "2021", "--crate-type", "rlib", "--emit", "obj"])
-        .args(["--target", TARGET, "-C", "opt-level=1", "-o"])
-        .arg(out_dir.join("dispatch_aarch64.o"))
-        .arg("--extern")
-        .arg(format!("lunvek={}", macro_path().display()))
-        .arg(&source)
-        .output()
-        .expect("run rustc");
-    assert!(
-        output.status.success(),
-        "the AArch64 dispatcher does not compile:\n{}",
-        String::from_utf8_lossy(&output.stderr)
-    );
+    // The library, then its tests with their checks of the CPU.
+    for (extra, object) in [
+        (None, "dispatch_aarch64.o"),
+        (Some("--test"), "tests_aarch64.o"),
+    ] {
+        let output = Command::new(&rustc)
+            .args(["--edition", "2021", "--crate-type", "rlib", "--emit", "obj"])
+            .args(extra)
+            .args(["--target", TARGET, "-C", "opt-level=1", "-o"])
+            .arg(out_dir.join(object))
+            .arg("--extern")
+            .arg(format!("lunvek={}", macro_path().display()))
+            .arg(&source)
+            .output()
+            .expect("run rustc");
+        assert!(
+            output.status.success(),
+            "the AArch64 dispatcher ({}) does not compile:\n{}",
+            object,
+            String::from_utf8_lossy(&output.stderr)
+        );
+    }
 }

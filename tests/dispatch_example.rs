@@ -44,3 +44,54 @@ fn calls_the_copy_the_detection_macros_pick() {
     // The copies are still there, unchanged.
     assert_eq!(simd_sse2::lanes(), 4);
 }
+
+// "x86-64-v4" needs the AVX-512 features, stable from 1.89: this compiler
+// builds its copy, and the dispatcher picks it where the CPU has them.
+#[cfg(target_arch = "x86_64")]
+pub mod v3_name {
+    pub const NAME: &str = "x86-64-v3";
+}
+
+#[cfg(target_arch = "x86_64")]
+#[lunvek::unsafe_target_feature_specialize("", "x86-64-v3", "x86-64-v4", dispatch)]
+pub mod levels {
+    #[for_target_feature("")]
+    pub const NAME: &str = "fallback";
+    // In the v3 and v4 copies; the v4 copy's own NAME shadows it.
+    #[for_target_feature("x86-64-v3")]
+    #[allow(unused_imports)]
+    use super::v3_name::*;
+    #[for_target_feature("x86-64-v4")]
+    pub const NAME: &str = "x86-64-v4";
+    pub fn name() -> &'static str {
+        NAME
+    }
+}
+
+#[cfg(target_arch = "x86_64")]
+#[test]
+fn levels_up_to_v4() {
+    let v3 = is_x86_feature_detected!("cmpxchg16b")
+        && is_x86_feature_detected!("popcnt")
+        && is_x86_feature_detected!("sse4.2")
+        && is_x86_feature_detected!("avx2")
+        && is_x86_feature_detected!("bmi1")
+        && is_x86_feature_detected!("bmi2")
+        && is_x86_feature_detected!("f16c")
+        && is_x86_feature_detected!("fma")
+        && is_x86_feature_detected!("lzcnt")
+        && is_x86_feature_detected!("movbe")
+        && is_x86_feature_detected!("xsave");
+    let v4 = v3
+        && is_x86_feature_detected!("avx512f")
+        && is_x86_feature_detected!("avx512bw")
+        && is_x86_feature_detected!("avx512cd")
+        && is_x86_feature_detected!("avx512dq")
+        && is_x86_feature_detected!("avx512vl");
+    let expected = match (v3, v4) {
+        (_, true) => "x86-64-v4",
+        (true, false) => "x86-64-v3",
+        _ => "fallback",
+    };
+    assert_eq!(levels::name(), expected);
+}

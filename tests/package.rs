@@ -33,7 +33,7 @@ fn files_below(root: &Path, dir: &Path, files: &mut BTreeSet<String>) {
     }
 }
 
-/// The package holds what the build reads (build.rs and its helpers in
+/// The package holds what the build reads (build.rs and its modules in
 /// `build-support/`, the Rust crate in `src/`, the C++ core in `core/` that
 /// build.rs compiles), the manifest,
 /// the licences, the README and the examples, and nothing else: not the
@@ -73,9 +73,10 @@ fn package_ships_what_the_build_reads() {
     .iter()
     .map(|name| name.to_string())
     .collect();
-    files_below(root, &root.join("build-support"), &mut wanted);
-    files_below(root, &root.join("src"), &mut wanted);
-    files_below(root, &root.join("core"), &mut wanted);
+    // The Rust crate, the C++ core and the build script's own modules.
+    for folder in ["src", "core", "build-support"] {
+        files_below(root, &root.join(folder), &mut wanted);
+    }
     for entry in fs::read_dir(root.join("examples")).expect("cannot read examples/") {
         let name = entry.unwrap().file_name().to_string_lossy().into_owned();
         if name.ends_with(".rs") {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "base/error_value.h"
+#include "syntax/feature_list.h"
 #include "syntax/items.h"
 
 namespace lunvek {
@@ -21,7 +22,8 @@ class ItemFilter {
   // the module's rewrite of it (a specialised copy writes the impls that
   // every copy would hold its own way).
   [[nodiscard]] virtual bool write_own(TokenBuffer& /*buffer*/,
-                                       TokenId /*feature*/, Item& /*item*/,
+                                       const FeatureList& /*features*/,
+                                       Item& /*item*/,
                                        TokenStream& /*out*/) const {
     return false;
   }

@@ -27,7 +27,7 @@ void assoc_types(TokenBuffer& buffer, const ImplBlock& impl,
 
 }  // namespace
 
-Status process_impl(TokenBuffer& buffer, TokenId feature, Item item,
+Status process_impl(TokenBuffer& buffer, const FeatureList& features, Item item,
                     bool in_module, TokenStream& out) {
   ImplBlock& impl = *item.impl;
   // A `default` or `unsafe` impl, or a `default` method, refuses the block.
@@ -55,7 +55,7 @@ Status process_impl(TokenBuffer& buffer, TokenId feature, Item item,
     }
     TokenStream method;
     if (Status method_refused = process_function(
-            buffer, feature, std::move(member), &context, method)) {
+            buffer, features, std::move(member), &context, method)) {
       render_error(buffer, *method_refused, contents);
       continue;
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/error_value.h"
+#include "syntax/feature_list.h"
 #include "syntax/items.h"
 
 namespace lunvek {
@@ -11,7 +12,8 @@ namespace lunvek {
 // method's place; a refusal of the whole block is returned with nothing
 // appended. The methods of an impl block `in_module` (one that stands in a
 // module being rewritten) are marked as rewritten.
-[[nodiscard]] Status process_impl(TokenBuffer& buffer, TokenId feature,
-                                  Item impl, bool in_module, TokenStream& out);
+[[nodiscard]] Status process_impl(TokenBuffer& buffer,
+                                  const FeatureList& features, Item impl,
+                                  bool in_module, TokenStream& out);
 
 }  // namespace lunvek

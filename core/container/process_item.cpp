@@ -10,12 +10,12 @@
 namespace lunvek {
 namespace {
 
-Status rewrite(TokenBuffer& buffer, TokenId feature, Item& item, bool top_level,
-               TokenStream& out) {
+Status rewrite(TokenBuffer& buffer, const FeatureList& features, Item& item,
+               bool top_level, TokenStream& out) {
   switch (item.kind) {
     case ItemKind::function: {
       TokenStream function;
-      if (Status refused = process_function(buffer, feature, std::move(item),
+      if (Status refused = process_function(buffer, features, std::move(item),
                                             nullptr, function)) {
         return refused;
       }
@@ -24,9 +24,9 @@ Status rewrite(TokenBuffer& buffer, TokenId feature, Item& item, bool top_level,
       return nothing;
     }
     case ItemKind::impl:
-      return process_impl(buffer, feature, std::move(item), !top_level, out);
+      return process_impl(buffer, features, std::move(item), !top_level, out);
     case ItemKind::module:
-      return process_mod(buffer, feature, std::move(item), nullptr, out);
+      return process_mod(buffer, features, std::move(item), nullptr, out);
     default:
       break;
   }
@@ -41,9 +41,9 @@ Status rewrite(TokenBuffer& buffer, TokenId feature, Item& item, bool top_level,
 
 }  // namespace
 
-void process_item(TokenBuffer& buffer, TokenId feature, Item item,
+void process_item(TokenBuffer& buffer, const FeatureList& features, Item item,
                   bool top_level, TokenStream& out) {
-  if (Status refused = rewrite(buffer, feature, item, top_level, out)) {
+  if (Status refused = rewrite(buffer, features, item, top_level, out)) {
     render_error(buffer, *refused, out);
   }
 }

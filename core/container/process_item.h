@@ -29,6 +29,7 @@
 
 #include "base/error_value.h"
 #include "container/item_filter.h"
+#include "syntax/feature_list.h"
 #include "syntax/items.h"
 
 namespace lunvek {
@@ -36,9 +37,9 @@ namespace lunvek {
 // Functions, impl blocks and modules are rewritten, and a refusal of theirs
 // is rendered in their place. Any other item is refused when it carries the
 // attribute itself (`top_level`) and printed back unchanged when it merely
-// sits in a module being rewritten. `feature` is the feature literal,
-// emitted verbatim wherever the output names the features.
-void process_item(TokenBuffer& buffer, TokenId feature, Item item,
+// sits in a module being rewritten. `features` is the attribute's
+// feature list, whose literal stands wherever the output names them.
+void process_item(TokenBuffer& buffer, const FeatureList& features, Item item,
                   bool top_level, TokenStream& out);
 
 }  // namespace lunvek

@@ -5,8 +5,8 @@
 
 namespace lunvek {
 
-Status process_mod(TokenBuffer& buffer, TokenId feature, Item module,
-                   const ItemFilter* filter, TokenStream& out) {
+Status process_mod(TokenBuffer& buffer, const FeatureList& features,
+                   Item module, const ItemFilter* filter, TokenStream& out) {
   ModItem& mod = *module.mod;
   if (mod.body == no_token) {
     print_item(buffer, module, out);
@@ -19,9 +19,9 @@ Status process_mod(TokenBuffer& buffer, TokenId feature, Item module,
       Result<ItemVerdict> verdict = filter->classify(buffer, item);
       if (!verdict) return verdict.take_error();
       if (*verdict == ItemVerdict::drop) continue;
-      if (filter->write_own(buffer, feature, item, contents)) continue;
+      if (filter->write_own(buffer, features, item, contents)) continue;
     }
-    process_item(buffer, feature, std::move(item), false, contents);
+    process_item(buffer, features, std::move(item), false, contents);
   }
   print_module_with_contents(buffer, module, contents, out);
   return nothing;

@@ -4,6 +4,7 @@
 
 #include "base/error_value.h"
 #include "container/item_filter.h"
+#include "syntax/feature_list.h"
 #include "syntax/items.h"
 
 namespace lunvek {
@@ -11,8 +12,8 @@ namespace lunvek {
 // `module` is an item of kind module; `filter`, when given, classifies its
 // direct items first. A refusal of the filter's is returned with nothing
 // appended.
-[[nodiscard]] Status process_mod(TokenBuffer& buffer, TokenId feature,
-                                 Item module, const ItemFilter* filter,
-                                 TokenStream& out);
+[[nodiscard]] Status process_mod(TokenBuffer& buffer,
+                                 const FeatureList& features, Item module,
+                                 const ItemFilter* filter, TokenStream& out);
 
 }  // namespace lunvek

@@ -15,10 +15,15 @@ namespace {
 // The attribute on a function, an impl block or a module.
 void unsafe_target_feature(TokenBuffer& buffer, TokenRange args,
                            TokenRange item, TokenStream& out) {
-  Result<TokenId> feature =
+  Result<TokenId> literal =
       parse_whole_string_literal(Cursor(buffer, args, call_site_span));
-  if (!feature) {
-    render_error(buffer, feature.error(), out);
+  if (!literal) {
+    render_error(buffer, literal.error(), out);
+    return;
+  }
+  Result<FeatureList> features = parse_feature_list(buffer, *literal);
+  if (!features) {
+    render_error(buffer, features.error(), out);
     return;
   }
   Result<Item> parsed = parse_whole_item(Cursor(buffer, item, call_site_span));
@@ -26,7 +31,7 @@ void unsafe_target_feature(TokenBuffer& buffer, TokenRange args,
     render_error(buffer, parsed.error(), out);
     return;
   }
-  process_item(buffer, *feature, parsed.take(), true, out);
+  process_item(buffer, *features, parsed.take(), true, out);
 }
 
 void run_once(MacroId macro, TokenBuffer& buffer, TokenRange args,
@@ -52,7 +57,7 @@ MacroResult run_macro(MacroId macro, TokenBuffer& buffer, TokenRange args,
     // mislead the host rather than the core.
     if (Option<String> broken =
             check_output_invariants(buffer, host_tokens, result.output)) {
-      internal_error(*broken);
+      internal_error(broken->view());
     }
     // The input never changes, so a second run must give the same output.
     TokenStream again;

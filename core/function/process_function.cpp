@@ -1,5 +1,6 @@
 #include "function/process_function.h"
 
+#include "base/feature_table.h"
 #include "base/messages.h"
 #include "function/output_forms.h"
 #include "function/passes.h"
@@ -32,10 +33,9 @@ bool print_softened(TokenBuffer& buffer, const Attributes& attrs,
   return softened;
 }
 
-void pass_through(TokenBuffer& buffer, TokenId feature, const Item& function,
-                  TokenStream& out) {
-  quote(buffer, out, "#[target_feature(enable = $feature)]",
-        {{"feature", feature}});
+void pass_through(TokenBuffer& buffer, const FeatureList& features,
+                  const Item& function, TokenStream& out) {
+  emit_target_feature(buffer, features, out);
   print_softened(buffer, function.attrs, out);
   const FnItem& fn = *function.fn;
   TokenStream inner;
@@ -53,31 +53,43 @@ void pass_through(TokenBuffer& buffer, TokenId feature, const Item& function,
 
 }  // namespace
 
+bool async_bodies_get_features(unsigned rustc_minor) {
+  return rustc_minor >= 86;
+}
+
 Result<Treatment> treatment_of(const TokenBuffer& buffer,
                                const Signature& sig) {
   if (sig.unsafe_token != no_token) return Treatment::pass_through;
-  TokenId refused = no_token;
   if (sig.const_token != no_token) {
-    refused = sig.const_token;
-  } else if (sig.async_token != no_token) {
-    refused = sig.async_token;
-  } else if (!sig.abi.empty()) {
-    refused = buffer.child(sig.abi.begin);
-  } else if (!sig.variadic.range.empty()) {
-    refused = sig.variadic.first;
+    return ErrorValue::at(span_at(buffer, sig.const_token),
+                          unsupported_message);
   }
-  if (refused == no_token) return Treatment::rewrite;
-  return ErrorValue::at(span_at(buffer, refused), unsupported_message);
+  if (sig.async_token != no_token &&
+      !async_bodies_get_features(compiler_minor())) {
+    return ErrorValue::at(span_at(buffer, sig.async_token),
+                          async_without_features_message);
+  }
+  if (!sig.variadic.range.empty()) {
+    return ErrorValue::at(span_at(buffer, sig.variadic.first),
+                          unsupported_message);
+  }
+  return Treatment::rewrite;
 }
 
-Status process_function(TokenBuffer& buffer, TokenId feature, Item function,
-                        const ImplContext* impl_context, TokenStream& out) {
-  if (add_to_rewritten(buffer, feature, function, out)) return nothing;
+Status process_function(TokenBuffer& buffer, const FeatureList& features,
+                        Item function, const ImplContext* impl_context,
+                        TokenStream& out) {
+  // The fallback copy's functions stay plain code, as written.
+  if (features.plain) {
+    print_item(buffer, function, out);
+    return nothing;
+  }
+  if (add_to_rewritten(buffer, features, function, out)) return nothing;
   const FnItem& fn = *function.fn;
   Result<Treatment> treatment = treatment_of(buffer, fn.sig);
   if (!treatment) return treatment.take_error();
   if (*treatment == Treatment::pass_through) {
-    pass_through(buffer, feature, function, out);
+    pass_through(buffer, features, function, out);
     return nothing;
   }
   // The generated names take the name's text without `r#`: behind their
@@ -87,13 +99,10 @@ Status process_function(TokenBuffer& buffer, TokenId feature, Item function,
   RewriteParts parts;
   parts.inner_name =
       make_ident(buffer, ("_impl_" + name_text).view(), name_span);
-  // A method's local trait is named after it; a free function's local type
-  // lives in the function's own block, so one name serves every function,
-  // and an upper camel case one draws no lint, whatever the crate forbids.
-  parts.local_name =
-      impl_context != nullptr
-          ? make_ident(buffer, ("__Impl_" + name_text + "__").view(), name_span)
-          : make_ident(buffer, "__LunvekInner__", name_span);
+  // A method's local trait and a free function's local type live in the
+  // function's own block, so one name serves every function, and an upper
+  // camel case one draws no lint, whatever the crate forbids.
+  parts.local_name = make_ident(buffer, "__LunvekInner__", name_span);
 
   if (Status refused = parameter_pass(
           buffer, fn.sig,
@@ -106,9 +115,9 @@ Status process_function(TokenBuffer& buffer, TokenId feature, Item function,
     return refused;
   }
   if (impl_context != nullptr) {
-    emit_method_form(buffer, feature, fn, *impl_context, parts, out);
+    emit_method_form(buffer, features, fn, *impl_context, parts, out);
   } else {
-    emit_free_form(buffer, feature, fn, parts, out);
+    emit_free_form(buffer, features, fn, parts, out);
   }
   return nothing;
 }

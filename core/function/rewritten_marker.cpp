@@ -1,5 +1,6 @@
 #include "function/rewritten_marker.h"
 
+#include "function/output_forms.h"
 #include "syntax/path_match.h"
 #include "syntax/print.h"
 #include "tokens/cursor.h"
@@ -100,7 +101,7 @@ void mark_rewritten(TokenBuffer& buffer, TokenStream& function) {
   function = std::move(marked);
 }
 
-bool add_to_rewritten(TokenBuffer& buffer, TokenId feature,
+bool add_to_rewritten(TokenBuffer& buffer, const FeatureList& features,
                       const Item& function, TokenStream& out) {
   bool marked = false;
   for (const Attribute& attr : function.attrs) {
@@ -109,9 +110,12 @@ bool add_to_rewritten(TokenBuffer& buffer, TokenId feature,
   if (!marked) return false;
   TokenStream printed;
   print_item(buffer, function, printed);
+  if (features.names.empty()) {
+    append_ids(out, printed);
+    return true;
+  }
   TokenStream addition;
-  quote(buffer, addition, "#[target_feature(enable = $feature)]",
-        {{"feature", feature}});
+  emit_target_feature(buffer, features, addition);
   TokenStream added;
   if (!insert_after_first(buffer, printed, addition, added, 0)) return false;
   append_ids(out, added);

@@ -8,6 +8,7 @@
 // is compiled once with the union of the lists.
 #pragma once
 
+#include "syntax/feature_list.h"
 #include "syntax/items.h"
 
 namespace lunvek {
@@ -20,11 +21,11 @@ bool is_rewritten_marker(TokenBuffer& buffer, const Attribute& attr);
 void mark_rewritten(TokenBuffer& buffer, TokenStream& function);
 
 // Whether `function` carries the marker: then appends it with
-// `#[target_feature(enable = FEATURE)]` added after its first
+// `#[target_feature(enable = FEATURES)]` added after its first
 // `#[target_feature(..)]` and those right after it, which are the
 // rewrite's own: the rewrite emits them before the body, and refuses one
 // among the function's attributes.
-bool add_to_rewritten(TokenBuffer& buffer, TokenId feature,
+bool add_to_rewritten(TokenBuffer& buffer, const FeatureList& features,
                       const Item& function, TokenStream& out);
 
 }  // namespace lunvek

@@ -23,7 +23,7 @@ SpanId range_span(const TokenBuffer& buffer, TokenRange range) {
 
 TokenId copy_trait_name(TokenBuffer& buffer, const ImplBlock& impl,
                         std::size_t index) {
-  return make_ident(buffer, ("__CopyMethods_" + to_string(index) + "__").view(),
+  return make_ident(buffer, ("__CopyMethods" + to_string(index) + "__").view(),
                     buffer[impl.impl_token].span);
 }
 
@@ -41,8 +41,9 @@ TokenId copy_method_name(TokenBuffer& buffer, TokenId name, std::size_t index) {
   return make_ident(buffer, text.view(), buffer[name].span);
 }
 
-// The `impl` of an `impl Trait` anywhere in `range`, at any depth; groups
-// are read with an explicit stack.
+}  // namespace
+
+// Groups are read with an explicit stack.
 TokenId impl_trait_in(TokenBuffer& buffer, TokenRange range) {
   Vec<Vec<TokenId>> pending;
   pending.push_back(copied_ids(buffer, range));
@@ -58,6 +59,8 @@ TokenId impl_trait_in(TokenBuffer& buffer, TokenRange range) {
   }
   return no_token;
 }
+
+namespace {
 
 // Why a method of a shared impl cannot be dispatched, before the rewrite
 // is asked: the copies leave such a method out and the dispatcher holds
@@ -267,8 +270,8 @@ bool is_written_unsized(TokenBuffer& buffer, TokenRange type) {
           buffer[first].delimiter() == Delimiter::bracket);
 }
 
-void emit_copy_impl(TokenBuffer& buffer, TokenId feature, const Item& item,
-                    std::size_t index, const CopyNames& names,
+void emit_copy_impl(TokenBuffer& buffer, const FeatureList& features,
+                    const Item& item, std::size_t index, const CopyNames& names,
                     TokenStream& out) {
   const ImplBlock& impl = *item.impl;
   Vec<TokenId> held_names;
@@ -304,7 +307,7 @@ void emit_copy_impl(TokenBuffer& buffer, TokenId feature, const Item& item,
     TokenStream declaration;
     method_declaration(buffer, *method, params, declaration);
     // A method the rewrite refuses is left out; the dispatcher reports it.
-    if (process_function(buffer, feature, method.take(), &context, contents)) {
+    if (process_function(buffer, features, method.take(), &context, contents)) {
       continue;
     }
     append_ids(declarations, declaration);
@@ -328,8 +331,8 @@ void emit_copy_impl(TokenBuffer& buffer, TokenId feature, const Item& item,
   print_decl_generics(buffer, impl.generics, generics);
   print_where(buffer, impl.generics, where);
   quote(buffer, out,
-        "#[allow(non_camel_case_types)] $attrs "
-        "pub(super) trait $name $generics $supertrait $where { $declarations } "
+        "$attrs pub(super) trait $name $generics $supertrait $where { "
+        "$declarations } "
         "$attrs $impl $generics $trait_ref for $self_type $where $body",
         {{"attrs", attrs},
          {"name", trait_name},
@@ -365,8 +368,9 @@ void emit_dispatched_method(TokenBuffer& buffer, const ImplBlock& impl,
       TokenStream discarded;
       ImplContext context{
           impl.generics, impl.self_type, impl.impl_token, {}, {}};
-      refused = process_function(buffer, entries[0].lit, again.take(), &context,
-                                 discarded);
+      FeatureList first{entries[0].lit, entries[0].features};
+      refused =
+          process_function(buffer, first, again.take(), &context, discarded);
     }
   }
   if (refused) {
@@ -398,7 +402,9 @@ void emit_dispatched_method(TokenBuffer& buffer, const ImplBlock& impl,
     calls.push_back(std::move(call));
   }
   TokenStream body;
-  emit_dispatch_body(buffer, entries, calls, fn.sig.unsafe_token, body);
+  // The copy's method is reached through `Self`, which no function of
+  // its own could name, so every call stays direct.
+  emit_dispatch_body(buffer, entries, calls, {}, {}, fn.sig.unsafe_token, body);
   TokenStream vis;
   TokenStream generics;
   TokenStream where;
@@ -452,8 +458,8 @@ SharedImpls::SharedImpls(TokenBuffer& buffer, const ModItem& module,
   }
 }
 
-bool SharedImpls::write(TokenBuffer& buffer, TokenId feature, Item& item,
-                        TokenStream& out) const {
+bool SharedImpls::write(TokenBuffer& buffer, const FeatureList& features,
+                        Item& item, TokenStream& out) const {
   if (item.kind != ItemKind::impl) return false;
   std::size_t index = 0;
   while (index < impl_tokens_.size() &&
@@ -469,7 +475,7 @@ bool SharedImpls::write(TokenBuffer& buffer, TokenId feature, Item& item,
   }
   // The dispatcher holds what a refused impl becomes.
   if (refused_qualifier(*item.impl) != no_token) return true;
-  emit_copy_impl(buffer, feature, item, index, names_, out);
+  emit_copy_impl(buffer, features, item, index, names_, out);
   return true;
 }
 

@@ -7,16 +7,16 @@
 // methods call the copy the CPU runs; each copy holds the methods under
 // names of its own, as the implementation of a trait of its own:
 //
-//   copy:        pub(super) trait __CopyMethods_N__<G>: TRAIT where W {
+//   copy:        pub(super) trait __CopyMethodsN__<G>: TRAIT where W {
 //                    fn copyN_NAME__(..) -> ..;
 //                }
-//                impl<G> __CopyMethods_N__<G> for TYPE where W {
+//                impl<G> __CopyMethodsN__<G> for TYPE where W {
 //                    // NAME rewritten with the copy's features
 //                }
 //   dispatcher:  impl<G> TRAIT for TYPE where W {
 //                    fn NAME(..) -> .. {
 //                        match choice { k => <Self as
-//                            super::COPY_k::__CopyMethods_N__<G>>::
+//                            super::COPY_k::__CopyMethodsN__<G>>::
 //                            copyN_NAME__(..), .. }
 //                    }
 //                }
@@ -32,6 +32,9 @@
 
 namespace lunvek {
 
+// The `impl` of an `impl Trait` anywhere in `range`, at any depth.
+TokenId impl_trait_in(TokenBuffer& buffer, TokenRange range);
+
 // Whether `item` is an impl that every copy would hold and define again.
 bool is_shared_impl(TokenBuffer& buffer, const Item& item,
                     const CopyNames& names);
@@ -44,8 +47,8 @@ class SharedImpls {
   SharedImpls(TokenBuffer& buffer, const ModItem& module, bool dispatched);
 
   // Whether `item` is a shared impl, then written to `out`.
-  [[nodiscard]] bool write(TokenBuffer& buffer, TokenId feature, Item& item,
-                           TokenStream& out) const;
+  [[nodiscard]] bool write(TokenBuffer& buffer, const FeatureList& features,
+                           Item& item, TokenStream& out) const;
 
  private:
   CopyNames names_;

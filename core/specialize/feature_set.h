@@ -18,6 +18,7 @@ class FeatureSet {
   // `feature`'s characters must outlive the set.
   void insert(Text feature);
   [[nodiscard]] bool contains(Text feature) const;
+  [[nodiscard]] bool empty() const { return features_.empty(); }
 
  private:
   [[nodiscard]] ProbeSlots::Found find(Text feature) const;

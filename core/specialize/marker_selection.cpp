@@ -1,9 +1,11 @@
 #include "specialize/marker_selection.h"
 
+#include "base/feature_table.h"
 #include "base/messages.h"
+#include "specialize/levels.h"
+#include "syntax/feature_list.h"
 #include "syntax/parse.h"
 #include "syntax/path_match.h"
-#include "tokens/string_value.h"
 
 namespace lunvek {
 
@@ -19,6 +21,16 @@ bool has_marker(const TokenBuffer& buffer, const Item& item) {
   return false;
 }
 
+// A copy has every feature of the list; the empty list names only the
+// copy of an entry that lists no feature.
+bool MarkerSelection::names_this_copy(const Vec<String>& names) const {
+  if (names.empty()) return features_.empty();
+  for (const String& name : names) {
+    if (!features_.contains(name.view())) return false;
+  }
+  return true;
+}
+
 Result<ItemVerdict> MarkerSelection::classify(TokenBuffer& buffer,
                                               Item& item) const {
   if (item.kind == ItemKind::raw) {
@@ -31,12 +43,17 @@ Result<ItemVerdict> MarkerSelection::classify(TokenBuffer& buffer,
       ++position;
       continue;
     }
-    Result<TokenId> literal = parse_whole_string_literal(
+    Result<Vec<TokenId>> literals = parse_string_literal_list(
         Cursor::inside(buffer, attrs[position].list_group));
-    if (!literal) return literal.take_error();
-    String value =
-        string_value(buffer.text(*literal), buffer[*literal].literal_kind());
-    if (!features_.contains(value.view())) return ItemVerdict::drop;
+    if (!literals) return literals.take_error();
+    bool named = false;
+    for (TokenId literal : *literals) {
+      Result<FeatureList> list = parse_feature_list(buffer, literal);
+      if (!list) return list.take_error();
+      named = named || names_this_copy(
+                           expand_levels(list->names, compiler_minor()).names);
+    }
+    if (!named) return ItemVerdict::drop;
     attrs.erase(attrs.begin() + static_cast<std::ptrdiff_t>(position));
   }
   return ItemVerdict::keep;

@@ -1,6 +1,9 @@
 // Which items a specialised copy of a module keeps: an item marked
 // `#[for_target_feature("f")]` stays only in the copies whose features
-// include every `f` it is marked with.
+// include `f`. A marker may name several copies, `("sse2", "ssse3")`, and
+// keeps the item in each; a literal listing several features,
+// `("avx2,fma")`, needs them all. An item with several markers stays where
+// every marker names the copy.
 #pragma once
 
 #include "container/item_filter.h"
@@ -20,13 +23,15 @@ class MarkerSelection final : public ItemFilter {
   MarkerSelection(const FeatureSet& features, SpanId module_span)
       : features_(features), module_span_(module_span) {}
 
-  // Removes the markers that name a selected feature; the first that names
-  // none drops the item. A malformed marker, or an item the parser kept
+  // Removes the markers that name this copy; the first that does not drops
+  // the item. A malformed marker, or an item the parser kept
   // raw (which could hide a marker), refuses the copy.
   [[nodiscard]] Result<ItemVerdict> classify(TokenBuffer& buffer,
                                              Item& item) const override;
 
  private:
+  [[nodiscard]] bool names_this_copy(const Vec<String>& names) const;
+
   const FeatureSet& features_;
   SpanId module_span_;
 };

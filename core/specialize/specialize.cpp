@@ -1,45 +1,52 @@
 #include "specialize/specialize.h"
 
 #include "base/diagnostics.h"
+#include "base/feature_table.h"
+#include "base/messages.h"
 #include "container/process_mod.h"
 #include "specialize/dispatch.h"
 #include "specialize/dispatch_impl.h"
 #include "specialize/feature_set.h"
+#include "specialize/levels.h"
 #include "specialize/marker_selection.h"
 #include "specialize/specialize_args.h"
+#include "syntax/feature_list.h"
 #include "syntax/parse.h"
+#include "syntax/print.h"
 #include "tokens/quote.h"
-#include "tokens/string_value.h"
 
 namespace lunvek {
 namespace {
 
-// The feature names one module copy is specialised for.
-using SelectionList = Vec<String>;
-
-// The feature string cut at every comma, every space removed from each
-// piece (and no other character).
-SelectionList selection_of(Text features) {
-  SelectionList pieces(1);
-  for (char c : features) {
-    if (c == ',') {
-      pieces.emplace_back();
-    } else if (c != ' ') {
-      pieces.back() += c;
-    }
+// A feature name as a piece of an identifier: `.`, `-` and any other ASCII
+// character an identifier cannot hold become `_` (`sse4.1` gives `sse4_1`);
+// non-ASCII text is the host's to judge.
+void append_name_piece(String& name, Text feature) {
+  for (char c : feature) {
+    bool ascii = static_cast<unsigned char>(c) < 0x80;
+    bool kept = !ascii || c == '_' || (c >= 'a' && c <= 'z') ||
+                (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    name += kept ? c : '_';
   }
-  return pieces;
 }
 
 // The module's name without `r#`, which no name with a suffix needs.
 String specialised_name(const TokenBuffer& buffer, TokenId name,
-                        const SelectionList& selection) {
+                        const FeatureList& features) {
   String text(buffer.text(name));
   text += '_';
-  for (std::size_t i = 0; i < selection.size(); ++i) {
+  for (std::size_t i = 0; i < features.names.size(); ++i) {
     if (i > 0) text += '_';
-    text += selection[i];
+    append_name_piece(text, features.names[i].view());
   }
+  return text;
+}
+
+// The copy of an entry that lists no feature: `simd_fallback`.
+String fallback_name(const TokenBuffer& buffer, TokenId name) {
+  String text = buffer[name].raw ? "r#" : "";
+  text += buffer.text(name);
+  text += "_fallback";
   return text;
 }
 
@@ -53,14 +60,67 @@ bool is_copy_name(Text module, Text name) {
   return is_valid_ident_text(name);
 }
 
-// `#[cfg(condition)]`, with `cfg` on the feature literal's span.
-Attribute cfg_attribute(TokenBuffer& buffer, TokenId lit,
-                        TokenRange condition) {
-  Vec<TokenId> condition_ids(buffer.ids(condition).begin(),
-                             buffer.ids(condition).end());
+// One entry read: its features, levels replaced by their lists, and the
+// name of its copy.
+struct EntryPlan {
+  FeatureList features;
+  String copy_name;
+  // `any()`, for a level this compiler cannot build; else empty.
+  TokenRange never;
+};
+
+// The entry's levels replaced by their features, in the list and in the
+// literal the copy's attributes carry.
+void expand_entry_levels(TokenBuffer& buffer, TokenId lit, EntryPlan& plan) {
+  LevelExpansion expansion =
+      expand_levels(plan.features.names, compiler_minor());
+  if (expansion.unavailable) {
+    SpanId span = buffer[lit].span;
+    TokenId any[] = {buffer.add_ident("any", false, span),
+                     make_group(buffer, Delimiter::parenthesis, {}, span)};
+    plan.never = buffer.add_list(any);
+  }
+  if (expansion.names == plan.features.names) return;
+  String joined;
+  for (const String& name : expansion.names) {
+    if (!joined.empty()) joined += ',';
+    joined += name;
+  }
+  plan.features.names = std::move(expansion.names);
+  plan.features.literal =
+      make_string_literal(buffer, joined.view(), buffer[lit].span);
+}
+
+// Every entry's features, each entry's copy named apart from the others'.
+Result<Vec<EntryPlan>> plan_entries(TokenBuffer& buffer,
+                                    const SpecializeArgs& args,
+                                    TokenId module_name) {
+  Vec<EntryPlan> plans;
+  for (const SpecializeArg& entry : args.entries) {
+    Result<FeatureList> features = parse_feature_list(buffer, entry.lit());
+    if (!features) return features.take_error();
+    String name = features->names.empty()
+                      ? fallback_name(buffer, module_name)
+                      : specialised_name(buffer, module_name, *features);
+    for (const EntryPlan& earlier : plans) {
+      if (earlier.copy_name == name) {
+        return ErrorValue::at(buffer[entry.lit()].span,
+                              duplicate_copy_message(name.view()));
+      }
+    }
+    features->plain = features->names.empty();
+    plans.push_back(EntryPlan{features.take(), std::move(name), {}});
+    expand_entry_levels(buffer, entry.lit(), plans.back());
+  }
+  return plans;
+}
+
+// `#[PATH(ARGS)]` for a one-segment path, `#` and the delimiters on the
+// call site.
+Attribute list_attribute(TokenBuffer& buffer, TokenId cfg,
+                         Slice<const TokenId> args) {
   TokenId pound = buffer.add_punct('#', Spacing::alone, call_site_span);
-  TokenId cfg = buffer.add_ident("cfg", false, buffer[lit].span);
-  TokenId parens = make_group(buffer, Delimiter::parenthesis, condition_ids);
+  TokenId parens = make_group(buffer, Delimiter::parenthesis, args);
   TokenId path_and_args[] = {cfg, parens};
   TokenId bracket = make_group(buffer, Delimiter::bracket, path_and_args);
   TokenId attr_tokens[] = {pound, bracket};
@@ -73,6 +133,36 @@ Attribute cfg_attribute(TokenBuffer& buffer, TokenId lit,
   attr.form = AttrForm::list;
   attr.list_group = parens;
   return attr;
+}
+
+// `#[cfg(condition)]`, with `cfg` on the feature literal's span.
+Attribute cfg_attribute(TokenBuffer& buffer, TokenId lit,
+                        TokenRange condition) {
+  Vec<TokenId> condition_ids(buffer.ids(condition).begin(),
+                             buffer.ids(condition).end());
+  TokenId cfg = buffer.add_ident("cfg", false, buffer[lit].span);
+  return list_attribute(buffer, cfg, condition_ids);
+}
+
+// Behind a dispatcher a copy is no public API: its safe functions are
+// sound only on a CPU that has its features, which the dispatcher checks.
+// `pub` becomes `pub(crate)`, on the span of the `pub` (a narrower
+// visibility stays), and the items that were public API before, which the
+// crate itself may not use, draw no `dead_code` warning.
+void hide_copy(TokenBuffer& buffer, Item& copy) {
+  ModItem& mod = *copy.mod;
+  if (mod.vis.size() == 1) {
+    TokenId pub = buffer.child(mod.vis.begin);
+    SpanId span = buffer[pub].span;
+    TokenId krate = buffer.add_ident("crate", false, span);
+    TokenId scope =
+        make_group(buffer, Delimiter::parenthesis, {&krate, 1}, span);
+    TokenId vis[] = {pub, scope};
+    mod.vis = buffer.add_list(vis);
+  }
+  TokenId allow = buffer.add_ident("allow", false, call_site_span);
+  TokenId dead_code = buffer.add_ident("dead_code", false, call_site_span);
+  copy.attrs.push_back(list_attribute(buffer, allow, {&dead_code, 1}));
 }
 
 // The module's first token as printed: its first outer attribute's `#`, else
@@ -97,9 +187,9 @@ class CopyFilter final : public ItemFilter {
                                              Item& item) const override {
     return markers_.classify(buffer, item);
   }
-  [[nodiscard]] bool write_own(TokenBuffer& buffer, TokenId feature, Item& item,
-                               TokenStream& out) const override {
-    return shared_ != nullptr && shared_->write(buffer, feature, item, out);
+  [[nodiscard]] bool write_own(TokenBuffer& buffer, const FeatureList& features,
+                               Item& item, TokenStream& out) const override {
+    return shared_ != nullptr && shared_->write(buffer, features, item, out);
   }
 
  private:
@@ -110,33 +200,34 @@ class CopyFilter final : public ItemFilter {
 // One copy, rewritten with the features of `entry`; a refusal of the copy
 // is rendered in its place. Gives what a dispatcher needs of the entry.
 DispatchEntry emit_copy(TokenBuffer& buffer, const SpecializeArg& entry,
-                        Item copy, const SharedImpls* shared,
-                        TokenStream& out) {
-  String value = string_value(buffer.text(entry.lit()),
-                              buffer[entry.lit()].literal_kind());
-  SelectionList selection = selection_of(value.view());
+                        const EntryPlan& plan, bool dispatched, Item copy,
+                        const SharedImpls* shared, TokenStream& out) {
   ModItem& mod = *copy.mod;
-  String copy_name = specialised_name(buffer, mod.name, selection);
-  DispatchEntry dispatch{entry.lit(), entry.condition(), mod.name, selection};
-  if (!is_copy_name(buffer.text(mod.name), copy_name.view())) {
+  const TokenRange* condition =
+      plan.never.empty() ? entry.condition() : &plan.never;
+  DispatchEntry dispatch{entry.lit(), condition, mod.name, plan.features.names};
+  if (!is_copy_name(buffer.text(mod.name), plan.copy_name.view())) {
     String message =
-        invalid_copy_name_message(quoted_string(copy_name.view()).view());
+        invalid_copy_name_message(quoted_string(plan.copy_name.view()).view());
     render_error(buffer, ErrorValue::at(buffer[entry.lit()].span, message),
                  out);
     dispatch.refused = true;
     return dispatch;
   }
-  mod.name = make_ident(buffer, copy_name.view(), buffer[mod.name].span);
+  mod.name = make_ident(buffer, plan.copy_name.view(), buffer[mod.name].span);
   dispatch.copy_name = mod.name;
-  if (const TokenRange* condition = entry.condition()) {
+  if (condition != nullptr) {
     copy.attrs.push_back(cfg_attribute(buffer, entry.lit(), *condition));
   }
+  SpanId refusal_span = module_span(buffer, copy);
+  if (dispatched) hide_copy(buffer, copy);
   FeatureSet features;
-  for (const String& name : selection) features.insert(name.view());
-  MarkerSelection markers(features, module_span(buffer, copy));
+  for (const String& name : plan.features.names) features.insert(name.view());
+  MarkerSelection markers(features, refusal_span);
   CopyFilter filter(markers, shared);
+  // The fallback's functions stay as written (see process_function).
   if (Status refused =
-          process_mod(buffer, entry.lit(), std::move(copy), &filter, out)) {
+          process_mod(buffer, plan.features, std::move(copy), &filter, out)) {
     render_error(buffer, *refused, out);
     dispatch.refused = true;
   }
@@ -159,6 +250,12 @@ void unsafe_target_feature_specialize(TokenBuffer& buffer, TokenRange args,
     render_error(buffer, module.error(), out);
     return;
   }
+  Result<Vec<EntryPlan>> plans =
+      plan_entries(buffer, *parsed_args, module->mod->name);
+  if (!plans) {
+    render_error(buffer, plans.error(), out);
+    return;
+  }
   TokenStream copies;
   Vec<DispatchEntry> dispatched;
   Option<SharedImpls> shared;
@@ -167,19 +264,22 @@ void unsafe_target_feature_specialize(TokenBuffer& buffer, TokenRange args,
         SharedImpls(buffer, *module->mod, parsed_args->dispatch != no_token);
   }
   bool first = true;
-  for (const SpecializeArg& entry : parsed_args->entries) {
+  for (std::size_t k = 0; k < plans->size(); ++k) {
     // Every copy starts from the same tokens; parsing them again is the
     // cheapest clone of a tree of unique items.
     Item copy = first ? module.take()
                       : parse_whole_module(Cursor(buffer, item, 0)).take();
     first = false;
-    dispatched.push_back(emit_copy(buffer, entry, std::move(copy),
-                                   shared ? &*shared : nullptr, copies));
+    dispatched.push_back(emit_copy(buffer, parsed_args->entries[k], (*plans)[k],
+                                   parsed_args->dispatch != no_token,
+                                   std::move(copy), shared ? &*shared : nullptr,
+                                   copies));
   }
   if (parsed_args->dispatch != no_token) {
     Item original = first ? module.take()
                           : parse_whole_module(Cursor(buffer, item, 0)).take();
-    emit_dispatcher(buffer, std::move(original), dispatched, copies);
+    DispatchOptions options{parsed_args->std, parsed_args->std_if};
+    emit_dispatcher(buffer, std::move(original), dispatched, options, copies);
   }
   out.append(copies.begin(), copies.end());
 }

@@ -29,13 +29,34 @@ Result<SpecializeArg> parse_specialize_arg(Cursor& cursor) {
   return SpecializeArg::plain(*lit);
 }
 
-// `dispatch` counts only as the list's last tree, a trailing comma allowed;
-// anywhere else it is an entry that is not a string literal, refused as
-// before.
+// `dispatch`, or `dispatch(...)`, counts only as the list's last entry, a
+// trailing comma allowed; anywhere else it is an entry that is not a string
+// literal, refused as before.
 bool at_final_dispatch(const Cursor& cursor) {
   if (!cursor.is_ident("dispatch")) return false;
-  return cursor.remaining() == 1 ||
-         (cursor.remaining() == 2 && cursor.is_punct(",", 1));
+  std::uint32_t size = cursor.is_group(Delimiter::parenthesis, 1) ? 2 : 1;
+  return cursor.remaining() == size ||
+         (cursor.remaining() == size + 1 && cursor.is_punct(",", size));
+}
+
+// The inside of `dispatch(...)`: `no_std`, or `std_if(<cfg predicate>)`.
+[[nodiscard]] Status parse_dispatch_std(Cursor inside, SpecializeArgs& args) {
+  Lookahead lookahead(inside);
+  if (lookahead.keyword("no_std")) {
+    inside.next();
+    args.std = DispatchStd::never;
+  } else if (lookahead.keyword("std_if")) {
+    inside.next();
+    Result<TokenId> group = expect_group(inside, Delimiter::parenthesis);
+    if (!group) return group.take_error();
+    Cursor predicate = Cursor::inside(inside.buffer(), *group);
+    if (predicate.at_end()) return expected_here(predicate, "a cfg predicate");
+    args.std = DispatchStd::where_cfg;
+    args.std_if = predicate.rest();
+  } else {
+    return lookahead.error();
+  }
+  return expect_end(inside);
 }
 
 }  // namespace
@@ -45,6 +66,12 @@ Result<SpecializeArgs> parse_specialize_args(Cursor cursor) {
   while (!cursor.at_end()) {
     if (at_final_dispatch(cursor)) {
       args.dispatch = cursor.next();
+      if (cursor.is_group(Delimiter::parenthesis)) {
+        Cursor inside = Cursor::inside(cursor.buffer(), cursor.next());
+        if (Status refused = parse_dispatch_std(inside, args)) {
+          return std::move(*refused);
+        }
+      }
       break;
     }
     Result<SpecializeArg> entry = parse_specialize_arg(cursor);

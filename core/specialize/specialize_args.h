@@ -40,12 +40,19 @@ class SpecializeArg {
   bool is_conditional_;
 };
 
+// Where the dispatcher may use the standard library: `dispatch` always,
+// `dispatch(no_std)` never, `dispatch(std_if(<cfg predicate>))` where the
+// predicate holds.
+enum class DispatchStd : unsigned char { always, never, where_cfg };
+
 // The entries in source order; the separating commas carry nothing later
-// stages need. A bare `dispatch` after the last entry (and only there) asks
-// for a dispatcher module besides the copies.
+// stages need. A `dispatch` after the last entry (and only there) asks for
+// a dispatcher module besides the copies.
 struct SpecializeArgs {
   Vec<SpecializeArg> entries;
   TokenId dispatch = no_token;  // the `dispatch` identifier, when given
+  DispatchStd std = DispatchStd::always;
+  TokenRange std_if;  // the predicate of `std_if(...)`
 };
 
 // The whole argument stream; always consumes every token or fails.

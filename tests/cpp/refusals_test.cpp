@@ -32,30 +32,45 @@ void expect_refused(Snippet& snippet, const Status& refused,
 TEST(Refusals, FunctionRefusalsComeBackAsValues) {
   const MessageCase cases[] = {
       {"const fn f() {}", unsupported_message, "const"},
-      {"async fn f() {}", unsupported_message, "async"},
-      {"extern \"C\" fn f() {}", unsupported_message, "extern"},
+      {"fn f(x: u8, ...) {}", unsupported_message, "."},
       {"fn f(&self) {}", receiver_unsupported_message, "&"},
       {"fn f(#[a] x: u8) {}", unsupported_message, "#"},
-      {"fn f((a, b): (u8, u8)) {}", unsupported_message, "(a, b)"},
-      {"#[must_use] fn f() {}", unsupported_message, "#"},
-      {"fn f() { #![no_mangle] }", unsupported_message, "#"},
+      {"#[naked] fn f() {}", unsupported_message, "#"},
+      {"fn f() { #![no_std] }", unsupported_message, "#"},
   };
   for (const MessageCase& c : cases) {
     SCOPED_TRACE(c.source);
     Snippet snippet(c.source);
     TokenStream out;
-    Status refused = process_function(snippet.buffer(), no_token,
+    Status refused = process_function(snippet.buffer(), FeatureList{},
                                       snippet.item(), nullptr, out);
     expect_refused(snippet, refused, out, c);
   }
+}
+
+// An `async fn` is rewritten where the compiler gives its future's body the
+// features, which the build without a compiler version (this one) takes as
+// the newest's.
+TEST(Refusals, AsyncFnByCompilerVersion) {
+  EXPECT_FALSE(async_bodies_get_features(63));
+  EXPECT_FALSE(async_bodies_get_features(85));
+  EXPECT_TRUE(async_bodies_get_features(86));
+  EXPECT_TRUE(async_bodies_get_features(95));
+  Snippet snippet("async fn f() {}");
+  Item item = snippet.item();
+  Result<Treatment> treatment = treatment_of(snippet.buffer(), item.fn->sig);
+  ASSERT_TRUE(treatment.ok());
+  EXPECT_EQ(*treatment, Treatment::rewrite);
 }
 
 TEST(Refusals, AMethodRefusalStaysInItsPlaceAndABlockRefusalIsReturned) {
   // The refused method becomes an error among the others.
   Snippet methods("impl S { fn a() {} const fn b() {} fn c() {} }");
   TokenStream out;
-  TokenId feature = methods.buffer().add_ident("f", false, call_site_span);
-  ASSERT_FALSE(process_impl(methods.buffer(), feature, methods.item(), false, out));
+  FeatureList feature{methods.buffer().add_ident("f", false, call_site_span),
+                      {}};
+  ASSERT_FALSE(
+      process_impl(methods.buffer(), feature, methods.item(), false, out));
   std::string printed = methods.words(out);
   EXPECT_NE(printed.find("compile_error"), std::string::npos) << printed;
   EXPECT_NE(printed.find("_impl_c"), std::string::npos) << printed;
@@ -94,8 +109,8 @@ TEST(Refusals, MarkerSelectionRefusesTheCopy) {
     SpanId module_span = snippet.buffer()[snippet.input()[0]].span;
     MarkerSelection markers(features, module_span);
     TokenStream out;
-    Status refused =
-        process_mod(snippet.buffer(), no_token, module.take(), &markers, out);
+    Status refused = process_mod(snippet.buffer(), FeatureList{}, module.take(),
+                                 &markers, out);
     expect_refused(snippet, refused, out, c);
   }
 }
@@ -112,10 +127,77 @@ TEST(Refusals, MarkersKeepOrDropItems) {
   ASSERT_TRUE(module.ok());
   MarkerSelection markers(features, call_site_span);
   TokenStream out;
-  ASSERT_FALSE(
-      process_mod(snippet.buffer(), no_token, module.take(), &markers, out));
+  ASSERT_FALSE(process_mod(snippet.buffer(), FeatureList{}, module.take(),
+                           &markers, out));
   EXPECT_EQ(snippet.words(out),
             "mod m {const A : u8 = 1 ; const C : u8 = 3 ;}");
+}
+
+// One marker names one copy or several; a literal with several features
+// needs them all, and "" names the copy of an entry without features.
+TEST(Refusals, AMarkerKeepsTheItemInEachCopyItNames) {
+  struct Case {
+    const char* marker;
+    const char* kept_in;  // the copies that keep the item, by letter
+  };
+  // a: avx2 and fma, s: sse2, e: an entry without features.
+  const Case cases[] = {
+      {"\"avx2\"", "a"},
+      {"\"sse2\", \"avx2\"", "as"},
+      {"\"sse2\",", "s"},
+      {"\"avx2,fma\"", "a"},
+      {"\"avx2, fma\"", "a"},
+      {"\"avx2,sse2\"", ""},
+      {"\"\"", "e"},
+      {"\"\", \"sse2\"", "se"},
+      {"\"sse4.1\", \"fma\"", "a"},
+  };
+  FeatureSet avx2_fma;
+  avx2_fma.insert("avx2");
+  avx2_fma.insert("fma");
+  FeatureSet sse2;
+  sse2.insert("sse2");
+  FeatureSet none;
+  const std::pair<char, const FeatureSet*> copies[] = {
+      {'a', &avx2_fma}, {'s', &sse2}, {'e', &none}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.marker);
+    std::string kept_in;
+    for (const auto& [letter, features] : copies) {
+      Snippet snippet("mod m { #[for_target_feature(" + std::string(c.marker) +
+                      ")] const A: u8 = 1; }");
+      Result<Item> module = parse_whole_module(snippet.cursor());
+      ASSERT_TRUE(module.ok());
+      MarkerSelection markers(*features, call_site_span);
+      TokenStream out;
+      ASSERT_FALSE(process_mod(snippet.buffer(), FeatureList{}, module.take(),
+                               &markers, out));
+      std::string printed = snippet.words(out);
+      if (printed.find("const A") != std::string::npos) kept_in += letter;
+      EXPECT_EQ(printed.find("for_target_feature"), std::string::npos);
+    }
+    EXPECT_EQ(kept_in, c.kept_in);
+  }
+
+  const MessageCase refused[] = {
+      {"mod m { #[for_target_feature(\"avx2,,fma\")] fn f() {} }",
+       empty_feature_name_message, "\"avx2,,fma\""},
+      {"mod m { #[for_target_feature(\"sse2\" \"avx2\")] fn f() {} }",
+       "expected `,`", "\"avx2\""},
+      {"mod m { #[for_target_feature()] fn f() {} }",
+       "unexpected end of input, expected string literal", ")"},
+  };
+  for (const MessageCase& c : refused) {
+    SCOPED_TRACE(c.source);
+    Snippet snippet(c.source);
+    Result<Item> module = parse_whole_module(snippet.cursor());
+    ASSERT_TRUE(module.ok());
+    MarkerSelection markers(avx2_fma, call_site_span);
+    TokenStream out;
+    Status status = process_mod(snippet.buffer(), FeatureList{}, module.take(),
+                                &markers, out);
+    expect_refused(snippet, status, out, c);
+  }
 }
 
 TEST(Quote, NamedHolesFillInAnyOrderAndRepeat) {

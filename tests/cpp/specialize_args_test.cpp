@@ -70,5 +70,57 @@ TEST(SpecializeArgs, EntriesAndErrors) {
   }
 }
 
+// What the final `dispatch` asks for: `std`, `no_std` or `std_if PREDICATE`.
+std::string dispatched(const char* arguments) {
+  Snippet snippet(arguments);
+  Result<SpecializeArgs> args = parse_specialize_args(snippet.cursor());
+  if (!args)
+    return args.error().message + " at " + snippet.at(args.error().start);
+  if (args->dispatch == no_token) return "none";
+  switch (args->std) {
+    case DispatchStd::always:
+      return "std";
+    case DispatchStd::never:
+      return "no_std";
+    case DispatchStd::where_cfg:
+      return "std_if " + snippet.words(args->std_if);
+  }
+  return "?";
+}
+
+TEST(SpecializeArgs, DispatchAndItsStandardLibrary) {
+  struct Case {
+    const char* arguments;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"\"sse2\"", "none"},
+      {"\"sse2\", dispatch", "std"},
+      {"\"sse2\", dispatch,", "std"},
+      {"\"sse2\", dispatch(no_std)", "no_std"},
+      {"\"sse2\", dispatch(no_std),", "no_std"},
+      {"\"\", dispatch(std_if(feature = \"std\"))", "std_if feature = \"std\""},
+      {"dispatch(std_if(all(unix, not(miri))))",
+       "std_if all (unix , not (miri))"},
+      // Only the last entry: elsewhere `dispatch(...)` is no literal.
+      {"dispatch(no_std), \"sse2\"", "expected string literal at dispatch"},
+      {"\"sse2\", dispatch(no_std) dispatch",
+       "expected string literal at dispatch"},
+      {"dispatch()",
+       "unexpected end of input, expected `no_std` or `std_if` at )"},
+      {"dispatch(std)", "expected `no_std` or `std_if` at std"},
+      {"dispatch(no_std, x)", "unexpected token at ,"},
+      {"dispatch(std_if)",
+       "unexpected end of input, expected parentheses at )"},
+      {"dispatch(std_if[x])", "expected parentheses at ["},
+      {"dispatch(std_if())",
+       "unexpected end of input, expected a cfg predicate at )"},
+      {"dispatch(std_if(x) y)", "unexpected token at y"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(dispatched(c.arguments), c.expected) << c.arguments;
+  }
+}
+
 }  // namespace
 }  // namespace lunvek

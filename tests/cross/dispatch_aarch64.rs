@@ -29,3 +29,14 @@ pub mod elsewhere {
 pub fn caller(a: &[f32]) -> f32 {
     kernels::dot(a, a) + elsewhere::two() as f32
 }
+
+// A test checks the CPU with the AArch64 macro, and `ras`, which it cannot
+// detect, by the build's features.
+#[cfg(test)]
+mod tests {
+    #[lunvek::unsafe_target_feature("neon,dotprod,ras")]
+    #[test]
+    fn dot_of_ones() {
+        assert_eq!(super::caller(&[1.0]), 3.0);
+    }
+}

@@ -75,7 +75,7 @@ const Case cases[] = {
           const fn refused() {}
           mod inner { pub(super) fn g(x: &mut u8) -> &mut u8 { x } }
         })",
-     {"__Impl_add__", "__Impl_next__"}},
+     {"_impl_add", "_impl_next"}},
     {"specialisation with markers and a dispatcher",
      MacroId::unsafe_target_feature_specialize,
      R"("sse2", "avx2", conditional("avx512f", nightly), dispatch)",

@@ -10,7 +10,7 @@ mod b {}
 //~^ ERROR 43: expected `,`
 mod c {}
 #[unsafe_target_feature_specialize("sse2", dispatch())]
-//~^ ERROR 44: expected string literal
+//~^ ERROR 53: unexpected end of input, expected `no_std` or `std_if`
 mod d {}
 #[unsafe_target_feature_specialize("sse2", dispatch,,)]
 //~^ ERROR 44: expected string literal
@@ -33,5 +33,21 @@ mod i {
 mod j {
     pub fn f() {}
 }
+// What `dispatch(...)` takes: `no_std`, or `std_if` with a predicate.
+#[unsafe_target_feature_specialize("sse2", dispatch(std))]
+//~^ ERROR 53: expected `no_std` or `std_if`
+mod k {}
+#[unsafe_target_feature_specialize("sse2", dispatch(no_std, std_if(test)))]
+//~^ ERROR 59: unexpected token
+mod l {}
+#[unsafe_target_feature_specialize("sse2", dispatch(std_if))]
+//~^ ERROR 59: unexpected end of input, expected parentheses
+mod m {}
+#[unsafe_target_feature_specialize("sse2", dispatch(std_if()))]
+//~^ ERROR 60: unexpected end of input, expected a cfg predicate
+mod n {}
+#[unsafe_target_feature_specialize("sse2", dispatch(no_std), "avx2")]
+//~^ ERROR 44: expected string literal
+mod o {}
 
 use lunvek::unsafe_target_feature_specialize;

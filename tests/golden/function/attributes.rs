@@ -19,6 +19,31 @@ fn guarded_test() {
     assert_eq!(1, 1);
 }
 
+// A test of several features returning a `Result`, and the forms of
+// `should_panic` and `ignore` it keeps.
+#[unsafe_target_feature("avx2, fma")]
+#[test]
+#[should_panic(expected = "x")]
+#[ignore = "slow"]
+fn guarded_result_test() -> Result<(), String> {
+    Ok(())
+}
+
+#[unsafe_target_feature("avx2")]
+#[test]
+#[should_panic]
+#[ignore]
+fn guarded_should_panic() {
+    panic!();
+}
+
+#[unsafe_target_feature("avx2")]
+#[test]
+#[should_panic = "x"]
+fn guarded_should_panic_text() -> () {
+    panic!("x");
+}
+
 #[unsafe_target_feature("avx2")]
 fn inner_attributes() {
     #![allow(unused)]

@@ -57,8 +57,8 @@ mod marker_errors {
 }
 #[unsafe_target_feature_specialize("avx2")]
 mod marker_extra {
-    #[for_target_feature("a", "b")]
-    //~^ ERROR 29: unexpected token
+    #[for_target_feature("a" "b")]
+    //~^ ERROR 30: expected `,`
     const C: u8 = 1;
 }
 #[unsafe_target_feature_specialize("x")]

@@ -12,10 +12,11 @@ mod simd {
 pub mod multi {
     #[for_target_feature("avx512ifma")]
     pub struct Kept;
+    // A marker's literal is a feature list: the copy needs all its names.
     #[for_target_feature("avx512ifma,avx512vl")]
-    pub struct DroppedWhole;
+    pub struct KeptWhole;
     #[for_target_feature(" avx2")]
-    pub struct DroppedSpace;
+    pub struct KeptSpace;
     #[for_target_feature["avx2"]]
     #[::for_target_feature{"avx512vl"}]
     pub struct Both;
@@ -38,7 +39,7 @@ pub mod multi {
     }
 }
 
-#[unsafe_target_feature_specialize("avx2,,fma", "", conditional("avx2",))]
+#[unsafe_target_feature_specialize("", conditional("avx2",))]
 mod odd {}
 
 #[unsafe_target_feature_specialize("avx2")]
