@@ -106,11 +106,8 @@ impl Decoder<'_> {
             _ => match made_token(self.spans, reader, record) {
                 Ok(made) => {
                     if record.handle != 0 {
-                        if let Err(why) =
-                            keep_in_slot(&mut self.slots, record.handle, &made, self.records)
-                        {
-                            return Err(why);
-                        }
+                        // Rare (a made tree the core repeats): `?` is cheap here.
+                        keep_in_slot(&mut self.slots, record.handle, &made, self.records)?;
                     }
                     self.stack.push(made);
                     Ok(())
@@ -184,9 +181,7 @@ impl Decoder<'_> {
         made.set_span(group.span);
         let made = TokenTree::Group(made);
         if group.slot != 0 {
-            if let Err(why) = keep_in_slot(&mut self.slots, group.slot, &made, self.records) {
-                return Err(why);
-            }
+            keep_in_slot(&mut self.slots, group.slot, &made, self.records)?;
         }
         self.stack.push(made);
         Ok(())
