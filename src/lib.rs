@@ -425,8 +425,9 @@ pub fn unsafe_target_feature(args: TokenStream, item: TokenStream) -> TokenStrea
 /// `#[for_target_feature("sse2", "ssse3")]`, and keeps the item in each; a
 /// literal listing several features (`"avx2,fma"`) needs them all. Several
 /// markers on one item must all match. The marker is read
-/// only on items directly inside the specialised module, and it is not an
-/// attribute of its own anywhere else.
+/// on the items inside the specialised module, those of its nested modules
+/// at any depth included, and it is not an attribute of its own anywhere
+/// else.
 ///
 /// ```
 /// #[cfg(target_arch = "x86_64")]

@@ -165,23 +165,12 @@ void hide_copy(TokenBuffer& buffer, Item& copy) {
   copy.attrs.push_back(list_attribute(buffer, allow, {&dead_code, 1}));
 }
 
-// The module's first token as printed: its first outer attribute's `#`, else
-// its visibility, else `unsafe` or `mod`.
-SpanId module_span(const TokenBuffer& buffer, const Item& module) {
-  const ModItem& mod = *module.mod;
-  if (!module.attrs.empty()) return buffer[module.attrs[0].pound].span;
-  if (!mod.vis.empty()) return buffer[buffer.child(mod.vis.begin)].span;
-  TokenId first =
-      mod.unsafe_token != no_token ? mod.unsafe_token : mod.mod_token;
-  return buffer[first].span;
-}
-
 // What a copy keeps, by the markers, and how it writes the impls that every
 // copy would hold (`shared`, absent with fewer than two entries).
 class CopyFilter final : public ItemFilter {
  public:
-  CopyFilter(const MarkerSelection& markers, const SharedImpls* shared)
-      : markers_(markers), shared_(shared) {}
+  CopyFilter(const FeatureSet& features, const SharedImpls* shared)
+      : markers_(features), nested_markers_(features, true), shared_(shared) {}
 
   [[nodiscard]] Result<ItemVerdict> classify(TokenBuffer& buffer,
                                              Item& item) const override {
@@ -191,9 +180,15 @@ class CopyFilter final : public ItemFilter {
                                Item& item, TokenStream& out) const override {
     return shared_ != nullptr && shared_->write(buffer, features, item, out);
   }
+  // A nested module's impls are copied as they stand: only the markers are
+  // read there.
+  [[nodiscard]] const ItemFilter* nested() const override {
+    return &nested_markers_;
+  }
 
  private:
-  const MarkerSelection& markers_;
+  MarkerSelection markers_;
+  MarkerSelection nested_markers_;
   const SharedImpls* shared_;
 };
 
@@ -219,12 +214,10 @@ DispatchEntry emit_copy(TokenBuffer& buffer, const SpecializeArg& entry,
   if (condition != nullptr) {
     copy.attrs.push_back(cfg_attribute(buffer, entry.lit(), *condition));
   }
-  SpanId refusal_span = module_span(buffer, copy);
   if (dispatched) hide_copy(buffer, copy);
   FeatureSet features;
   for (const String& name : plan.features.names) features.insert(name.view());
-  MarkerSelection markers(features, refusal_span);
-  CopyFilter filter(markers, shared);
+  CopyFilter filter(features, shared);
   // The fallback's functions stay as written (see process_function).
   if (Status refused =
           process_mod(buffer, plan.features, std::move(copy), &filter, out)) {
