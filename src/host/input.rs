@@ -154,6 +154,9 @@ impl Session {
 
     fn span_id(&mut self, span: Span) -> u32 {
         let id = index_u32(self.spans.len());
+        if id >= wire::MACRO_SITE {
+            panic!("lunvek: too many tokens");
+        }
         self.spans.push(span);
         id
     }
@@ -213,6 +216,11 @@ pub fn block_opening(block: &Group) -> Opening {
 /// a group a macro built (or re-spanned) has one span for both braces and
 /// its text need not be its tokens'. A macro variable in it (`$body`) still
 /// stands for tokens the text does not show.
+///
+/// A host that keeps no source text at all (an editor's proc-macro server)
+/// gets the text its tokens print as, in braces: printing happens on the
+/// host's side in one call, which costs far less than handing every tree of
+/// the block across the bridge.
 #[cfg(lunvek_source_text)]
 // build.rs sets the cfg only for compilers that have `source_text` (1.66).
 #[allow(clippy::incompatible_msrv)]
@@ -222,7 +230,8 @@ pub fn block_text(block: &Group) -> Option<String> {
     }
     match block.span_open().source_text() {
         Some(open) if open == "{" => block.span().source_text(),
-        _ => None,
+        Some(_) => None,
+        None => Some(format!("{{{}}}", block.stream())),
     }
 }
 
@@ -264,6 +273,9 @@ mod tests {
             ("{ /*! doc */ x }", "unknown"),
             ("{ $($body)* }", "unknown"),
             ("{\u{2028}x }", "unknown"),
+            // What a host without source text gets: the tokens as printed.
+            ("{# ! [allow(unused)] x}", "unknown"),
+            ("{let mut acc = k ; acc}", "statement"),
             // One span for both braces reads as the whole group or less.
             ("{", "unknown"),
             ("", "unknown"),
