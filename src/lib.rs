@@ -546,12 +546,12 @@ pub fn unsafe_target_feature(args: TokenStream, item: TokenStream) -> TokenStrea
 /// dispatcher or its callers.
 ///
 /// The dispatcher is the public interface: with `dispatch` each copy is at
-/// most `pub(crate)` (and carries `#[allow(dead_code)]`), since its safe
-/// functions are sound only on a CPU the dispatcher checked. Other crates
-/// naming a copy (`dep::simd_avx2::lanes`) get E0603, and see of the module
-/// only the dispatcher's functions and the module's unmarked `use`
-/// declarations; the copies' types and constants are hidden from them, so
-/// define what callers need outside the module.
+/// most `pub(crate)` (and carries `#[allow(dead_code, unreachable_pub)]`),
+/// since its safe functions are sound only on a CPU the dispatcher checked.
+/// Other crates naming a copy (`dep::simd_avx2::lanes`) get E0603, and see
+/// of the module only the dispatcher's functions and the module's unmarked
+/// `use` declarations; the copies' types and constants are hidden from
+/// them, so define what callers need outside the module.
 ///
 /// ```
 /// #[cfg(target_arch = "x86_64")]
