@@ -425,8 +425,9 @@ pub fn unsafe_target_feature(args: TokenStream, item: TokenStream) -> TokenStrea
 /// `#[for_target_feature("sse2", "ssse3")]`, and keeps the item in each; a
 /// literal listing several features (`"avx2,fma"`) needs them all. Several
 /// markers on one item must all match. The marker is read
-/// only on items directly inside the specialised module, and it is not an
-/// attribute of its own anywhere else.
+/// on the items inside the specialised module, those of its nested modules
+/// at any depth included, and it is not an attribute of its own anywhere
+/// else.
 ///
 /// ```
 /// #[cfg(target_arch = "x86_64")]
@@ -495,8 +496,10 @@ pub fn unsafe_target_feature(args: TokenStream, item: TokenStream) -> TokenStrea
 /// `is_loongarch_feature_detected!` (1.89) and
 /// `is_s390x_feature_detected!` (1.93). The choice is made on the first
 /// call and cached, and folds away entirely when the build enables the last
-/// entry's features (`-C target-cpu=native`). An `unsafe fn` gets an
-/// `unsafe fn` dispatcher, with its ABI and `async`, but not `const` (it
+/// entry's features (`-C target-cpu=native`). On wasm32 nothing is detected
+/// at run time: a `"simd128"` copy is called only in a build with
+/// `-C target-feature=+simd128`. An `unsafe fn` gets an `unsafe fn`
+/// dispatcher, with its ABI and `async`, but not `const` (it
 /// detects the CPU at run time); a parameter pattern other than an
 /// identifier is bound as `__arg_N__` there. A `use` of an item the module
 /// defines (`use self::consts::K;`) reaches it in the first copy the build
