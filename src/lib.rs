@@ -502,9 +502,11 @@ pub fn unsafe_target_feature(args: TokenStream, item: TokenStream) -> TokenStrea
 /// dispatcher, with its ABI and `async`, but not `const` (it
 /// detects the CPU at run time); a parameter pattern other than an
 /// identifier is bound as `__arg_N__` there. A `use` of an item the module
-/// defines (`use self::consts::K;`) reaches it in the first copy the build
-/// has, and is at most `pub(crate)` there; one of an item private to the
-/// module is left out of the dispatcher.
+/// defines (`use self::consts::K;`) reaches it in the first copy whose
+/// features the build itself enables (so never code the CPU may lack; with
+/// no such copy, names through it do not resolve), and is at most
+/// `pub(crate)` there; one of an item private to the module is left out of
+/// the dispatcher.
 ///
 /// - `""` on its own is the **fallback** entry: the copy `<module>_fallback`
 ///   is the module as written (markers `for_target_feature("")` choose its
