@@ -451,6 +451,28 @@ Text unraw(const TokenBuffer& buffer, TokenId name) {
   return text;
 }
 
+// The parts of a dispatched function's signature that the functions the
+// dispatcher writes for it repeat.
+struct SignatureParts {
+  TokenStream generics;   // as declared
+  TokenStream turbofish;  // as passed on
+  TokenStream where;
+  TokenStream vis;
+  TokenStream ret;
+  TokenStream abi;
+};
+
+SignatureParts signature_parts(TokenBuffer& buffer, const FnItem& fn) {
+  SignatureParts parts;
+  print_decl_generics(buffer, fn.sig.generics, parts.generics);
+  print_turbofish(buffer, fn.sig.generics, parts.turbofish);
+  print_where(buffer, fn.sig.generics, parts.where);
+  append(parts.vis, buffer, fn.vis);
+  append(parts.ret, buffer, fn.sig.ret);
+  append(parts.abi, buffer, fn.sig.abi);
+  return parts;
+}
+
 // `NAME_chosen` for the function NAME: `type_chosen` for `r#type`.
 String chosen_name(const TokenBuffer& buffer, TokenId name) {
   String chosen(unraw(buffer, name));
@@ -502,18 +524,8 @@ void emit_chosen(TokenBuffer& buffer, const Item& function,
     }
     append(types, buffer, param.type);
   }
-  TokenStream generics;
-  TokenStream turbofish;
-  TokenStream where;
-  print_decl_generics(buffer, fn.sig.generics, generics);
-  print_turbofish(buffer, fn.sig.generics, turbofish);
-  print_where(buffer, fn.sig.generics, where);
-  TokenStream vis;
-  append(vis, buffer, fn.vis);
-  TokenStream ret;
-  append(ret, buffer, fn.sig.ret);
-  TokenStream abi;
-  append(abi, buffer, fn.sig.abi);
+  SignatureParts sig = signature_parts(buffer, fn);
+  auto& [generics, turbofish, where, vis, ret, abi] = sig;
   TokenStream pointer;
   quote(buffer, pointer, "$unsafe $abi fn ($types) $ret",
         {{"unsafe", fn.sig.unsafe_token},
@@ -603,22 +615,12 @@ void emit_forwarder(TokenBuffer& buffer, const Item& function,
     append_ids(args, param.attrs);
     args.push_back(param.name);
   }
-  TokenStream generics;
-  TokenStream turbofish;
-  TokenStream where;
-  print_decl_generics(buffer, fn.sig.generics, generics);
-  print_turbofish(buffer, fn.sig.generics, turbofish);
-  print_where(buffer, fn.sig.generics, where);
-  TokenStream vis;
-  append(vis, buffer, fn.vis);
-  TokenStream ret;
-  append(ret, buffer, fn.sig.ret);
+  SignatureParts sig = signature_parts(buffer, fn);
+  auto& [generics, turbofish, where, vis, ret, abi] = sig;
   // An `async unsafe fn` forwards to the future of the copy it picks; a
   // `const unsafe fn`'s forwarder is not `const`, as it detects the CPU.
   TokenStream await;
   if (fn.sig.async_token != no_token) quote(buffer, await, ". await");
-  TokenStream abi;
-  append(abi, buffer, fn.sig.abi);
   Vec<TokenStream> calls;
   for (const DispatchEntry& entry : entries) {
     TokenStream call;
