@@ -370,6 +370,8 @@
 //! | `__LunvekInner__` | inside each rewritten free function | the local type whose associated function is the inner function |
 //! | `__arg_N__` | parameters of rewritten and dispatched functions | the name of the `N`th parameter written `_` |
 //! | `__dispatch_choice__`, `__dispatch_detect__`, `__dispatch_ladder__`, `__dispatch_disables__`, `__dispatch_none__`, `__DISPATCH_CHOICE__` | the dispatcher module | the cached choice of copy, its detection and the `LUNVEK_DISABLE_FEATURES` override |
+//! | `NAME_chosen` | the dispatcher module | the chosen copy of the dispatched function `NAME` as a `fn` pointer (a raw name loses its `r#`; not emitted where the module has a function of that name) |
+//! | `__dispatch_call__`, `__dispatch_again__` | inside each dispatched function | the call of a copy the build could inline, and the detection on the first call |
 //! | `__CopyMethods_N__` | each copy of a dispatched module | the trait whose implementation holds the copy's methods of the module's `N`th dispatched impl (counted from 0) |
 //! | `copyN_NAME__` | methods of `__CopyMethods_N__` | the copy's version of the method `NAME` (a raw name loses its `r#`) |
 //!
@@ -1019,12 +1021,13 @@ pub fn unsafe_target_feature(args: TokenStream, item: TokenStream) -> TokenStrea
 ///     pub fn dot(a: &[f32], b: &[f32]) -> f32 {
 ///         match self::__dispatch_choice__() {
 ///             #[cfg(target_arch = "x86_64")]
-///             3 => super::simd_avx512f::dot(a, b),
+///             1 => super::simd_avx512f::dot(a, b),
 ///             2 => super::simd_avx2_fma::dot(a, b),
-///             1 => super::simd_sse2::dot(a, b),
-///             _ => self::__dispatch_none__(), // panics
+///             3 => super::simd_sse2::dot(a, b),
+///             _ => __dispatch_again__(a, b), // detects, then calls `dot` again
 ///         }
 ///     }
+///     pub fn dot_chosen() -> fn(&[f32], &[f32]) -> f32 { /* the same choice */ }
 ///     // `lanes` alike, then the choice, detected once per module and cached.
 /// }
 /// ```
@@ -1050,6 +1053,8 @@ pub fn unsafe_target_feature(args: TokenStream, item: TokenStream) -> TokenStrea
 ///     {
 ///         let expected = if is_x86_feature_detected!("avx2") { 8 } else { 4 };
 ///         assert_eq!(simd::lanes(), expected);
+///         let lanes: fn() -> usize = simd::lanes_chosen();
+///         assert_eq!(lanes(), expected);
 ///     }
 /// }
 /// ```
@@ -1102,14 +1107,56 @@ pub fn unsafe_target_feature(args: TokenStream, item: TokenStream) -> TokenStrea
 ///   (1.63 builds every dispatcher, detecting less). `scripts/feature-table`
 ///   prints the rows again from the installed compilers.
 /// - **Cost.** The first call detects the features of every entry and stores
-///   the choice; every later call is a relaxed atomic load and a branch. On the
-///   test machine a dispatched call of a tiny function costs what a direct
-///   call of the same copy costs, within the noise (0.83–1.04x over seven runs
-///   on a busy machine), against 1.11–1.28x for the ladder written by hand
-///   with `is_x86_feature_detected!` at every call, whose cached detection
-///   checks each feature again
-///   (`cargo run --release --manifest-path bench/dispatch/Cargo.toml` in the
-///   repository).
+///   the choice; every later call is a relaxed atomic load, a compare and a
+///   jump to the copy when the CPU gets the last entry (each earlier entry
+///   costs one compare more, as in a dispatch written by hand that tests its
+///   best copy first). The detection is a cold function of its own, which the
+///   dispatcher reaches by a jump, so its callers save no registers for it,
+///   and no copy's body is inlined into the dispatcher: a copy whose features
+///   the build enables anyway (`"sse2"` on x86-64, the fallback `""`), which
+///   the compiler would otherwise inline into every caller whichever copy the
+///   CPU gets, is called through a function of its own that is never inlined
+///   (`__dispatch_call__`). Counted by callgrind
+///   (`python3 bench/dispatch/count.py` in the repository), a dispatched call
+///   of a tiny function costs as many instructions as the usual hand-written
+///   dispatch, an index found once and matched at every call (the
+///   repository's `bench/README.md` has the figures). With the best entry's
+///   features enabled at build time, the call is a direct call of that copy,
+///   inlined as such.
+/// - **`NAME_chosen`: the copy as a `fn` pointer.** For code that picks its
+///   kernel once, per object or per buffer, rather than at every call, each
+///   dispatched function `NAME` gets a safe function `NAME_chosen` beside it,
+///   with `NAME`'s visibility, generics and where clause, that returns the
+///   copy the dispatcher calls as a `fn` pointer (`unsafe fn` for an
+///   `unsafe fn`, with its ABI):
+///
+///   ```
+///   # #[cfg(target_arch = "x86_64")]
+///   # #[lunvek::unsafe_target_feature_specialize("sse2", "avx2", dispatch)]
+///   # pub mod simd {
+///   #     pub fn dot(a: &[f32], b: &[f32]) -> f32 {
+///   #         a.iter().zip(b).map(|(x, y)| x * y).sum()
+///   #     }
+///   # }
+///   # fn main() {
+///   # #[cfg(target_arch = "x86_64")] {
+///   # let (a, b) = ([1.0, 2.0], [3.0, 4.0]);
+///   struct Scaler { kernel: fn(&[f32], &[f32]) -> f32 }
+///   let scaler = Scaler { kernel: simd::dot_chosen() };
+///   let d = (scaler.kernel)(&a, &b); // no check at the call
+///   # assert_eq!(d, 11.0);
+///   # }
+///   # }
+///   ```
+///
+///   It detects as the dispatcher does (and panics as it does when no copy
+///   fits). A call through the pointer costs what a call through any stored
+///   pointer costs, fewer instructions than the dispatcher, but the compiler
+///   can never inline it. A named lifetime parameter (`fn first<'a>(xs: &'a
+///   [u8]) -> &'a u8`) is one of `first_chosen`'s, so its pointer is for one
+///   lifetime; with the lifetimes elided the pointer takes any. There is none
+///   for an `async` function or a signature with `impl Trait` (no pointer type
+///   can name them), nor where the module has a function of that name itself.
 /// - **`conditional` entries** have a branch only where their predicate holds,
 ///   like their copy.
 /// - **No copy fits**: when the CPU lacks the features of every entry, or

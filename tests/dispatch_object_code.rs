@@ -32,9 +32,73 @@ fn body_of(text: &str, name: &str) -> String {
     let mut lines = text.lines().skip_while(|line| !line.ends_with(&header));
     assert!(lines.next().is_some(), "no function {name} in:\n{text}");
     lines
-        .take_while(|line| !line.ends_with(">:"))
+        .take_while(|line| !line.ends_with(">:") && !line.starts_with("Disassembly of section"))
         .map(|line| format!("{line}\n"))
         .collect()
+}
+
+/// The instructions of a disassembly, without relocation lines: (address,
+/// text), and each instruction's relocation target, if any.
+fn instructions(body: &str) -> Vec<(String, String, String)> {
+    let mut out: Vec<(String, String, String)> = Vec::new();
+    for line in body.lines() {
+        let Some((address, rest)) = line.trim_start().split_once(':') else {
+            continue;
+        };
+        if rest.trim_start().starts_with("R_X86_64") {
+            if let Some(last) = out.last_mut() {
+                last.2 = rest.trim().to_string();
+            }
+        } else if !address.is_empty() && address.chars().all(|c| c.is_ascii_hexdigit()) {
+            out.push((address.to_string(), rest.trim().to_string(), String::new()));
+        }
+    }
+    out
+}
+
+/// In a generic build the caller of a dispatched function saves no
+/// register, holds no copy's body (the SSE2 copy, which the build's
+/// features would let the compiler inline, is reached through a call), and
+/// goes from the load of the choice through one compare to the best copy.
+fn hot_path_is_load_compare_jump(caller: &str) {
+    for fault in ["push", "mulss", "addss"] {
+        assert!(
+            !caller.contains(fault),
+            "the caller of a generic build holds {fault}:\n{caller}"
+        );
+    }
+    assert!(
+        caller.contains("kernel::sum_of_squares::__dispatch_call__"),
+        "the SSE2 copy is not called through its own function:\n{caller}"
+    );
+    let code = instructions(caller);
+    let mut next = code
+        .iter()
+        .position(|(_, _, target)| target.contains("__DISPATCH_CHOICE__"))
+        .expect("no load of the choice")
+        + 1;
+    // Through the global offset table, the address is loaded first.
+    if code[next].1.starts_with("mov") {
+        next += 1;
+    }
+    let (compare, jump) = (&code[next].1, &code[next + 1].1);
+    assert!(
+        compare.starts_with("cmp") && compare.contains("$0x1,"),
+        "the load is not followed by the best copy's compare:\n{caller}"
+    );
+    assert!(
+        jump.starts_with("je"),
+        "no jump after the compare:\n{caller}"
+    );
+    let target = jump.split_whitespace().nth(1).unwrap();
+    let reached = code
+        .iter()
+        .find(|(address, _, _)| address == target)
+        .unwrap_or_else(|| panic!("no instruction at {target}:\n{caller}"));
+    assert!(
+        reached.2.contains("kernel_avx2") || reached.1.contains("kernel_avx2"),
+        "the first compare does not lead to the AVX2 copy:\n{caller}"
+    );
 }
 
 #[test]
@@ -64,6 +128,7 @@ fn native_builds_keep_no_run_time_check() {
         generic.contains("std_detect"),
         "a generic build has no run-time detection:\n{generic}"
     );
+    hot_path_is_load_compare_jump(&caller);
 
     #[cfg(target_arch = "x86_64")]
     let has_avx2 = is_x86_feature_detected!("avx2");

@@ -193,6 +193,39 @@ pub mod kernels {
 }
 
 #[test]
+fn a_documented_dispatched_module_needs_no_more_docs() {
+    let source = "\
+//! A crate whose public items are all documented.
+#![deny(missing_docs, warnings)]
+/// Kernels.
+#[cfg(target_arch = \"x86_64\")]
+#[lunvek::unsafe_target_feature_specialize(\"\", \"sse4.1\", \"avx2,fma\", dispatch)]
+pub mod kernels {
+    /// Lanes.
+    pub const LANES: usize = 4;
+    /// Sums.
+    pub fn sum(xs: &[u32]) -> u32 {
+        xs.iter().sum()
+    }
+    /// Reads the first byte.
+    ///
+    /// # Safety
+    ///
+    /// `p` points to a byte.
+    pub unsafe fn first(p: *const u8) -> u8 {
+        unsafe { *p }
+    }
+}
+";
+    let output = compile("missing_docs", source);
+    assert!(
+        output.status.success(),
+        "did not build:\n{}",
+        String::from_utf8_lossy(&output.stderr)
+    );
+}
+
+#[test]
 fn unused_rewritten_function_is_dead_code() {
     let source = "\
 #![deny(dead_code)]

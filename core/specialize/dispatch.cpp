@@ -10,6 +10,7 @@
 #include "specialize/dispatch_impl.h"
 #include "specialize/dispatch_uses.h"
 #include "specialize/marker_selection.h"
+#include "syntax/path_match.h"
 #include "syntax/print.h"
 #include "tokens/quote.h"
 
@@ -24,6 +25,16 @@ TokenId string_lit(TokenBuffer& buffer, Text value,
 TokenId number(TokenBuffer& buffer, std::size_t value) {
   return buffer.add_literal(LiteralKind::integer, to_string(value),
                             call_site_span);
+}
+
+// The value that stands for entry `k` in the cached choice: the last entry
+// is 1, the first is the number of entries, 0 is "not detected yet". With
+// no weights to go by, the compiler tests a match's values in ascending
+// order, so the best copy's compare is the first after the load, as in a
+// dispatch written by hand that tests for its best copy first.
+TokenId entry_value(TokenBuffer& buffer, const Vec<DispatchEntry>& entries,
+                    std::size_t k) {
+  return number(buffer, entries.size() - k);
 }
 
 // `names` as string literals separated by commas.
@@ -133,7 +144,7 @@ void fixed_choice(TokenBuffer& buffer, const Vec<DispatchEntry>& entries,
     // The fallback needs nothing.
     if (test.empty()) quote(buffer, test, "true");
     quote(buffer, steps, "if $test { choice = $k; }",
-          {{"test", test}, {"k", number(buffer, k + 1)}});
+          {{"test", test}, {"k", entry_value(buffer, entries, k)}});
   }
   quote(buffer, out, "{ let mut choice = $zero; $steps choice }",
         {{"zero", number(buffer, 0)}, {"steps", steps}});
@@ -142,23 +153,67 @@ void fixed_choice(TokenBuffer& buffer, const Vec<DispatchEntry>& entries,
 // The last entry whose copy exists in this build (0 for none).
 void best_choice(TokenBuffer& buffer, const Vec<DispatchEntry>& entries,
                  TokenStream& out) {
-  std::size_t last_plain = 0;
+  // One past the last plain entry.
+  std::size_t after_plain = 0;
   for (std::size_t k = 0; k < entries.size(); ++k) {
-    if (entries[k].condition == nullptr) last_plain = k + 1;
+    if (entries[k].condition == nullptr) after_plain = k + 1;
   }
-  if (last_plain == entries.size()) {
-    out.push_back(number(buffer, last_plain));
+  TokenId plain = after_plain == 0
+                      ? number(buffer, 0)
+                      : entry_value(buffer, entries, after_plain - 1);
+  if (after_plain == entries.size()) {
+    out.push_back(plain);
     return;
   }
   TokenStream steps;
-  for (std::size_t k = last_plain; k < entries.size(); ++k) {
+  for (std::size_t k = after_plain; k < entries.size(); ++k) {
     TokenStream predicate;
     append(predicate, buffer, *entries[k].condition);
     quote(buffer, steps, "if ::core::cfg!($predicate) { choice = $k; }",
-          {{"predicate", predicate}, {"k", number(buffer, k + 1)}});
+          {{"predicate", predicate}, {"k", entry_value(buffer, entries, k)}});
   }
   quote(buffer, out, "{ let mut choice = $plain; $steps choice }",
-        {{"plain", number(buffer, last_plain)}, {"steps", steps}});
+        {{"plain", plain}, {"steps", steps}});
+}
+
+// The predicate of a build whose features include entry `k`'s, which makes
+// its copy one the compiler may inline into the dispatcher, unless `k` is
+// the best entry of the build, whose choice is then fixed and whose copy
+// inlines into the caller as a direct call's would. False for the last
+// entry, the best wherever it exists.
+bool inlinable_predicate(TokenBuffer& buffer, const Vec<DispatchEntry>& entries,
+                         std::size_t k, TokenStream& out) {
+  if (k + 1 >= entries.size()) return false;
+  TokenStream parts;
+  auto comma = [&] {
+    if (!parts.empty()) {
+      parts.push_back(buffer.call_site_punct(',', Spacing::alone));
+    }
+  };
+  SpanId span = buffer[entries[k].lit].span;
+  for (const String& feature : entries[k].features) {
+    comma();
+    quote(buffer, parts, "target_feature = $feature",
+          {{"feature", string_lit(buffer, feature, span)}});
+  }
+  TokenStream later;
+  for (std::size_t j = k + 1; j < entries.size(); ++j) {
+    // A later plain entry is in every build, so `k` is never the best.
+    if (entries[j].condition == nullptr) {
+      later.clear();
+      break;
+    }
+    if (!later.empty()) {
+      later.push_back(buffer.call_site_punct(',', Spacing::alone));
+    }
+    append(later, buffer, *entries[j].condition);
+  }
+  if (!later.empty()) {
+    comma();
+    quote(buffer, parts, "any($later)", {{"later", later}});
+  }
+  quote(buffer, out, "all($parts)", {{"parts", parts}});
+  return true;
 }
 
 // From the last entry to the first: the first whose features the CPU has
@@ -190,7 +245,7 @@ void ladder(TokenBuffer& buffer, const Vec<DispatchEntry>& entries,
           {{"cfg", entry_cfg(buffer, entries[k])},
            {"checks", checks},
            {"off", off},
-           {"k", number(buffer, k + 1)}});
+           {"k", entry_value(buffer, entries, k)}});
   }
 }
 
@@ -210,7 +265,11 @@ String entry_list(const TokenBuffer& buffer,
 // the first detection; bytes that are not UTF-8 become U+FFFD there, which
 // no feature name holds. An override that rules out every copy the CPU
 // could run makes no choice: the panic names the variable and its value,
-// and a later call detects (and panics) again.
+// and a later call detects (and panics) again. Before the first
+// detection the choice is 0, which no copy has: the dispatched function
+// then detects and reads it again. The panic when no copy fits is the
+// detection's too, so that a stored choice is always one of the build's
+// copies.
 void emit_run_time_choice(TokenBuffer& buffer, const Item& module,
                           const Vec<DispatchEntry>& entries,
                           const Vec<TokenStream>& literals,
@@ -231,12 +290,8 @@ void emit_run_time_choice(TokenBuffer& buffer, const Item& module,
       "fn __dispatch_choice__() -> usize {"
       "  const FIXED: usize = $fixed;"
       "  const BEST: usize = $best;"
-      "  if FIXED == BEST { return FIXED; }"
-      "  match __DISPATCH_CHOICE__.load("
-      "      ::core::sync::atomic::Ordering::Relaxed) {"
-      "    $zero => self::__dispatch_detect__(),"
-      "    choice => choice,"
-      "  }"
+      "  if FIXED == BEST && FIXED != $zero { return FIXED; }"
+      "  __DISPATCH_CHOICE__.load(::core::sync::atomic::Ordering::Relaxed)"
       "}"
       "$cfg #[allow(dead_code)] #[cold] #[inline(never)]"
       "fn __dispatch_detect__() -> usize {"
@@ -246,6 +301,9 @@ void emit_run_time_choice(TokenBuffer& buffer, const Item& module,
       "  let choice = self::__dispatch_ladder__(&disabled, &mut overridden);"
       "  if choice == ::core::primitive::usize::MAX && overridden {"
       "    ::core::panic!($format, $before, &*disabled, $after);"
+      "  }"
+      "  if choice == ::core::primitive::usize::MAX {"
+      "    self::__dispatch_none__();"
       "  }"
       "  __DISPATCH_CHOICE__.store(choice,"
       "      ::core::sync::atomic::Ordering::Relaxed);"
@@ -305,6 +363,11 @@ void emit_helpers(TokenBuffer& buffer, const Item& module,
           "fn __dispatch_choice__() -> usize {"
           "  const FIXED: usize = $fixed;"
           "  FIXED"
+          "}"
+          // Reached only when the build enables no entry's features.
+          "$cfg #[allow(dead_code)] #[cold] #[inline(never)]"
+          "fn __dispatch_detect__() -> usize {"
+          "  self::__dispatch_none__()"
           "}",
           {{"cfg", without_std}, {"fixed", fixed}});
   }
@@ -363,13 +426,121 @@ bool pass_through_params(TokenBuffer& buffer, const Signature& sig,
   return true;
 }
 
+// A name without the `r#` of a raw one.
+Text unraw(const TokenBuffer& buffer, TokenId name) {
+  Text text = buffer.text(name);
+  if (text.size() > 2 && text[0] == 'r' && text[1] == '#') {
+    return text.substr(2);
+  }
+  return text;
+}
+
+// `NAME_chosen` for the function NAME: `type_chosen` for `r#type`.
+String chosen_name(const TokenBuffer& buffer, TokenId name) {
+  String chosen(unraw(buffer, name));
+  chosen += "_chosen";
+  return chosen;
+}
+
+bool names_function(const TokenBuffer& buffer, const Vec<Item>& items,
+                    Text name) {
+  for (const Item& item : items) {
+    if (item.kind == ItemKind::function &&
+        unraw(buffer, item.fn->sig.name) == name) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// `NAME_chosen`, which returns the copy of NAME the dispatcher calls as a
+// `fn` pointer, for code that picks its kernel once and keeps it. None for
+// a signature whose pointer type cannot be written (`async`, `impl Trait`)
+// or where the module has a function of that name.
+void emit_chosen(TokenBuffer& buffer, const Item& function,
+                 const Vec<Item>& items, const ForwardedParams& params,
+                 const Vec<DispatchEntry>& entries, TokenStream& out) {
+  const FnItem& fn = *function.fn;
+  if (fn.sig.async_token != no_token) return;
+  if (impl_trait_in(buffer, fn.sig.ret_type) != no_token) return;
+  for (const ForwardedParam& param : params) {
+    if (impl_trait_in(buffer, param.type) != no_token) return;
+  }
+  String name = chosen_name(buffer, fn.sig.name);
+  if (names_function(buffer, items, name)) return;
+
+  TokenStream cfgs;
+  for (const Attribute& attr : function.attrs) {
+    if (attr.form == AttrForm::list && is_path_eq(buffer, attr.path, "cfg")) {
+      append(cfgs, buffer, attr.range);
+    }
+  }
+  TokenStream types;
+  for (const ForwardedParam& param : params) {
+    if (!types.empty()) {
+      types.push_back(buffer.call_site_punct(',', Spacing::alone));
+    }
+    append(types, buffer, param.type);
+  }
+  TokenStream generics;
+  TokenStream turbofish;
+  TokenStream where;
+  print_decl_generics(buffer, fn.sig.generics, generics);
+  print_turbofish(buffer, fn.sig.generics, turbofish);
+  print_where(buffer, fn.sig.generics, where);
+  TokenStream vis;
+  append(vis, buffer, fn.vis);
+  TokenStream ret;
+  append(ret, buffer, fn.sig.ret);
+  TokenStream abi;
+  append(abi, buffer, fn.sig.abi);
+  TokenStream pointer;
+  quote(buffer, pointer, "$unsafe $abi fn ($types) $ret",
+        {{"unsafe", fn.sig.unsafe_token},
+         {"abi", abi},
+         {"types", types},
+         {"ret", ret}});
+  // Each copy cast on its own: the arms' common type would keep a named
+  // lifetime late-bound, unlike the pointer's.
+  Vec<TokenStream> copies;
+  for (const DispatchEntry& entry : entries) {
+    TokenStream copy;
+    quote(buffer, copy, "super::$copy::$name $turbofish as $pointer",
+          {{"copy", entry.copy_name},
+           {"name", fn.sig.name},
+           {"turbofish", turbofish},
+           {"pointer", pointer}});
+    copies.push_back(std::move(copy));
+  }
+  TokenStream body;
+  emit_dispatch_body(buffer, entries, copies, {}, {}, no_token, body);
+  // Documented, so that a crate that denies `missing_docs` builds as it did
+  // before the getter existed.
+  String doc("The copy of `");
+  doc += unraw(buffer, fn.sig.name);
+  doc += "` that runs on this CPU, as a function pointer.";
+  quote(buffer, out,
+        "#[doc = $doc] #[allow(dead_code)] #[inline] $cfgs"
+        "$vis fn $chosen $generics () -> $pointer $where {"
+        "  $body"
+        "}",
+        {{"doc", make_string_literal(buffer, doc, call_site_span)},
+         {"cfgs", cfgs},
+         {"vis", vis},
+         {"chosen", make_ident(buffer, name, buffer[fn.sig.name].span)},
+         {"generics", generics},
+         {"pointer", pointer},
+         {"where", where},
+         {"body", body}});
+}
+
 // The forwarding function, or a refusal in its place; nothing for a
 // function that is not dispatched: one the copies refuse (their errors
 // stand), and an `unsafe fn` that no call can forward or that has an
 // attribute the rewrite would refuse.
 void emit_forwarder(TokenBuffer& buffer, const Item& function,
-                    const CopyNames& names, const Vec<DispatchEntry>& entries,
-                    TokenStream& out) {
+                    const Vec<Item>& items, const CopyNames& names,
+                    const Vec<DispatchEntry>& entries, TokenStream& out) {
   const FnItem& fn = *function.fn;
   if (!is_visible(buffer, fn)) return;
   Result<Treatment> treatment = treatment_of(buffer, fn.sig);
@@ -430,8 +601,75 @@ void emit_forwarder(TokenBuffer& buffer, const Item& function,
            {"await", await}});
     calls.push_back(std::move(call));
   }
+  // Where the build has an entry's features, the compiler would inline
+  // that copy into the dispatcher, and so into every caller, whichever copy
+  // the CPU gets: that entry's call goes through a function of its own that
+  // is never inlined. A future is only made there, so `async` needs none.
+  Vec<TokenStream> out_of_line;
+  if (fn.sig.async_token == no_token) {
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+      TokenStream call;
+      if (fn.sig.unsafe_token == no_token) {
+        append_ids(call, calls[k]);
+      } else {
+        quote(buffer, call, "unsafe { $call }", {{"call", calls[k]}});
+      }
+      TokenStream wrapped;
+      quote(buffer, wrapped,
+            "{"
+            "  #[inline(never)]"
+            "  $unsafe fn __dispatch_call__ $generics ($forwarding) $ret $where"
+            "  {"
+            "    $call"
+            "  }"
+            "  __dispatch_call__ $turbofish ($args)"
+            "}",
+            {{"unsafe", fn.sig.unsafe_token},
+             {"generics", generics},
+             {"forwarding", forwarding},
+             {"ret", ret},
+             {"where", where},
+             {"call", call},
+             {"turbofish", turbofish},
+             {"args", args}});
+      out_of_line.push_back(std::move(wrapped));
+    }
+  }
+  // The detection, then the dispatcher again, in a cold function of its
+  // own: the dispatcher's callers reach it by a jump and save no registers
+  // for it.
+  TokenStream again;
+  if (fn.sig.async_token == no_token) {
+    TokenStream call;
+    quote(buffer, call, "self::$name $turbofish ($args)",
+          {{"name", fn.sig.name}, {"turbofish", turbofish}, {"args", args}});
+    if (fn.sig.unsafe_token != no_token) {
+      TokenStream inside;
+      quote(buffer, inside, "unsafe { $call }", {{"call", call}});
+      call = std::move(inside);
+    }
+    quote(buffer, again,
+          "{"
+          "  #[cold] #[inline(never)]"
+          "  $unsafe fn __dispatch_again__ $generics ($forwarding) $ret $where"
+          "  {"
+          "    self::__dispatch_detect__();"
+          "    $call"
+          "  }"
+          "  __dispatch_again__ $turbofish ($args)"
+          "}",
+          {{"unsafe", fn.sig.unsafe_token},
+           {"generics", generics},
+           {"forwarding", forwarding},
+           {"ret", ret},
+           {"where", where},
+           {"call", call},
+           {"turbofish", turbofish},
+           {"args", args}});
+  }
   TokenStream body;
-  emit_dispatch_body(buffer, entries, calls, fn.sig.unsafe_token, body);
+  emit_dispatch_body(buffer, entries, calls, out_of_line, again,
+                     fn.sig.unsafe_token, body);
   quote(buffer, out,
         "#[allow(unused_variables, unused_unsafe)] #[inline]"
         "$attrs $vis $async $unsafe $abi fn $name $generics ($forwarding)"
@@ -451,27 +689,75 @@ void emit_forwarder(TokenBuffer& buffer, const Item& function,
          {"where", where},
          {"inner_attrs", attrs.kept_inner},
          {"body", body}});
+  emit_chosen(buffer, function, items, params, entries, out);
 }
 
 }  // namespace
 
 void emit_dispatch_body(TokenBuffer& buffer, const Vec<DispatchEntry>& entries,
-                        const Vec<TokenStream>& calls, TokenId unsafe_token,
+                        const Vec<TokenStream>& calls,
+                        const Vec<TokenStream>& out_of_line,
+                        const TokenStream& again, TokenId unsafe_token,
                         TokenStream& out) {
+  // Without `again`, each arm leaves a loop that reads the choice again.
+  TokenStream leave;
+  if (again.empty()) quote(buffer, leave, "break");
   TokenStream arms;
   for (std::size_t k = entries.size(); k-- > 0;) {
-    quote(buffer, arms, "$cfg $k => $call,",
-          {{"cfg", entry_cfg(buffer, entries[k])},
-           {"k", number(buffer, k + 1)},
+    TokenStream inlinable;
+    if (k < out_of_line.size() &&
+        inlinable_predicate(buffer, entries, k, inlinable)) {
+      TokenStream with;
+      TokenStream without;
+      if (entries[k].condition == nullptr) {
+        append_ids(with, inlinable);
+        quote(buffer, without, "not($inlinable)", {{"inlinable", inlinable}});
+      } else {
+        TokenStream condition;
+        append(condition, buffer, *entries[k].condition);
+        quote(buffer, with, "all($condition, $inlinable)",
+              {{"condition", condition}, {"inlinable", inlinable}});
+        quote(buffer, without, "all($condition, not($inlinable))",
+              {{"condition", condition}, {"inlinable", inlinable}});
+      }
+      quote(buffer, arms,
+            "#[cfg($with)] $k => $leave $wrapped,"
+            "#[cfg($without)] $k => $leave $call,",
+            {{"leave", leave},
+             {"with", with},
+             {"without", without},
+             {"k", entry_value(buffer, entries, k)},
+             {"wrapped", out_of_line[k]},
+             {"call", calls[k]}});
+      continue;
+    }
+    quote(buffer, arms, "$cfg $k => $leave $call,",
+          {{"leave", leave},
+           {"cfg", entry_cfg(buffer, entries[k])},
+           {"k", entry_value(buffer, entries, k)},
            {"call", calls[k]}});
   }
+  // Any other value is 0, no choice yet: the detection stores one (or
+  // panics) and the choice is read again. As the catch-all arm and a cold
+  // call, it is tested after the copies' values.
   TokenStream body;
-  quote(buffer, body,
-        "match self::__dispatch_choice__() {"
-        "  $arms"
-        "  _ => self::__dispatch_none__(),"
-        "}",
-        {{"arms", arms}});
+  if (!again.empty()) {
+    quote(buffer, body,
+          "match self::__dispatch_choice__() {"
+          "  $arms"
+          "  _ => $again,"
+          "}",
+          {{"arms", arms}, {"again", again}});
+  } else {
+    quote(buffer, body,
+          "loop {"
+          "  match self::__dispatch_choice__() {"
+          "    $arms"
+          "    _ => { self::__dispatch_detect__(); }"
+          "  }"
+          "}",
+          {{"arms", arms}});
+  }
   if (unsafe_token == no_token) {
     append_ids(out, body);
     return;
@@ -499,7 +785,7 @@ void emit_dispatcher(TokenBuffer& buffer, Item module,
     if (item.kind == ItemKind::use) {
       emit_dispatcher_use(buffer, item, names, entries, contents);
     } else if (item.kind == ItemKind::function) {
-      emit_forwarder(buffer, item, names, entries, functions);
+      emit_forwarder(buffer, item, mod.items, names, entries, functions);
     } else if (entries.size() > 1 && is_shared_impl(buffer, item, names)) {
       emit_shared_impl(buffer, item, shared_impls++, names, entries, functions);
     }

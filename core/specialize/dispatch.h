@@ -30,10 +30,17 @@ struct DispatchOptions {
 
 // The body of a dispatched function: a match on the module's cached choice
 // with one arm per entry, from the last, that evaluates `calls[k]` (the
-// call of entry k's copy), and a panic when no copy fits; in one `unsafe`
-// block for an `unsafe fn` (`unsafe_token`).
+// call of entry k's copy), the detection when there is no choice yet, and
+// a panic when no copy fits; in one `unsafe` block for an `unsafe fn`
+// (`unsafe_token`). Where `out_of_line` has an expression for entry k, a
+// build that enables k's features (and has a better entry) evaluates that
+// instead: the same call through a function that is never inlined. With
+// no choice yet, `again` is evaluated: the detection and the call of the
+// dispatcher again; without it, the match loops after the detection.
 void emit_dispatch_body(TokenBuffer& buffer, const Vec<DispatchEntry>& entries,
-                        const Vec<TokenStream>& calls, TokenId unsafe_token,
+                        const Vec<TokenStream>& calls,
+                        const Vec<TokenStream>& out_of_line,
+                        const TokenStream& again, TokenId unsafe_token,
                         TokenStream& out);
 
 // `module` is a fresh parse of the annotated module; a module without body,

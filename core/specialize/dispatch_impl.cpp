@@ -41,8 +41,9 @@ TokenId copy_method_name(TokenBuffer& buffer, TokenId name, std::size_t index) {
   return make_ident(buffer, text, buffer[name].span);
 }
 
-// The `impl` of an `impl Trait` anywhere in `range`, at any depth; groups
-// are read with an explicit stack.
+}  // namespace
+
+// Groups are read with an explicit stack.
 TokenId impl_trait_in(TokenBuffer& buffer, TokenRange range) {
   Vec<Vec<TokenId>> pending;
   pending.push_back(copied_ids(buffer, range));
@@ -58,6 +59,8 @@ TokenId impl_trait_in(TokenBuffer& buffer, TokenRange range) {
   }
   return no_token;
 }
+
+namespace {
 
 // Why a method of a shared impl cannot be dispatched, before the rewrite
 // is asked: the copies leave such a method out and the dispatcher holds
@@ -395,7 +398,9 @@ void emit_dispatched_method(TokenBuffer& buffer, const ImplBlock& impl,
     calls.push_back(std::move(call));
   }
   TokenStream body;
-  emit_dispatch_body(buffer, entries, calls, fn.sig.unsafe_token, body);
+  // The copy's method is reached through `Self`, which no function of
+  // its own could name, so every call stays direct.
+  emit_dispatch_body(buffer, entries, calls, {}, {}, fn.sig.unsafe_token, body);
   TokenStream vis;
   TokenStream generics;
   TokenStream where;

@@ -32,6 +32,9 @@
 
 namespace lunvek {
 
+// The `impl` of an `impl Trait` anywhere in `range`, at any depth.
+TokenId impl_trait_in(TokenBuffer& buffer, TokenRange range);
+
 // Whether `item` is an impl that every copy would hold and define again.
 bool is_shared_impl(TokenBuffer& buffer, const Item& item,
                     const CopyNames& names);

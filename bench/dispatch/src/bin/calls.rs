@@ -105,6 +105,9 @@ fn main() {
     } else {
         tiny_sse2::mul_add
     };
+    // The module's own pointer is that copy, so the stored pointer's count
+    // is its count too.
+    assert!(tiny::mul_add_chosen() as usize == pointer as usize);
     let first = tiny::mul_add(1, 2, 3) + by_cached_index(1, 2, 3) + u64::from(avx2_cached());
     let results = [
         loop_empty(CALLS),
