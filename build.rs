@@ -28,6 +28,11 @@ const DEBUG_ONLY: &[&str] = &["entry/output_invariants.cpp"];
 
 const ARCHIVE: &str = "lunvek_core";
 
+/// The oldest C++ compilers the core builds with. README.md and src/lib.rs
+/// say the same (tests/package.rs checks), and scripts/test-all builds and
+/// tests the core with the GCC and Clang named here.
+const OLDEST_COMPILERS: &str = "GCC 11, Clang 13 or MSVC 2019 16.11";
+
 /// The variables `cc` reads, each also as `<VAR>_<target>` and
 /// `HOST_<VAR>`/`TARGET_<VAR>`.
 const CC_VARIABLES: &[&str] = &["CXX", "CXXFLAGS", "CXXSTDLIB", "AR", "ARFLAGS"];
@@ -193,9 +198,9 @@ fn compile_core(
     let names = variable_names("CXX", target, host);
     die(&format!(
         "no C++ compiler found (tried {}); lunvek needs a C++20 compiler, such as \
-         GCC 12, Clang 14 or MSVC 2019 16.11 or later: install one, or name it in \
-         CXX (or in {} or {}, for this target only)",
-        tried, names[1], names[2]
+         {} or later: install one, or name it in CXX (or in {} or {}, for this \
+         target only)",
+        tried, OLDEST_COMPILERS, names[1], names[2]
     ))
 }
 
@@ -271,8 +276,26 @@ fn compile_units(
     sources: &[PathBuf],
     object_dir: &Path,
 ) -> Result<(Vec<PathBuf>, Vec<String>), Failure> {
-    // The output checks run only in builds without NDEBUG, which this one
-    // defines unless the user's flags take it back.
+    let kept = sources_for(tool, sources);
+    // A fresh folder: objects of an earlier build with more units must not
+    // be archived.
+    let _ = fs::remove_dir_all(object_dir);
+    if let Err(err) = fs::create_dir_all(object_dir) {
+        die(&format!("cannot create {}: {}", object_dir.display(), err));
+    }
+    // One unit per job slot cargo has free, held until every unit is done.
+    let wanted = granted_jobs().min(MAX_UNITS).min(kept.len().max(1));
+    let slots = jobserver::take(wanted);
+    let units = start_units(tool, &kept, slots.count(), object_dir)?;
+    let finished = finish_units(units);
+    drop(slots);
+    finished
+}
+
+/// The sources this compiler's build takes: the output checks run only in
+/// builds without NDEBUG, which this one defines unless the user's flags
+/// take it back.
+fn sources_for(tool: &cc::Tool, sources: &[PathBuf]) -> Vec<PathBuf> {
     let mut checked = false;
     for arg in tool.args() {
         checked |= arg == "-UNDEBUG" || arg == "/UNDEBUG";
@@ -283,21 +306,32 @@ fn compile_units(
             kept.push(file.clone());
         }
     }
-    // A fresh folder: objects of an earlier build with more units must not
-    // be archived.
-    let _ = fs::remove_dir_all(object_dir);
-    if let Err(err) = fs::create_dir_all(object_dir) {
-        die(&format!("cannot create {}: {}", object_dir.display(), err));
-    }
-    let object_extension = if tool.is_like_msvc() { "obj" } else { "o" };
+    kept
+}
 
-    // Every unit's compiler runs at once, each saying what it says into a
-    // file of its own (a pipe that nobody reads while it waits for the
-    // others could fill and stall it).
-    let wanted = granted_jobs().min(MAX_UNITS).min(kept.len().max(1));
-    let slots = jobserver::take(wanted);
-    let mut units: Vec<(String, PathBuf, PathBuf, Command, process::Child)> = Vec::new();
-    for (index, chunk) in unity_chunks(&kept, slots.count()).iter().enumerate() {
+/// One translation unit on its way: its compiler runs, saying what it says
+/// into `log`.
+struct Unit {
+    name: String,
+    object: PathBuf,
+    log: PathBuf,
+    command: Command,
+    child: process::Child,
+}
+
+/// Writes `count` units that include `sources` between them and starts
+/// every unit's compiler at once, each saying what it says into a file of
+/// its own (a pipe that nobody reads while it waits for the others could
+/// fill and stall it).
+fn start_units(
+    tool: &cc::Tool,
+    sources: &[PathBuf],
+    count: usize,
+    object_dir: &Path,
+) -> Result<Vec<Unit>, Failure> {
+    let object_extension = if tool.is_like_msvc() { "obj" } else { "o" };
+    let mut units: Vec<Unit> = Vec::new();
+    for (index, chunk) in unity_chunks(sources, count).iter().enumerate() {
         let name = format!("core_{}", index);
         let source = object_dir.join(format!("{}.cpp", name));
         write_file(&source, &unity_source(chunk));
@@ -313,30 +347,41 @@ fn compile_units(
             Err(err) => {
                 // The same program cannot have started the others either;
                 // stop any that did before another compiler is tried.
-                for (_, _, _, _, mut started) in units {
-                    let _ = started.kill();
-                    let _ = started.wait();
+                for mut started in units {
+                    let _ = started.child.kill();
+                    let _ = started.child.wait();
                 }
                 let program = command.get_program().to_string_lossy().into_owned();
                 return Err(Failure::CannotRun(program, err));
             }
         };
-        units.push((name, object, log, command, child));
+        units.push(Unit {
+            name,
+            object,
+            log,
+            command,
+            child,
+        });
     }
+    Ok(units)
+}
 
+/// Waits for every unit: the objects and the compilers' warnings, or the
+/// report of what failed.
+fn finish_units(units: Vec<Unit>) -> Result<(Vec<PathBuf>, Vec<String>), Failure> {
     let mut objects = Vec::new();
     let mut warnings = Vec::new();
     // What the compiler said and the units that got it: an error in a header
     // is the same in every unit that includes it, and shown once.
-    let mut refusals: Vec<(String, Vec<String>, String)> = Vec::new();
-    for (name, object, log, command, mut child) in units {
-        let status = match child.wait() {
+    let mut refusals: Vec<Refusal> = Vec::new();
+    for mut unit in units {
+        let status = match unit.child.wait() {
             Ok(status) => status,
             Err(err) => die(&format!("waiting for the C++ compiler failed: {}", err)),
         };
         // MSVC also prints the name of the file it compiles.
-        let file_name = format!("{}.cpp", name);
-        let text = fs::read(&log).unwrap_or_default();
+        let file_name = format!("{}.cpp", unit.name);
+        let text = fs::read(&unit.log).unwrap_or_default();
         let mut said = Vec::new();
         for line in String::from_utf8_lossy(&text).lines() {
             if !line.trim().is_empty() && line.trim() != file_name {
@@ -345,29 +390,45 @@ fn compile_units(
         }
         if status.success() {
             warnings.append(&mut said);
-            objects.push(object);
+            objects.push(unit.object);
             continue;
         }
         let said = said.join("\n");
-        let unit = format!("{} ({})", file_name, status);
-        match refusals.iter_mut().find(|refusal| refusal.0 == said) {
-            Some(refusal) => refusal.1.push(unit),
-            None => refusals.push((said, vec![unit], format!("{:?}", command))),
+        let failed = format!("{} ({})", file_name, status);
+        match refusals.iter_mut().find(|refusal| refusal.said == said) {
+            Some(refusal) => refusal.units.push(failed),
+            None => refusals.push(Refusal {
+                said,
+                units: vec![failed],
+                command: format!("{:?}", unit.command),
+            }),
         }
     }
     if refusals.is_empty() {
         return Ok((objects, warnings));
     }
+    Err(Failure::Refused(refusal_report(&refusals)))
+}
+
+/// What the compiler said about the units it refused, with one of their
+/// commands.
+struct Refusal {
+    said: String,
+    units: Vec<String>,
+    command: String,
+}
+
+fn refusal_report(refusals: &[Refusal]) -> String {
     let mut report = String::from("the C++ core of lunvek failed to compile:");
-    for (said, failed_units, command) in &refusals {
+    for refusal in refusals {
         report += &format!(
             "\n\n{}\n\nfailed: {}\ncommand: {}",
-            said,
-            failed_units.join(", "),
-            command
+            refusal.said,
+            refusal.units.join(", "),
+            refusal.command
         );
     }
-    Err(Failure::Refused(report))
+    report
 }
 
 /// The command that compiles `source` to `object`, as `cc` writes it.

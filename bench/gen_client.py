@@ -394,7 +394,7 @@ def expanded_free(fn: Function, feature: str) -> str:
 
 
 def expanded_method(fn: Function, block: ImplBlock, feature: str) -> str:
-    trait = f"__Impl_{fn.name}__"
+    trait = "__LunvekInner__"
     impl_decl = decl_form(block.generics)
     impl_use = use_form(block.generics)
     declaration = join(
@@ -407,7 +407,7 @@ def expanded_method(fn: Function, block: ImplBlock, feature: str) -> str:
         ]
     )
     trait_item = join(
-        ["#[allow(non_camel_case_types)]\ntrait", trait + impl_decl, block.where]
+        ["trait", trait + impl_decl, block.where]
     ) + f" {{ {declaration}; }}"
     impl_item = join(
         [f"impl{impl_decl}", trait + impl_use, "for", block.self_type, block.where]

@@ -56,7 +56,10 @@ impl Drop for Slots {
 /// grants all `wanted` where there is no jobserver to ask.
 pub fn take(wanted: usize) -> Slots {
     let closed = Arc::new(AtomicBool::new(false));
-    let pipe = match std::env::var("CARGO_MAKEFLAGS").ok().and_then(|flags| Pipe::open(&flags)) {
+    let pipe = match std::env::var("CARGO_MAKEFLAGS")
+        .ok()
+        .and_then(|flags| Pipe::open(&flags))
+    {
         Some(pipe) => Arc::new(pipe),
         None => {
             return Slots {
@@ -122,7 +125,7 @@ impl Pipe {
                 flag.strip_prefix("--jobserver-auth=")
                     .or_else(|| flag.strip_prefix("--jobserver-fds="))
             })
-            .last()?;
+            .next_back()?;
         open_auth(auth)
     }
 
@@ -172,7 +175,10 @@ fn open_auth(auth: &str) -> Option<Pipe> {
     // (`ManuallyDrop`), and used only if both really are pipes.
     // SAFETY: the files only borrow the descriptors; nothing closes them.
     let files = unsafe { (File::from_raw_fd(read), File::from_raw_fd(write)) };
-    let is_pipe = |file: &File| file.metadata().map_or(false, |meta| meta.file_type().is_fifo());
+    let is_pipe = |file: &File| {
+        file.metadata()
+            .map_or(false, |meta| meta.file_type().is_fifo())
+    };
     if is_pipe(&files.0) && is_pipe(&files.1) {
         Some(pipe(files.0, files.1))
     } else {

@@ -119,6 +119,9 @@ const RUNS: u32 = 50;
 const CALLS_PER_RUN: u32 = 20;
 
 /// Time per call: the best of RUNS runs of CALLS_PER_RUN calls each.
+// The examples are run with the current compiler; the oldest one builds
+// the library and its tests.
+#[allow(clippy::incompatible_msrv)]
 fn time(run: fn(&[f32], &[f32]) -> f32, a: &[f32], b: &[f32]) -> Duration {
     let mut best = Duration::MAX;
     for _ in 0..RUNS {

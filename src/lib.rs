@@ -110,12 +110,15 @@
 //! Lints see a rewritten function as you wrote it: `dead_code`,
 //! `unreachable_pub`, `missing_docs` and clippy's lints fire on its signature
 //! and body, on the lines you wrote, and rustdoc's source link points at the
-//! function. Two clippy lints cannot fire on it: `missing_const_for_fn` (the
-//! function calls a target-feature function, which no `const fn` can) and
-//! `missing_panics_doc` (the panicking body is now the inner function's).
-//! Where clippy suggests an attribute the rewrite refuses (`must_use_candidate`
-//! asks for `#[must_use]`), allow the lint on the function or the annotated
-//! item instead.
+//! function. What the rewrite adds draws no lint of its own, under clippy's
+//! restriction group and its doc lints on private items too
+//! (`check-private-items`), but the deliberate `unsafe_code` once per function.
+//! A few clippy lints cannot fire on it: `missing_const_for_fn` (the function
+//! calls a target-feature function, which no `const fn` can),
+//! `missing_panics_doc` (the panicking body is now the inner function's),
+//! `missing_inline_in_public_items` (the outer function is always inlined),
+//! and, in a method, `boxed_local` and `unused_async` (the body stands in a
+//! local trait impl, which those lints leave alone).
 //!
 //! # Quick start
 //!
@@ -366,14 +369,13 @@
 //! | Name | Where | What |
 //! |---|---|---|
 //! | `_impl_NAME` | inside each rewritten function | the inner function with the target features |
-//! | `__Impl_NAME__` | inside each rewritten method | the local trait that holds the inner function |
-//! | `__LunvekInner__` | inside each rewritten free function | the local type whose associated function is the inner function |
+//! | `__LunvekInner__` | inside each rewritten function | the local type (free functions) or local trait (methods) that holds the inner function |
 //! | `__arg_N__` | parameters of rewritten and dispatched functions | the name of the `N`th parameter written `_` |
 //! | `__dispatch_choice__`, `__dispatch_detect__`, `__dispatch_ladder__`, `__dispatch_disables__`, `__dispatch_none__`, `__DISPATCH_CHOICE__` | the dispatcher module | the cached choice of copy, its detection and the `LUNVEK_DISABLE_FEATURES` override |
 //! | `NAME_chosen` | the dispatcher module | the chosen copy of the dispatched function `NAME` as a `fn` pointer (a raw name loses its `r#`; not emitted where the module has a function of that name) |
 //! | `__dispatch_call__`, `__dispatch_again__` | inside each dispatched function | the call of a copy the build could inline, and the detection on the first call |
-//! | `__CopyMethods_N__` | each copy of a dispatched module | the trait whose implementation holds the copy's methods of the module's `N`th dispatched impl (counted from 0) |
-//! | `copyN_NAME__` | methods of `__CopyMethods_N__` | the copy's version of the method `NAME` (a raw name loses its `r#`) |
+//! | `__CopyMethodsN__` | each copy of a dispatched module | the trait whose implementation holds the copy's methods of the module's `N`th dispatched impl (counted from 0) |
+//! | `copyN_NAME__` | methods of `__CopyMethodsN__` | the copy's version of the method `NAME` (a raw name loses its `r#`) |
 //!
 //! # Supported compilers
 //!
@@ -384,8 +386,9 @@
 //!   AVX-512 features since 1.89); put copies for newer features behind
 //!   `conditional(...)` with a cfg you control. The examples are written for
 //!   the current stable compiler (`dot_product` enables `avx512f` on x86-64).
-//! - **C++**: a C++20 compiler when the crate is built: GCC 10, Clang 12,
-//!   MSVC 2019 16.11 or later (CI uses GCC 12 and Clang 14). `build.rs` finds
+//! - **C++**: a C++20 compiler when the crate is built: GCC 11, Clang 13 or
+//!   MSVC 2019 16.11 or later (CI builds with the oldest GCC and Clang and
+//!   with Debian's own, GCC 12 and Clang 14). `build.rs` finds
 //!   and drives it with the `cc` crate, as every `-sys` crate does, so the
 //!   usual variables pick it (below). The core is built at a level of its
 //!   own, also in debug builds: `-O0` with Clang, and with GCC when cargo
@@ -406,7 +409,7 @@
 //!
 //! | host (target) | compiler by default | what CI proves |
 //! |---|---|---|
-//! | Linux, x86-64 (`x86_64-unknown-linux-gnu`) | `c++`, then `g++`, `clang++`; libstdc++ | built and tested: GCC 12 and Clang 14 with warnings as errors, `CXX="ccache g++"`; Rust stable and nightly, and 1.63 offline with Debian's `cc` 1.0.73 |
+//! | Linux, x86-64 (`x86_64-unknown-linux-gnu`) | `c++`, then `g++`, `clang++`; libstdc++ | built and tested: GCC 11 and 12, Clang 13 and 14 with warnings as errors, `CXX="ccache g++"`; Rust stable and nightly, and 1.63 offline with Debian's `cc` 1.0.73 |
 //! | Linux with Clang and libc++ | `CXX=clang++ CXXFLAGS=-stdlib=libc++ CXXSTDLIB=c++` | built and tested (standing in for macOS) |
 //! | macOS (`aarch64-apple-darwin`, `x86_64-apple-darwin`), iOS | `c++` (Apple Clang); libc++ | expected, untested: Clang with libc++ is what runs there |
 //! | Windows, MSVC (`x86_64-pc-windows-msvc`) | `cl.exe` of Visual Studio, or `clang-cl`; `lib.exe` | command lines checked: the build script, run with cargo's environment for that target, gives `cl.exe` and `clang-cl` (named by `CXX`, `HOST_CXX` or `CXX_<target>`) MSVC's options with ours (`/std:c++20`, `/EHsc`, `/utf-8`, `-O1`, `-DNDEBUG`) and archives with `lib.exe`; the core itself is not compiled with MSVC here, so that is expected but untested |
@@ -498,6 +501,7 @@ use proc_macro::TokenStream;
 /// pub fn count_below<T: PartialOrd + Copy>(xs: &[T], limit: T, __arg_2__: bool) -> usize {
 ///     struct __LunvekInner__;
 ///     impl __LunvekInner__ {
+///         #[doc = "# Safety\n\nThe CPU has the features the caller promised.\n\n# Panics\n\n# Errors\n\nAs the outer function."]
 ///         #[target_feature(enable = "avx2")]
 ///         #[inline]
 ///         #[forbid(unsafe_op_in_unsafe_fn)]
@@ -505,7 +509,7 @@ use proc_macro::TokenStream;
 ///             xs.iter().filter(|&&x| x < limit).count()
 ///         }
 ///     }
-///     unsafe { __LunvekInner__::_impl_count_below::<T>(xs, limit, __arg_2__) }
+///     return unsafe { __LunvekInner__::_impl_count_below::<T>(xs, limit, __arg_2__) };
 /// }
 /// ```
 ///
@@ -558,18 +562,18 @@ use proc_macro::TokenStream;
 /// impl<T: Copy + Into<u32>> Pixels<T> {
 ///     #[inline(always)]
 ///     pub fn brightness(&self) -> u32 {
-///         #[allow(non_camel_case_types)]
-///         trait __Impl_brightness__<T: Copy + Into<u32>> {
+///         trait __LunvekInner__<T: Copy + Into<u32>> {
 ///             unsafe fn _impl_brightness(&self) -> u32;
 ///         }
-///         impl<T: Copy + Into<u32>> __Impl_brightness__<T> for Pixels<T> {
+///         impl<T: Copy + Into<u32>> __LunvekInner__<T> for Pixels<T> {
+///             #[doc = "# Safety\n\nThe CPU has the features the caller promised.\n\n# Panics\n\n# Errors\n\nAs the outer function."]
 ///             #[target_feature(enable = "avx2")]
 ///             #[forbid(unsafe_op_in_unsafe_fn)]
 ///             unsafe fn _impl_brightness(&self) -> u32 {
 ///                 self.data.iter().map(|&p| p.into()).sum()
 ///             }
 ///         }
-///         unsafe { <Self as __Impl_brightness__<T>>::_impl_brightness(self) }
+///         return unsafe { <Self as __LunvekInner__<T>>::_impl_brightness(self) };
 ///     }
 /// }
 /// ```
@@ -707,18 +711,61 @@ use proc_macro::TokenStream;
 ///
 /// # Attributes on rewritten functions
 ///
-/// | Attribute on the function | What the rewrite does with it |
+/// Each attribute goes where it means what it says: what callers see on the
+/// outer function, how the body's code is generated on the inner one.
+///
+/// | Attribute on the function | Where it goes |
 /// |---|---|
-/// | `#[inline]`, `#[inline(always)]` | dropped from the outer function, which is always `#[inline(always)]`; the inner function gets `#[inline]` |
+/// | `/// doc comments`, `#[doc = "..."]`, `#[doc(...)]` (`hidden`, `alias`, ...) | the outer function |
+/// | `#[allow]`, `#[warn]`, `#[deny]`, `#[forbid]`, `#[expect]` (where the compiler has it) | the outer function; the inner one stands in its body, so the levels reach the body |
+/// | `#[must_use]`, `#[deprecated(...)]` | the outer function: the lints fire where it is called |
+/// | `#[cfg(...)]`, `#[rustfmt::skip]` | the outer function, in order |
 /// | `#[test]` | kept; the test always exists and checks the CPU when it runs. On a CPU with every feature it runs the body; on one without, it prints "test `NAME` skipped: this CPU lacks avx2, fma" (shown with `cargo test -- --nocapture`) and returns as passed (`Ok(())` for a test returning a `Result`). The attribute must come before `#[test]`: a `#[test]` written above it has already made the test, which the attribute never sees, so that test runs without the check |
 /// | `#[should_panic]`, `#[should_panic(expected = "...")]`, `#[ignore]` | kept on the test, and behave as on a plain test. On a CPU without the features a `should_panic` test cannot run its body, so it fails ("test did not panic as expected"), and its output says which features the CPU lacks |
-/// | `#[cfg(...)]`, `#[allow(...)]`, `#[deny(...)]`, `#[rustfmt::skip]` | kept on the outer function, in order |
-/// | `/// doc comments`, `#[doc = "..."]` | kept on the outer function |
+/// | `#[inline]`, `#[inline(always)]` | dropped from the outer function, which is always `#[inline(always)]` (`#[inline]` for an `async fn`, whose outer function only builds the future); the inner function gets `#[inline]` |
+/// | `#[inline(never)]` | the inner function: callers call it, not the body inlined |
+/// | `#[cold]` | the inner function: the outer one is inlined into every caller, so the call a caller is left with is the inner function's, which the attribute marks unlikely |
+/// | `#[target_feature(enable = "...")]` | the inner function, adding to the attribute's features |
+/// | `#[track_caller]` | both functions, so that a panic in the body reports the caller's line |
+/// | `#[no_mangle]`, `#[export_name = "..."]` (also in `unsafe(...)`) | the outer function, the exported symbol, which then has no `#[inline(always)]` |
+/// | `#[cfg_attr(predicate, ...)]` | looked through: each attribute it lists goes where it would go, under the predicate (the compiler expands `cfg_attr` on the annotated item itself, but hands those of the functions inside an annotated impl block or module over as written) |
 /// | anything else | refused |
 ///
+/// An attribute the compiler rejects on a plain function stays an error: it
+/// stands where it goes, and the compiler reports it there (`#[expect]` on
+/// Rust 1.63, say).
+///
+/// Parameters may be any pattern (the inner function binds it as written, the
+/// outer one by a name of its position, `__arg_N__`) and carry the attributes
+/// the compiler allows there: `#[cfg(...)]` and `#[cfg_attr(...)]` go with the
+/// parameter into both functions and the call, lint levels stay on the
+/// pattern. A method's receiver may name its type (`self: Box<Self>`,
+/// `self: Rc<Self>`, `self: Arc<Self>`, `self: Pin<&mut Self>`,
+/// `self: &Self`). An `extern "C" fn` keeps its ABI on the outer function; the
+/// inner one is a Rust function. An `async fn` is rewritten where the compiler
+/// compiles the future's body with the features, Rust 1.86 and later; older
+/// compilers refuse it, saying so.
+///
+/// ```
+/// use lunvek::unsafe_target_feature;
+///
+/// #[unsafe_target_feature("avx2")]
+/// #[inline(never)] // on the inner function
+/// #[must_use] // on the outer function
+/// pub fn sum_pair((a, b): (u32, u32)) -> u32 {
+///     a + b
+/// }
+///
+/// fn main() {
+///     #[cfg(any(target_arch = "x86", target_arch = "x86_64"))]
+///     if is_x86_feature_detected!("avx2") {
+///         assert_eq!(sum_pair((1, 2)), 3);
+///     }
+/// }
+/// ```
+///
 /// Attributes on an impl block or a module carrying the attribute are never
-/// looked at, so lint attributes that a function may not carry (`#[warn]`,
-/// `#[expect]`, `#[forbid]`) can go there.
+/// looked at.
 ///
 /// # Refusals and what to do
 ///
@@ -729,29 +776,28 @@ use proc_macro::TokenStream;
 ///
 /// | Refused | What to do |
 /// |---|---|
-/// | `const fn`, `async fn`, `extern "C" fn`, a variadic function | write it as an `unsafe fn` (passed through with `#[target_feature]`), or leave it out of the annotated item |
-/// | an attribute not in the table above (`#[inline(never)]`, `#[must_use]`, `#[deprecated]`, `#[doc(hidden)]`, `#[cfg_attr(...)]`, `#[target_feature(...)]`, ...) | put it on a plain wrapper function that calls the rewritten one, or for lints on the enclosing impl block or module |
-/// | a parameter pattern other than a name or `_` (`(a, b): (u8, u8)`, `Point { x, y }: Point`, `&x: &u8`) | take a name (`pair: (u8, u8)`) and destructure in the body |
-/// | an attribute on a parameter (`#[cfg(...)] x: u8`) | write two functions under `#[cfg]` |
-/// | a typed receiver (`self: Box<Self>`, `self: Pin<&mut Self>`) | take `&self` or `&mut self`, or call a rewritten helper from a plain method |
+/// | `const fn`, a variadic function | write it as an `unsafe fn` (passed through with `#[target_feature]`), or leave it out of the annotated item |
+/// | `async fn` before Rust 1.86 (the message says why) | call a rewritten function that is not `async` from it |
+/// | an attribute not in the table above (`#[naked]`, `#[inline(always, never)]`, `#[must_use(x)]`, ...) | put it on a plain wrapper function that calls the rewritten one |
+/// | an attribute on a parameter other than `#[cfg]`, `#[cfg_attr]` and the lint levels | the compiler takes no other there either |
 /// | `unsafe impl`, `default impl`, a `default fn` | annotate a plain impl block or module holding helpers that the methods call |
 /// | the attribute on a struct, enum, trait, constant, `use`, ... or on a function without a body (`fn f();`) | put it on the impl block or module that holds the code |
 /// | inside a specialised module, an item the parser keeps as bare tokens, such as `fn f();` without a body (the whole copy is refused) | move that item out of the module |
 ///
 /// ```compile_fail
 /// #[lunvek::unsafe_target_feature("avx2")]
-/// #[inline(never)] // refused: put it on a wrapper of your own
+/// #[naked] // refused: there is no body of its own to wrap
 /// fn f() {}
 /// ```
 ///
 /// ```compile_fail
 /// #[lunvek::unsafe_target_feature("avx2")]
-/// const fn f() {} // refused, as are `async` and `extern "C"` functions
+/// const fn f() {} // refused, as is a variadic function
 /// ```
 ///
 /// ```compile_fail
 /// #[lunvek::unsafe_target_feature("avx2")]
-/// fn f((a, b): (u8, u8)) {} // refused: take `pair: (u8, u8)` and destructure
+/// fn f(#[inline] x: u8) {} // refused: not an attribute a parameter takes
 /// ```
 ///
 /// "unsupported by #[unsafe_target_feature(...)]; put the attribute on the
@@ -869,13 +915,14 @@ pub fn unsafe_target_feature(args: TokenStream, item: TokenStream) -> TokenStrea
 ///     pub fn lanes() -> usize {
 ///         struct __LunvekInner__;
 ///         impl __LunvekInner__ {
+///             #[doc = "# Safety\n\nThe CPU has the features the caller promised.\n\n# Panics\n\n# Errors\n\nAs the outer function."]
 ///             #[target_feature(enable = "sse2")]
 ///             #[forbid(unsafe_op_in_unsafe_fn)]
 ///             unsafe fn _impl_lanes() -> usize {
 ///                 LANES
 ///             }
 ///         }
-///         unsafe { __LunvekInner__::_impl_lanes() }
+///         return unsafe { __LunvekInner__::_impl_lanes() };
 ///     }
 /// }
 /// mod simd_avx2 {
@@ -884,13 +931,14 @@ pub fn unsafe_target_feature(args: TokenStream, item: TokenStream) -> TokenStrea
 ///     pub fn lanes() -> usize {
 ///         struct __LunvekInner__;
 ///         impl __LunvekInner__ {
+///             #[doc = "# Safety\n\nThe CPU has the features the caller promised.\n\n# Panics\n\n# Errors\n\nAs the outer function."]
 ///             #[target_feature(enable = "avx2")]
 ///             #[forbid(unsafe_op_in_unsafe_fn)]
 ///             unsafe fn _impl_lanes() -> usize {
 ///                 LANES
 ///             }
 ///         }
-///         unsafe { __LunvekInner__::_impl_lanes() }
+///         return unsafe { __LunvekInner__::_impl_lanes() };
 ///     }
 /// }
 /// #[cfg(target_arch = "x86_64")]
@@ -900,13 +948,14 @@ pub fn unsafe_target_feature(args: TokenStream, item: TokenStream) -> TokenStrea
 ///     pub fn lanes() -> usize {
 ///         struct __LunvekInner__;
 ///         impl __LunvekInner__ {
+///             #[doc = "# Safety\n\nThe CPU has the features the caller promised.\n\n# Panics\n\n# Errors\n\nAs the outer function."]
 ///             #[target_feature(enable = "avx512f")]
 ///             #[forbid(unsafe_op_in_unsafe_fn)]
 ///             unsafe fn _impl_lanes() -> usize {
 ///                 LANES
 ///             }
 ///         }
-///         unsafe { __LunvekInner__::_impl_lanes() }
+///         return unsafe { __LunvekInner__::_impl_lanes() };
 ///     }
 /// }
 /// ```
@@ -1156,7 +1205,9 @@ pub fn unsafe_target_feature(args: TokenStream, item: TokenStream) -> TokenStrea
 ///   [u8]) -> &'a u8`) is one of `first_chosen`'s, so its pointer is for one
 ///   lifetime; with the lifetimes elided the pointer takes any. There is none
 ///   for an `async` function or a signature with `impl Trait` (no pointer type
-///   can name them), nor where the module has a function of that name itself.
+///   can name them), for one with a parameter under `#[cfg]` (rustfmt drops
+///   the attribute from a pointer type, so lunvek-expand's output would not
+///   compile), nor where the module has a function of that name itself.
 /// - **`conditional` entries** have a branch only where their predicate holds,
 ///   like their copy.
 /// - **No copy fits**: when the CPU lacks the features of every entry, or
@@ -1171,8 +1222,10 @@ pub fn unsafe_target_feature(args: TokenStream, item: TokenStream) -> TokenStrea
 ///   the CPU at run time; a parameter pattern other than an identifier
 ///   (`(a, b): (u8, u8)`) is named `__arg_N__` there.
 /// - **Generic functions** forward their type and const parameters with a
-///   turbofish; a `_` parameter is named `__arg_N__` as in the copies, and
-///   `mut` is dropped from the dispatcher's parameters.
+///   turbofish; a `_` parameter, or any other pattern, is named `__arg_N__` as
+///   in the copies, a parameter's `#[cfg]` goes with it, and `mut` is dropped
+///   from the dispatcher's parameters. An `extern "C" fn` or `async fn`
+///   dispatcher keeps its ABI or `async`, as the copies' outer functions do.
 /// - **`use` in the module.** The dispatcher holds the module's `use`
 ///   declarations, for the signatures. One that names an item the module
 ///   defines (`use self::consts::K;` with `pub mod consts` in the module)
@@ -1259,23 +1312,23 @@ pub fn unsafe_target_feature(args: TokenStream, item: TokenStream) -> TokenStrea
 ///
 /// ```ignore
 /// mod simd_avx2 {
-///     pub(super) trait __CopyMethods_1__ {
+///     pub(super) trait __CopyMethods1__ {
 ///         fn copy1_sum__(&self) -> f32;
 ///         fn copy1_mean__(&self) -> f32;
 ///     }
-///     impl __CopyMethods_1__ for Samples {
+///     impl __CopyMethods1__ for Samples {
 ///         // `sum` and `mean` rewritten with "avx2"; inside `mean`,
 ///         // `self.sum()` is `self.copy1_sum__()`, this copy's own.
 ///     }
-///     // `__CopyMethods_0__: Sized + Add`, the same for `add`.
+///     // `__CopyMethods0__: Sized + Add`, the same for `add`.
 /// }
 /// mod simd {
 ///     impl Samples {
 ///         #[inline]
 ///         pub fn sum(&self) -> f32 {
 ///             match self::__dispatch_choice__() {
-///                 2 => <Self as super::simd_avx2::__CopyMethods_1__>::copy1_sum__(self),
-///                 1 => <Self as super::simd_sse2::__CopyMethods_1__>::copy1_sum__(self),
+///                 2 => <Self as super::simd_avx2::__CopyMethods1__>::copy1_sum__(self),
+///                 1 => <Self as super::simd_sse2::__CopyMethods1__>::copy1_sum__(self),
 ///                 _ => self::__dispatch_none__(), // panics
 ///             }
 ///         }

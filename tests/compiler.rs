@@ -26,6 +26,13 @@
 //! - A case whose first line starts with `// pending:` is known to fail until
 //!   the behaviour it names lands: its failure is listed but does not fail the
 //!   test, and the test fails once it passes, so the marker gets removed.
+//! - The tests named `by_compiler_...` expect what the compiler they run on
+//!   has: `tests/async-fn/futures.rs` is a run-pass program on compilers that
+//!   build an `async fn`'s future with the features, and gives the
+//!   attribute's refusal at each `async` on older ones; `#[expect]` stays
+//!   the compiler's error on one that does not have it.
+//! - `tests/test-harness/attributes.rs` is built as a test harness and run:
+//!   the attributes of its tests keep their meaning.
 //! - `tests/no-std/dispatch.rs` is built as a library, once without `std`
 //!   and once with the `std` cfg set.
 //! - `tests/client/` is a crate that depends on this one by path; it must
@@ -78,6 +85,146 @@ fn compile_fail_edition_2024() {
     run_suite("edition-2024", "fail_", compile_fail_case);
 }
 
+/// The first compiler whose `#[target_feature]` `async fn`s build their
+/// futures' bodies with the features; the build script refuses `async fn`
+/// before it, and so does this test's expectation.
+const ASYNC_WITH_FEATURES: u32 = 86;
+
+#[test]
+fn by_compiler_async_fn_rewritten_where_its_body_gets_the_features() {
+    let path = source_dir().join("tests/async-fn/futures.rs");
+    let case = Case {
+        name: "async_futures".to_string(),
+        path: path.clone(),
+        pending: None,
+        edition: "2021",
+    };
+    let minor = rustc_minor();
+    if minor >= ASYNC_WITH_FEATURES {
+        if let Err(why) = run_pass_case(&case) {
+            panic!("tests/async-fn/futures.rs on 1.{}: {}", minor, why);
+        }
+        return;
+    }
+    let output = rustc(&case, "lib")
+        .arg("--emit=metadata")
+        .arg("--error-format=json")
+        .arg("-o")
+        .arg(work_dir("async-fn").join("libasync_futures.rmeta"))
+        .output()
+        .expect("cannot run rustc");
+    let errors = compiler_errors(&String::from_utf8_lossy(&output.stderr)).unwrap();
+    let source = fs::read_to_string(&path).unwrap();
+    let at = |needle: &str| {
+        let (index, line) = source
+            .lines()
+            .enumerate()
+            .find(|(_, line)| line.contains(needle))
+            .unwrap();
+        (index as u64 + 1, line.find("async").unwrap() as u64 + 1)
+    };
+    let message = "unsupported by #[unsafe_target_feature(...)]: `async fn` needs Rust \
+                   1.86 or newer, which compiles the future's body with the target \
+                   features; call a rewritten function that is not `async` from it instead";
+    let refused: Vec<(u64, u64)> = errors
+        .iter()
+        .filter(|error| error.message == message)
+        .map(|error| (error.line, error.column))
+        .collect();
+    assert_eq!(
+        refused,
+        vec![at("async fn sum"), at("async fn times")],
+        "expected the refusal at each `async` on 1.{}:\n{}",
+        minor,
+        String::from_utf8_lossy(&output.stderr)
+    );
+}
+
+/// The first compiler with `#[expect]`.
+const EXPECT_LINT_LEVEL: u32 = 81;
+
+#[test]
+fn by_compiler_an_attribute_it_rejects_on_a_plain_function_stays_an_error() {
+    let source = "\
+#[lunvek::unsafe_target_feature(\"sse2\")]
+#[expect(unused_variables)]
+pub fn quiet() {
+    let unused = 1;
+}
+";
+    let dir = work_dir("rejected-attribute");
+    let path = dir.join("rejected_attribute.rs");
+    fs::write(&path, source).unwrap();
+    let case = Case {
+        name: "rejected_attribute".to_string(),
+        path,
+        pending: None,
+        edition: "2021",
+    };
+    let output = rustc(&case, "lib")
+        .arg("--emit=metadata")
+        .arg("--error-format=json")
+        .arg("-o")
+        .arg(dir.join("librejected_attribute.rmeta"))
+        .output()
+        .expect("cannot run rustc");
+    let errors = compiler_errors(&String::from_utf8_lossy(&output.stderr)).unwrap();
+    let lines: Vec<u64> = errors.iter().map(|e| e.line).collect();
+    let minor = rustc_minor();
+    let expected = if minor >= EXPECT_LINT_LEVEL {
+        vec![]
+    } else {
+        vec![2]
+    };
+    assert_eq!(
+        lines,
+        expected,
+        "on 1.{} `#[expect]` is {}:\n{}",
+        minor,
+        if expected.is_empty() {
+            "accepted"
+        } else {
+            "the compiler's error, where it stands"
+        },
+        String::from_utf8_lossy(&output.stderr)
+    );
+}
+
+#[test]
+fn test_attributes_keep_their_meaning() {
+    let case = Case {
+        name: "test_attributes".to_string(),
+        path: source_dir().join("tests/test-harness/attributes.rs"),
+        pending: None,
+        edition: "2021",
+    };
+    let program = work_dir("test-harness").join(executable(&case.name));
+    let mut build = rustc(&case, "bin");
+    build
+        .arg("--test")
+        .arg("-D")
+        .arg("warnings")
+        .arg("-o")
+        .arg(&program);
+    let output = build.output().expect("cannot run rustc");
+    assert!(
+        output.status.success(),
+        "did not compile:\n{}",
+        String::from_utf8_lossy(&output.stderr)
+    );
+    let output = run_with_timeout(&mut Command::new(&program)).unwrap();
+    let stdout = String::from_utf8_lossy(&output.stdout);
+    assert!(output.status.success(), "the tests failed:\n{}", stdout);
+    for line in [
+        "test panics_as_expected - should panic ... ok",
+        "test ignored ... ignored",
+        "test listed::listed_should_panic - should panic ... ok",
+        "test listed::passes ... ok",
+    ] {
+        assert!(stdout.contains(line), "no `{}` in:\n{}", line, stdout);
+    }
+}
+
 #[test]
 fn no_std_crate_builds() {
     let case = Case {
@@ -117,7 +264,7 @@ fn client_crate_builds_and_runs() {
     let cargo = env::var("CARGO").unwrap_or_else(|_| "cargo".to_string());
     let mut build = Command::new(cargo);
     build
-        .args(&["build", "--offline", "--quiet", "--manifest-path"])
+        .args(["build", "--offline", "--quiet", "--manifest-path"])
         .arg(&manifest)
         .arg("--target-dir")
         .arg(&target_dir);
@@ -144,7 +291,7 @@ fn dispatched_copies_are_private_to_their_crate() {
     let compiler = || Command::new(env::var("RUSTC").unwrap_or_else(|_| "rustc".to_string()));
     let dep = dir.join("libdep.rlib");
     let output = compiler()
-        .args(&[
+        .args([
             "--edition",
             "2021",
             "--crate-type",
@@ -152,7 +299,7 @@ fn dispatched_copies_are_private_to_their_crate() {
             "--crate-name",
             "dep",
         ])
-        .args(&["-D", "warnings", "-o"])
+        .args(["-D", "warnings", "-o"])
         .arg(&dep)
         .arg("--extern")
         .arg(format!("lunvek={}", macro_path().display()))
@@ -167,7 +314,7 @@ fn dispatched_copies_are_private_to_their_crate() {
     let client = |name: &str, crate_type: &str| {
         let mut command = compiler();
         command
-            .args(&["--edition", "2021", "--crate-type", crate_type])
+            .args(["--edition", "2021", "--crate-type", crate_type])
             .arg("--extern")
             .arg(format!("dep={}", dep.display()))
             // Where the compiler finds the macro `dep` was built with.
@@ -182,7 +329,7 @@ fn dispatched_copies_are_private_to_their_crate() {
 
     let user = dir.join(executable("user"));
     let output = client("user.rs", "bin")
-        .args(&["-D", "warnings", "-o"])
+        .args(["-D", "warnings", "-o"])
         .arg(&user)
         .output()
         .expect("cannot run rustc");
@@ -201,7 +348,7 @@ fn dispatched_copies_are_private_to_their_crate() {
         .map(|e| e.error)
         .collect();
     let output = client("fail_user.rs", "lib")
-        .args(&["--emit=metadata", "--error-format=json", "-o"])
+        .args(["--emit=metadata", "--error-format=json", "-o"])
         .arg(dir.join("libfail_user.rmeta"))
         .output()
         .expect("cannot run rustc");
@@ -226,14 +373,14 @@ fn an_unknown_feature_name_keeps_the_compilers_error_on_the_literal() {
     )
     .unwrap();
     let output = Command::new(env::var("RUSTC").unwrap_or_else(|_| "rustc".to_string()))
-        .args(&[
+        .args([
             "--edition",
             "2021",
             "--crate-type",
             "lib",
             "--emit=metadata",
         ])
-        .args(&["--error-format=json", "-o"])
+        .args(["--error-format=json", "-o"])
         .arg(dir.join("libunknown.rmeta"))
         .arg("--extern")
         .arg(format!("lunvek={}", macro_path().display()))
@@ -370,9 +517,19 @@ struct Expectation {
     rustc_only: bool,
 }
 
-/// The errors that the `//~` comments of `source` expect, sorted.
+/// Spaces and tabs, the only white space the `//~` grammar trims.
+const BLANKS: &[char] = &[' ', '\t'];
+
+fn trim_blanks(text: &str) -> &str {
+    text.trim_matches(BLANKS)
+}
+
+/// The errors that the `//~` comments of `source` expect, sorted, or every
+/// malformed comment, one a line. tests/annotation-grammar.txt says how
+/// they read, for this reader and the C++ golden test's.
 fn expected_errors(source: &str) -> Result<Vec<Expectation>, String> {
     let mut errors: Vec<Expectation> = Vec::new();
+    let mut problems: Vec<String> = Vec::new();
     let mut previous_target = 0;
     for (index, text) in source.lines().enumerate() {
         let line = index as u64 + 1;
@@ -380,10 +537,11 @@ fn expected_errors(source: &str) -> Result<Vec<Expectation>, String> {
             Some(at) => &text[at + 3..],
             None => continue,
         };
-        let problem = |why: &str| format!("line {}: {}: {}", line, why, text);
+        let mut problem = |why: &str| problems.push(format!("line {}: {}: {}", line, why, text));
         let (target, rest) = if let Some(rest) = rest.strip_prefix('|') {
             if previous_target == 0 {
-                return Err(problem("`//~|` with no annotation before it"));
+                problem("`//~|` with no annotation before it");
+                continue;
             }
             (previous_target, rest)
         } else {
@@ -391,15 +549,16 @@ fn expected_errors(source: &str) -> Result<Vec<Expectation>, String> {
             (line.saturating_sub(carets as u64), &rest[carets..])
         };
         if target == 0 {
-            return Err(problem("points above the first line"));
+            problem("points above the first line");
+            continue;
         }
         previous_target = target;
-        let rest = rest.trim();
+        let rest = trim_blanks(rest);
         if let Some(note) = rest.strip_prefix("HELP ") {
-            let error = errors
-                .last_mut()
-                .ok_or_else(|| problem("HELP with no error before it"))?;
-            error.error.help.push(note.trim().to_string());
+            match errors.last_mut() {
+                Some(error) => error.error.help.push(trim_blanks(note).to_string()),
+                None => problem("HELP with no error before it"),
+            }
             continue;
         }
         let (rustc_only, rest) = if let Some(rest) = rest.strip_prefix("ERROR(rustc) ") {
@@ -407,23 +566,33 @@ fn expected_errors(source: &str) -> Result<Vec<Expectation>, String> {
         } else if let Some(rest) = rest.strip_prefix("ERROR ") {
             (false, rest)
         } else {
-            return Err(problem("expected ERROR, ERROR(rustc) or HELP"));
+            problem("expected ERROR, ERROR(rustc) or HELP");
+            continue;
         };
-        let rest = rest.trim_start();
-        let (column, message) = rest
+        let column_and_message = trim_blanks(rest)
             .split_once(": ")
-            .and_then(|(column, message)| Some((column.parse().ok()?, message)))
-            .filter(|(column, _)| *column > 0)
-            .ok_or_else(|| problem("expected `COLUMN: MESSAGE` after the kind"))?;
+            .filter(|(column, _)| !column.is_empty() && column.bytes().all(|b| b.is_ascii_digit()))
+            .and_then(|(column, message)| Some((column.parse::<u64>().ok()?, message)))
+            .filter(|(column, _)| *column > 0);
+        let (column, message) = match column_and_message {
+            Some(found) => found,
+            None => {
+                problem("expected `COLUMN: MESSAGE` after the kind");
+                continue;
+            }
+        };
         errors.push(Expectation {
             error: ErrorLine {
                 line: target,
                 column,
-                message: message.trim().to_string(),
+                message: trim_blanks(message).to_string(),
                 help: Vec::new(),
             },
             rustc_only,
         });
+    }
+    if !problems.is_empty() {
+        return Err(problems.join("\n"));
     }
     errors.sort_by(|a, b| a.error.cmp(&b.error));
     Ok(errors)
@@ -443,15 +612,15 @@ fn with_annotations(source: &str, mut expectations: Vec<Expectation>) -> String 
     for (index, text) in source.lines().enumerate() {
         let line = index as u64 + 1;
         let code = match text.find("//~") {
-            Some(at) => text[..at].trim_end(),
+            Some(at) => text[..at].trim_end_matches(BLANKS),
             None => text,
         };
-        if code.trim().is_empty() && text.contains("//~") {
+        if trim_blanks(code).is_empty() && text.contains("//~") {
             continue; // a line of annotations only
         }
         out += code;
         out.push('\n');
-        let indent = &code[..code.len() - code.trim_start().len()];
+        let indent = &code[..code.len() - code.trim_start_matches(BLANKS).len()];
         let here = expectations.iter().filter(|e| e.error.line == line);
         for (position, expected) in here.enumerate() {
             let kind = if expected.rustc_only {
@@ -472,11 +641,70 @@ fn with_annotations(source: &str, mut expectations: Vec<Expectation>) -> String 
     out
 }
 
+/// This harness's reader and writer of `//~` comments against every case of
+/// tests/annotation-grammar.txt, which the C++ golden test's run too.
+#[test]
+fn annotation_grammar() {
+    let path = Path::new(env!("CARGO_MANIFEST_DIR")).join("tests/annotation-grammar.txt");
+    let text = fs::read_to_string(&path).expect("cannot read tests/annotation-grammar.txt");
+    // Each case's name, source, reading and writing, a newline after every
+    // line; blank lines before a case (or the end) only separate.
+    let mut cases: Vec<(String, [String; 3])> = Vec::new();
+    let mut part = None;
+    let mut blank_lines = String::new();
+    for line in text.lines() {
+        if let Some(name) = line.strip_prefix("=== ") {
+            cases.push((name.to_string(), Default::default()));
+            part = Some(0);
+        } else if part.is_some() && line == "--- reads" {
+            part = Some(1);
+        } else if part.is_some() && line == "--- writes" {
+            part = Some(2);
+        } else if let Some(part) = part {
+            if line.is_empty() {
+                blank_lines.push('\n');
+                continue;
+            }
+            let text = &mut cases.last_mut().unwrap().1[part];
+            *text += &blank_lines;
+            *text += line;
+            text.push('\n');
+        }
+        blank_lines.clear();
+    }
+    assert!(!cases.is_empty(), "no cases in {}", path.display());
+    for (name, [source, reads, writes]) in &cases {
+        let (read, written) = match expected_errors(source) {
+            Ok(expectations) => {
+                let mut read = String::new();
+                for expected in &expectations {
+                    let kind = if expected.rustc_only {
+                        "ERROR(rustc)"
+                    } else {
+                        "ERROR"
+                    };
+                    read += &format!("{} {}\n", kind, expected.error.render());
+                }
+                (read, with_annotations(source, expectations))
+            }
+            Err(problems) => {
+                let read = problems
+                    .lines()
+                    .map(|p| format!("problem: {}\n", p))
+                    .collect();
+                (read, String::new())
+            }
+        };
+        assert_eq!(&read, reads, "case `{}`: what it reads", name);
+        assert_eq!(&written, writes, "case `{}`: how it is written", name);
+    }
+}
+
 /// The compiler, set up to build `case` against the macro.
 fn rustc(case: &Case, crate_type: &str) -> Command {
     let mut command = Command::new(env::var("RUSTC").unwrap_or_else(|_| "rustc".to_string()));
     command
-        .args(&[
+        .args([
             "--edition",
             case.edition,
             "--color",
@@ -707,6 +935,20 @@ fn run_with_timeout(command: &mut Command) -> Result<Output, String> {
         thread::sleep(Duration::from_millis(10));
     }
     child.wait_with_output().map_err(|err| err.to_string())
+}
+
+/// The minor version of `$RUSTC` (`rustc`): 63 for "rustc 1.63.0".
+fn rustc_minor() -> u32 {
+    let output = Command::new(env::var("RUSTC").unwrap_or_else(|_| "rustc".to_string()))
+        .arg("--version")
+        .output()
+        .expect("cannot run rustc");
+    let text = String::from_utf8_lossy(&output.stdout).into_owned();
+    text.split_whitespace()
+        .nth(1)
+        .and_then(|version| version.split('.').nth(1))
+        .and_then(|minor| minor.parse().ok())
+        .unwrap_or_else(|| panic!("no version in `{}`", text.trim()))
 }
 
 fn executable(name: &str) -> String {

@@ -7,9 +7,14 @@
 //!   and every lint the twin gets must be reported on the same line of the
 //!   attributed crate, as often, and none added. The exceptions are the
 //!   rewrite's by nature: `missing_const_for_fn` (the outer function calls a
-//!   target-feature function, which no `const fn` can) and
-//!   `missing_panics_doc` (the panicking body is the inner function's) are
-//!   lost; `assign_op_pattern` fires on `*self = *self + rhs` in an
+//!   target-feature function, which no `const fn` can),
+//!   `missing_panics_doc` (the panicking body is the inner function's),
+//!   `missing_inline_in_public_items` (the outer function is inlined
+//!   always), and `boxed_local` and `unused_async` (the outer function
+//!   passes the box on and awaits the inner one, a method of a local trait
+//!   impl, which these lints leave alone) are lost, and nightly's
+//!   `inline_trait_bounds` reports the generic parameter list the rewrite
+//!   prints (its angle brackets the macro's) at the attribute; `assign_op_pattern` fires on `*self = *self + rhs` in an
 //!   `AddAssign` body, which now stands in the local impl (the line says
 //!   `// known limit: LINT`); and `unsafe_code` fires once per rewritten
 //!   function at the attribute that rewrote it, as many times as the line's
@@ -30,9 +35,11 @@ use std::fs;
 use std::path::{Path, PathBuf};
 use std::process::{Command, Output};
 
-/// What both crates are linted with: the default and pedantic groups, the
-/// nursery lints that look at impls and signatures, and the compiler's
-/// allowed-by-default lints that rewritten functions used to escape.
+/// What both crates are linted with: the default, pedantic and restriction
+/// groups, the nursery lints that look at impls and signatures, and the
+/// compiler's allowed-by-default lints that rewritten functions used to
+/// escape; `tests/lint-parity/clippy.toml` has the doc lints look at private
+/// items too, as the generated ones are.
 const LINT_FLAGS: &[&str] = &[
     "-W",
     "clippy::all",
@@ -52,9 +59,18 @@ const LINT_FLAGS: &[&str] = &[
     "missing_docs",
     "-W",
     "unsafe_code",
+    "-W",
+    "clippy::restriction",
 ];
 
-const LOST_BY_NATURE: &[&str] = &["clippy::missing_const_for_fn", "clippy::missing_panics_doc"];
+const LOST_BY_NATURE: &[&str] = &[
+    "clippy::missing_const_for_fn",
+    "clippy::missing_panics_doc",
+    "clippy::missing_inline_in_public_items",
+    "clippy::boxed_local",
+    "clippy::unused_async",
+    "clippy::inline_trait_bounds",
+];
 
 /// Kinds the twin must get, so that the comparison is never vacuous.
 const EXPECTED_IN_TWIN: &[&str] = &[
@@ -68,6 +84,10 @@ const EXPECTED_IN_TWIN: &[&str] = &[
     "clippy::redundant_pub_crate",
     "clippy::trivially_copy_pass_by_ref",
     "clippy::missing_panics_doc",
+    "clippy::missing_safety_doc",
+    "clippy::implicit_return",
+    "clippy::missing_inline_in_public_items",
+    "clippy::boxed_local",
 ];
 
 /// How often each lint (by name) fires on each line.
@@ -254,23 +274,8 @@ pub fn double(x: u32) -> u32 {
     x * 2
 }
 ";
-    let dir = work_dir("doc_link");
-    let file = dir.join("doc_link.rs");
-    fs::write(&file, source).unwrap();
-    let output = Command::new(env::var("RUSTDOC").unwrap_or_else(|_| "rustdoc".to_string()))
-        .args(&["--edition", "2021", "--crate-type", "lib", "--extern"])
-        .arg(format!("lunvek={}", macro_path().display()))
-        .arg("-o")
-        .arg(dir.join("doc"))
-        .arg(&file)
-        .output()
-        .expect("cannot run rustdoc");
-    assert!(
-        output.status.success(),
-        "rustdoc failed:\n{}",
-        String::from_utf8_lossy(&output.stderr)
-    );
-    let page = fs::read_to_string(dir.join("doc/doc_link/fn.double.html")).unwrap();
+    let doc = document("doc_link", source);
+    let page = fs::read_to_string(doc.join("doc_link/fn.double.html")).unwrap();
     let link = "doc_link.rs.html#";
     let at = page
         .find(link)
@@ -283,13 +288,111 @@ pub fn double(x: u32) -> u32 {
     assert_eq!(lines, "5-7", "the source link names lines {}", lines);
 }
 
+#[test]
+fn caller_lints_fire_at_the_caller() {
+    let source = "\
+#![warn(unused_must_use, deprecated)]
+#[lunvek::unsafe_target_feature(\"sse2\")]
+#[must_use]
+pub fn value() -> u32 { 1 }
+#[lunvek::unsafe_target_feature(\"sse2\")]
+#[deprecated(note = \"old\")]
+pub fn old() {}
+pub struct Gauge;
+#[lunvek::unsafe_target_feature(\"sse2\")]
+impl Gauge {
+    #[must_use = \"read it\"]
+    pub fn read(&self) -> u32 { 2 }
+}
+pub fn caller() {
+    value();
+    old();
+    Gauge.read();
+}
+";
+    let output = compile("caller_lints", source);
+    assert_eq!(
+        warnings(&output),
+        vec![
+            ("unused_must_use".to_string(), 15),
+            ("deprecated".to_string(), 16),
+            ("unused_must_use".to_string(), 17),
+        ],
+        "expected the lints at the calls:\n{}",
+        String::from_utf8_lossy(&output.stderr)
+    );
+}
+
+#[test]
+fn expected_lints_are_fulfilled_by_the_body() {
+    let source = "\
+#[lunvek::unsafe_target_feature(\"sse2\")]
+#[expect(unused_variables)]
+pub fn quiet() {
+    let unused = 1;
+}
+#[lunvek::unsafe_target_feature(\"sse2\")]
+#[expect(unused_variables)]
+pub fn noisy() -> u32 {
+    1
+}
+";
+    let output = compile("expected_lints", source);
+    assert_eq!(
+        warnings(&output),
+        vec![("unfulfilled_lint_expectations".to_string(), 7)],
+        "expected only the unfulfilled expectation:\n{}",
+        String::from_utf8_lossy(&output.stderr)
+    );
+}
+
+#[test]
+fn doc_hidden_hides_the_rewritten_function() {
+    let source = "\
+//! A crate.
+
+/// Shown.
+#[lunvek::unsafe_target_feature(\"sse2\")]
+pub fn shown() {}
+
+/// Hidden.
+#[lunvek::unsafe_target_feature(\"sse2\")]
+#[doc(hidden)]
+pub fn hidden() {}
+";
+    let doc = document("doc_hidden", source);
+    assert!(doc.join("doc_hidden/fn.shown.html").exists());
+    assert!(!doc.join("doc_hidden/fn.hidden.html").exists());
+}
+
+/// Documents `source` as the library `name`; the folder of its pages.
+fn document(name: &str, source: &str) -> PathBuf {
+    let dir = work_dir(name);
+    let file = dir.join(format!("{}.rs", name));
+    fs::write(&file, source).unwrap();
+    let output = Command::new(env::var("RUSTDOC").unwrap_or_else(|_| "rustdoc".to_string()))
+        .args(["--edition", "2021", "--crate-type", "lib", "--extern"])
+        .arg(format!("lunvek={}", macro_path().display()))
+        .arg("-o")
+        .arg(dir.join("doc"))
+        .arg(&file)
+        .output()
+        .expect("cannot run rustdoc");
+    assert!(
+        output.status.success(),
+        "rustdoc failed:\n{}",
+        String::from_utf8_lossy(&output.stderr)
+    );
+    dir.join("doc")
+}
+
 /// Builds `source` as a library with JSON diagnostics.
 fn compile(name: &str, source: &str) -> Output {
     let dir = work_dir(name);
     let file = dir.join(format!("{}.rs", name));
     fs::write(&file, source).unwrap();
     Command::new(env::var("RUSTC").unwrap_or_else(|_| "rustc".to_string()))
-        .args(&[
+        .args([
             "--edition",
             "2021",
             "--crate-type",
@@ -304,6 +407,17 @@ fn compile(name: &str, source: &str) -> Output {
         .arg(&file)
         .output()
         .expect("cannot run rustc")
+}
+
+/// The warnings' lint names and primary lines, by line.
+fn warnings(output: &Output) -> Vec<(String, u64)> {
+    let mut found: Vec<(String, u64)> = diagnostics(&String::from_utf8_lossy(&output.stderr))
+        .into_iter()
+        .filter(|d| d.level == "warning" && !d.code.is_empty())
+        .map(|d| (d.code, d.line))
+        .collect();
+    found.sort_by_key(|(_, line)| *line);
+    found
 }
 
 /// The errors' lint names (or codes) and primary lines, in order.
@@ -326,7 +440,8 @@ fn clippy_lints(file: &Path) -> LintCounts {
     let output = Command::new(&driver)
         .env_remove("CARGO_PKG_RUST_VERSION")
         .env_remove("CARGO_MANIFEST_DIR")
-        .args(&[
+        .env("CLIPPY_CONF_DIR", file.parent().unwrap())
+        .args([
             "--edition",
             "2021",
             "--crate-type",
@@ -372,6 +487,8 @@ fn unsafe_markers(file: &Path) -> BTreeMap<u64, usize> {
     markers(file, "// unsafe: ")
         .into_iter()
         .map(|(line, count)| {
+            // A known limit may follow on the same line.
+            let count = count.split("//").next().unwrap_or("").trim();
             let count = count
                 .parse()
                 .unwrap_or_else(|_| panic!("line {}: `// unsafe: {}` is no count", line, count));

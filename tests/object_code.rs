@@ -1,10 +1,12 @@
 //! Checks in the object code that the target feature really takes effect:
 //! the rewritten method's inner function uses AVX2 (ymm) registers, and the
 //! safe wrapper is inlined into its caller; a module's `#[inline(always)]`
-//! helper is inlined into its kernel, whose wrapper is inlined as well. Where the target is not x86_64 or
-//! `objdump` is missing the checks cannot run: they then say SKIPPED in the
-//! test output, and a missing `objdump` fails them under CI (`CI=true`),
-//! whose machine is set up to have it.
+//! helper is inlined into its kernel, whose wrapper is inlined as well; the
+//! attributes that go on the inner function (an added `target_feature`,
+//! `inline(never)`, `cold`) shape its code. Where the target is not x86_64
+//! or `objdump` is missing the checks cannot run: they then say SKIPPED in
+//! the test output, and a missing `objdump` fails them under CI
+//! (`CI=true`), whose machine is set up to have it.
 
 mod built;
 mod skip;
@@ -121,5 +123,41 @@ fn inline_always_helpers_are_inlined_into_avx2_kernels() {
         caller.1.contains("_impl_dot_kernel"),
         "the caller does not call the inner function directly:\n{}",
         caller.1
+    );
+}
+
+#[test]
+fn attributes_for_the_inner_function_shape_its_code() {
+    let (functions, text) = match compiled_functions("inner_attributes") {
+        Some(compiled) => compiled,
+        None => return,
+    };
+    let body_of = |needle: &str| -> &str {
+        functions
+            .iter()
+            .find(|(name, _)| name.contains(needle))
+            .map(|(_, body)| body.as_str())
+            .unwrap_or_else(|| panic!("no function `{needle}` in:\n{text}"))
+    };
+    // `target_feature(enable = "avx2")` beside the attribute's "sse2".
+    assert!(
+        body_of("_impl_widened").contains("ymm"),
+        "the added feature did not take effect:\n{text}"
+    );
+    // `inline(never)`: the caller still calls the inner function.
+    assert!(
+        body_of("kept_apart_caller").contains("_impl_kept_apart"),
+        "the inner function was inlined into its caller:\n{text}"
+    );
+    // `cold`: the inner function is placed among the unlikely code.
+    let unlikely: Vec<&str> = text
+        .lines()
+        .filter_map(|line| line.strip_prefix("Disassembly of section .text.unlikely."))
+        .collect();
+    assert!(
+        unlikely
+            .iter()
+            .any(|section| section.contains("_impl_rarely")),
+        "the cold inner function is not in an unlikely section: {unlikely:?}"
     );
 }

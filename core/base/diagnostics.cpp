@@ -14,7 +14,8 @@ void render_error(TokenBuffer& buffer, const ErrorValue& error,
   out.push_back(buffer.add_punct(':', Spacing::alone, start));
   out.push_back(buffer.add_ident("compile_error", false, start));
   out.push_back(buffer.add_punct('!', Spacing::alone, start));
-  TokenId message = make_string_literal(buffer, error.message, error.end);
+  TokenId message =
+      make_string_literal(buffer, error.message.view(), error.end);
   out.push_back(make_group(buffer, Delimiter::brace, {&message, 1}, error.end));
 }
 

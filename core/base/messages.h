@@ -13,6 +13,14 @@ inline constexpr const char* receiver_unsupported_message =
     "unsupported by #[unsafe_target_feature(...)]; put the attribute on the "
     "outer `impl`";
 
+// An `async fn` on a compiler older than the first whose `#[target_feature]`
+// futures are known to run their bodies with the features (see
+// async_bodies_get_features).
+inline constexpr const char* async_without_features_message =
+    "unsupported by #[unsafe_target_feature(...)]: `async fn` needs Rust 1.86 "
+    "or newer, which compiles the future's body with the target features; "
+    "call a rewritten function that is not `async` from it instead";
+
 // A feature list with nothing between two commas, or before or after one.
 inline constexpr const char* empty_feature_name_message =
     "empty feature name: separate the features by single commas, as in "
@@ -91,9 +99,14 @@ struct DisabledMessage {
   String after;
 };
 inline DisabledMessage dispatch_disabled_message(Text module, Text entries) {
-  return {"no copy of `" + String(module) + "` can run on this CPU with " +
-              disable_features_variable + "=",
-          "; its entries: " + String(entries)};
+  // One part at a time: GCC 11 does not destroy an aggregate's first member
+  // when making its second throws (out of memory), and it would leak.
+  DisabledMessage message;
+  message.before = "no copy of `" + String(module) +
+                   "` can run on this CPU with " + disable_features_variable +
+                   "=";
+  message.after = "; its entries: " + String(entries);
+  return message;
 }
 
 // A copy's name that is no identifier, `quoted` as a Rust string literal.

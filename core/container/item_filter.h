@@ -15,8 +15,8 @@ class ItemFilter {
  public:
   // Whether `item` stays; a kept item may have lost the attributes the
   // filter consumed. An error refuses the whole module.
-  [[nodiscard]] virtual Result<ItemVerdict> sort(TokenBuffer& buffer,
-                                                 Item& item) const = 0;
+  [[nodiscard]] virtual Result<ItemVerdict> classify(TokenBuffer& buffer,
+                                                     Item& item) const = 0;
 
   // Whether the filter's owner writes the kept `item` itself, in place of
   // the module's rewrite of it (a specialised copy writes the impls that

@@ -16,7 +16,7 @@ Status process_mod(TokenBuffer& buffer, const FeatureList& features,
   append(contents, buffer, mod.inner_attr_range);
   for (Item& item : mod.items) {
     if (filter != nullptr) {
-      Result<ItemVerdict> verdict = filter->sort(buffer, item);
+      Result<ItemVerdict> verdict = filter->classify(buffer, item);
       if (!verdict) return verdict.take_error();
       if (*verdict == ItemVerdict::drop) continue;
       if (filter->write_own(buffer, features, item, contents)) continue;

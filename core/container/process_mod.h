@@ -9,7 +9,7 @@
 
 namespace lunvek {
 
-// `module` is an item of kind module; `filter`, when given, sorts its
+// `module` is an item of kind module; `filter`, when given, classifies its
 // direct items first. A refusal of the filter's is returned with nothing
 // appended.
 [[nodiscard]] Status process_mod(TokenBuffer& buffer,

@@ -57,7 +57,7 @@ MacroResult run_macro(MacroId macro, TokenBuffer& buffer, TokenRange args,
     // mislead the host rather than the core.
     if (Option<String> broken =
             check_output_invariants(buffer, host_tokens, result.output)) {
-      internal_error(*broken);
+      internal_error(broken->view());
     }
     // The input never changes, so a second run must give the same output.
     TokenStream again;

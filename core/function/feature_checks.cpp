@@ -7,10 +7,10 @@ namespace lunvek {
 ArchForms arch_forms(TokenBuffer& buffer) {
   struct Written {
     FeatureArch arch;
-    const char* predicate;
+    Template predicate;
     const char* first;
     const char* second;
-    const char* detect;
+    Template detect;
   };
   static constexpr Written written[] = {
       {FeatureArch::x86, "any(target_arch = $first, target_arch = $second)",

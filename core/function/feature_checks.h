@@ -5,6 +5,7 @@
 #pragma once
 
 #include "base/feature_table.h"
+#include "tokens/quote.h"
 #include "tokens/text.h"
 #include "tokens/token_buffer.h"
 #include "tokens/vec.h"
@@ -18,7 +19,7 @@ namespace lunvek {
 struct ArchForm {
   FeatureArch arch;
   TokenStream predicate;
-  const char* detect;
+  Template detect;
 };
 using ArchForms = Vec<ArchForm>;
 

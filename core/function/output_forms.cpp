@@ -42,9 +42,38 @@ struct Head {
   // reads a method's span up to them).
   TokenId forwarding_group = no_token;
   TokenStream inline_marker;
+  // `#[inline(always)]`, unless the outer function is the exported symbol.
+  TokenStream outer_inline;
+  TokenStream abi;    // the outer function's; the inner one is a Rust fn
+  TokenStream await;  // `.await` after the call, for an `async fn`
+  // The inner function's `async`, which starts it and so takes the span of
+  // its `unsafe` (see inner_unsafe); the local trait's, from the template.
+  TokenId inner_async = no_token;
+  TokenStream declared_async;
 };
 
-Head build_head(TokenBuffer& buffer, const FnItem& fn,
+// The outer function is inlined into every caller, unless it is exported
+// (then under the predicates that do not export it). An `async fn`'s outer
+// function only builds its future, which `inline` lets callers inline;
+// `inline(always)` there would say more than it does.
+void print_outer_inline(TokenBuffer& buffer, const FnItem& fn,
+                        const AttributeReach& exported, TokenStream& out) {
+  if (fn.sig.async_token != no_token && exported.never()) {
+    quote(buffer, out, "#[inline]");
+    return;
+  }
+  if (exported.never()) {
+    quote(buffer, out, "#[inline(always)]");
+    return;
+  }
+  if (exported.always) return;
+  TokenStream predicate;
+  print_any(buffer, exported, predicate);
+  quote(buffer, out, "#[cfg_attr(not($predicate), inline(always))]",
+        {{"predicate", predicate}});
+}
+
+Head build_head(TokenBuffer& buffer, TokenId feature, const FnItem& fn,
                 const RewriteParts& parts) {
   Head head;
   append(head.vis, buffer, fn.vis);
@@ -53,6 +82,7 @@ Head build_head(TokenBuffer& buffer, const FnItem& fn,
   print_where(buffer, fn.sig.generics, head.where);
   append(head.ret, buffer, fn.sig.ret);
   join(buffer, parts.params, head.forwarding, [&](const ForwardedParam& p) {
+    append_ids(head.forwarding, p.attrs);
     if (p.is_receiver()) {
       append_ids(head.forwarding, p.receiver);
       return;
@@ -64,9 +94,18 @@ Head build_head(TokenBuffer& buffer, const FnItem& fn,
   head.forwarding_group = buffer.regroup(fn.sig.params_group, head.forwarding);
   join(buffer, parts.params, head.declared,
        [&](const ForwardedParam& p) { append_ids(head.declared, p.declared); });
-  join(buffer, parts.params, head.call_args,
-       [&](const ForwardedParam& p) { head.call_args.push_back(p.name); });
+  join(buffer, parts.params, head.call_args, [&](const ForwardedParam& p) {
+    append_ids(head.call_args, p.attrs);
+    head.call_args.push_back(p.name);
+  });
   if (parts.attrs.inline_marker) quote(buffer, head.inline_marker, "#[inline]");
+  print_outer_inline(buffer, fn, parts.attrs.exported, head.outer_inline);
+  append(head.abi, buffer, fn.sig.abi);
+  if (fn.sig.async_token != no_token) {
+    quote(buffer, head.await, ". await");
+    head.inner_async = buffer.add_ident("async", false, buffer[feature].span);
+    quote(buffer, head.declared_async, "async");
+  }
   return head;
 }
 
@@ -96,6 +135,27 @@ TokenId inner_unsafe(TokenBuffer& buffer, TokenId feature) {
   return buffer.add_ident("unsafe", false, buffer[feature].span);
 }
 
+// The inner function's documentation, which no one reads but the lints that
+// ask an `unsafe fn` (and a function whose body may panic or fail) for its
+// sections: those of the user's function are the outer function's.
+constexpr Text inner_docs =
+    "# Safety\n\nThe CPU has the features the caller promised.\n\n# "
+    "Panics\n\n# Errors\n\nAs the outer function.";
+
+// `#[doc = "..."]` with the inner docs, on `span`: the lints read only the
+// docs that do not come from a macro.
+void inner_doc_attribute(TokenBuffer& buffer, SpanId span, TokenStream& out) {
+  TokenId contents[] = {
+      buffer.add_ident("doc", false, span),
+      buffer.add_punct('=', Spacing::alone, span),
+      make_string_literal(buffer, inner_docs, span),
+  };
+  TokenId bracket = buffer.add_group(Delimiter::bracket, span, span, span);
+  buffer.set_children(bracket, contents);
+  out.push_back(buffer.add_punct('#', Spacing::alone, span));
+  out.push_back(bracket);
+}
+
 // `#[target_feature(enable = ..)] unsafe fn _impl_NAME(..) BODY`, the same
 // in both forms. The body is a safe function's, so its unsafe operations
 // need `unsafe` blocks as in one. The lint that asks for them is forbidden
@@ -105,12 +165,15 @@ TokenId inner_unsafe(TokenBuffer& buffer, TokenId feature) {
 void emit_inner_function(TokenBuffer& buffer, const FeatureList& features,
                          const FnItem& fn, const RewriteParts& parts,
                          const Head& head, TokenStream& out) {
+  inner_doc_attribute(buffer, buffer[features.literal].span, out);
   emit_target_feature(buffer, features, out);
   quote(buffer, out,
         "$inline"
-        " #[forbid(unsafe_op_in_unsafe_fn)]"
-        " $unsafe fn $inner $generics ( $declared ) $ret $where $body",
-        {{"inline", head.inline_marker},
+        " #[forbid(unsafe_op_in_unsafe_fn)] $attrs"
+        " $async $unsafe fn $inner $generics ( $declared ) $ret $where $body",
+        {{"async", head.inner_async},
+         {"inline", head.inline_marker},
+         {"attrs", parts.attrs.inner_fn},
          {"inner", parts.inner_name},
          {"generics", head.decl_generics},
          {"declared", head.declared},
@@ -126,10 +189,13 @@ void emit_outer_function(TokenBuffer& buffer, const FnItem& fn,
                          const RewriteParts& parts, const Head& head,
                          const TokenStream& body, TokenStream& out) {
   quote(buffer, out,
-        "#[inline(always)] $attrs $vis $fn $name $generics"
+        "$inline $attrs $vis $async $abi $fn $name $generics"
         "    $forwarding $ret $where $body",
-        {{"attrs", parts.attrs.kept_outer},
+        {{"inline", head.outer_inline},
+         {"attrs", parts.attrs.kept_outer},
          {"vis", head.vis},
+         {"async", fn.sig.async_token},
+         {"abi", head.abi},
          {"fn", fn.sig.fn_token},
          {"name", fn.sig.name},
          {"generics", head.decl_generics},
@@ -139,12 +205,45 @@ void emit_outer_function(TokenBuffer& buffer, const FnItem& fn,
          {"body", in_body_braces(buffer, fn.body, body)}});
 }
 
-// A test checks the CPU before it runs its body.
+// A test checks the CPU before it runs its body. One that is a test, or a
+// `should_panic` one, only under a `cfg_attr`'s predicate checks only under
+// it, with the check of the kind of test it is there.
 TokenStream test_guard(TokenBuffer& buffer, const FeatureList& features,
                        const FnItem& fn, const RewriteParts& parts) {
   TokenStream guard;
-  if (parts.attrs.test_guard) {
-    emit_test_guard(buffer, features, fn, parts.attrs.should_panic, guard);
+  const AttributeReach& test = parts.attrs.test;
+  const AttributeReach& should_panic = parts.attrs.should_panic;
+  if (test.never()) return guard;
+  bool conditional =
+      !test.always || !(should_panic.always || should_panic.never());
+  if (!conditional) {
+    emit_test_guard(buffer, features, fn, should_panic.always, guard);
+    return guard;
+  }
+  TokenStream when_test;
+  print_any(buffer, test, when_test);
+  TokenStream when_should_panic;
+  print_any(buffer, should_panic, when_should_panic);
+  for (bool panics : {true, false}) {
+    if (panics ? should_panic.never() : should_panic.always) continue;
+    TokenStream block;
+    emit_test_guard(buffer, features, fn, panics, block);
+    if (block.empty()) return guard;
+    // `all(TEST, SHOULD_PANIC)`, each part only where it is conditional.
+    TokenStream parts_of_all;
+    if (!test.always) append_ids(parts_of_all, when_test);
+    if (!should_panic.always && !should_panic.never()) {
+      if (!parts_of_all.empty()) {
+        parts_of_all.push_back(buffer.call_site_punct(',', Spacing::alone));
+      }
+      if (panics) {
+        quote(buffer, parts_of_all, "$p", {{"p", when_should_panic}});
+      } else {
+        quote(buffer, parts_of_all, "not ( $p )", {{"p", when_should_panic}});
+      }
+    }
+    quote(buffer, guard, "#[cfg(all($parts))] $block",
+          {{"parts", parts_of_all}, {"block", block}});
   }
   return guard;
 }
@@ -162,7 +261,7 @@ void emit_target_feature(TokenBuffer& buffer, const FeatureList& features,
 void emit_free_form(TokenBuffer& buffer, const FeatureList& features,
                     const FnItem& fn, const RewriteParts& parts,
                     TokenStream& out) {
-  Head head = build_head(buffer, fn, parts);
+  Head head = build_head(buffer, features.literal, fn, parts);
   TokenStream call;
   quote(buffer, call, "$local :: $inner $turbofish ( $call_args )",
         {{"local", parts.local_name},
@@ -180,8 +279,9 @@ void emit_free_form(TokenBuffer& buffer, const FeatureList& features,
         "$inner_attrs $test_guard"
         " struct $local;"
         " impl $local { $inner_fn }"
-        " unsafe { $call }",
+        " return unsafe { $call } $await;",
         {{"inner_attrs", parts.attrs.kept_inner},
+         {"await", head.await},
          {"test_guard", test_guard(buffer, features, fn, parts)},
          {"local", parts.local_name},
          {"inner_fn", inner_fn},
@@ -192,7 +292,7 @@ void emit_free_form(TokenBuffer& buffer, const FeatureList& features,
 void emit_method_form(TokenBuffer& buffer, const FeatureList& features,
                       const FnItem& fn, const ImplContext& impl_context,
                       const RewriteParts& parts, TokenStream& out) {
-  Head head = build_head(buffer, fn, parts);
+  Head head = build_head(buffer, features.literal, fn, parts);
   TokenStream impl_decl_generics;
   TokenStream impl_use_generics;
   TokenStream impl_where;
@@ -212,6 +312,7 @@ void emit_method_form(TokenBuffer& buffer, const FeatureList& features,
   replace_self(buffer, head.where, self, trait_where);
   TokenStream trait_params;
   join(buffer, parts.params, trait_params, [&](const ForwardedParam& p) {
+    append_ids(trait_params, p.attrs);
     if (p.is_receiver()) {
       append_ids(trait_params, p.receiver);
       return;
@@ -241,16 +342,17 @@ void emit_method_form(TokenBuffer& buffer, const FeatureList& features,
   TokenStream body;
   quote(buffer, body,
         "$inner_attrs $test_guard $trait_use"
-        " #[allow(non_camel_case_types)]"
         " trait $trait $impl_generics $supertrait $impl_where {"
         "   $assoc_declarations"
-        "   unsafe fn $inner $trait_generics ( $trait_params ) $trait_ret"
-        "       $trait_where ;"
+        "   $async unsafe fn $inner $trait_generics ( $trait_params )"
+        "       $trait_ret $trait_where ;"
         " }"
         " $impl $impl_generics $trait $impl_args for $self_type $impl_where"
         "     $impl_body"
-        " unsafe { $call }",
+        " return unsafe { $call } $await;",
         {{"inner_attrs", parts.attrs.kept_inner},
+         {"async", head.declared_async},
+         {"await", head.await},
          {"trait_use", trait_use},
          {"test_guard", test_guard(buffer, features, fn, parts)},
          {"trait", parts.local_name},

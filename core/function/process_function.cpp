@@ -1,5 +1,6 @@
 #include "function/process_function.h"
 
+#include "base/feature_table.h"
 #include "base/messages.h"
 #include "function/output_forms.h"
 #include "function/passes.h"
@@ -52,21 +53,27 @@ void pass_through(TokenBuffer& buffer, const FeatureList& features,
 
 }  // namespace
 
+bool async_bodies_get_features(unsigned rustc_minor) {
+  return rustc_minor >= 86;
+}
+
 Result<Treatment> treatment_of(const TokenBuffer& buffer,
                                const Signature& sig) {
   if (sig.unsafe_token != no_token) return Treatment::pass_through;
-  TokenId refused = no_token;
   if (sig.const_token != no_token) {
-    refused = sig.const_token;
-  } else if (sig.async_token != no_token) {
-    refused = sig.async_token;
-  } else if (!sig.abi.empty()) {
-    refused = buffer.child(sig.abi.begin);
-  } else if (!sig.variadic.range.empty()) {
-    refused = sig.variadic.first;
+    return ErrorValue::at(span_at(buffer, sig.const_token),
+                          unsupported_message);
   }
-  if (refused == no_token) return Treatment::rewrite;
-  return ErrorValue::at(span_at(buffer, refused), unsupported_message);
+  if (sig.async_token != no_token &&
+      !async_bodies_get_features(compiler_minor())) {
+    return ErrorValue::at(span_at(buffer, sig.async_token),
+                          async_without_features_message);
+  }
+  if (!sig.variadic.range.empty()) {
+    return ErrorValue::at(span_at(buffer, sig.variadic.first),
+                          unsupported_message);
+  }
+  return Treatment::rewrite;
 }
 
 Status process_function(TokenBuffer& buffer, const FeatureList& features,
@@ -90,17 +97,17 @@ Status process_function(TokenBuffer& buffer, const FeatureList& features,
   String name_text(buffer.text(fn.sig.name));
   SpanId name_span = span_at(buffer, fn.sig.name);
   RewriteParts parts;
-  parts.inner_name = make_ident(buffer, "_impl_" + name_text, name_span);
-  // A method's local trait is named after it; a free function's local type
-  // lives in the function's own block, so one name serves every function,
-  // and an upper camel case one draws no lint, whatever the crate forbids.
-  parts.local_name =
-      impl_context != nullptr
-          ? make_ident(buffer, "__Impl_" + name_text + "__", name_span)
-          : make_ident(buffer, "__LunvekInner__", name_span);
+  parts.inner_name =
+      make_ident(buffer, ("_impl_" + name_text).view(), name_span);
+  // A method's local trait and a free function's local type live in the
+  // function's own block, so one name serves every function, and an upper
+  // camel case one draws no lint, whatever the crate forbids.
+  parts.local_name = make_ident(buffer, "__LunvekInner__", name_span);
 
-  if (Status refused = parameter_pass(buffer, fn.sig, impl_context != nullptr,
-                                      parts.params)) {
+  if (Status refused = parameter_pass(
+          buffer, fn.sig,
+          impl_context != nullptr ? FnContext::in_impl : FnContext::free,
+          parts.params)) {
     return refused;
   }
   if (Status refused =

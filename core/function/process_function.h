@@ -33,9 +33,17 @@ struct ImplContext {
 
 // What the function rewrite does with a function, by its signature alone:
 // an `unsafe fn` is passed through with the features added; one with
-// `const`, `async`, an ABI or a variadic parameter is refused, in that
-// order; any other is rewritten. The dispatcher asks here too, so that it
-// forwards to every function the copies keep.
+// `const`, `async` on a compiler that builds a future's body without the
+// features, or a variadic parameter is refused, in that order; any other is
+// rewritten, an ABI staying on the outer function. The
+// dispatcher asks here too, so that it forwards to every function the copies
+// keep.
+// Whether the compiler of that minor version compiles the future of a
+// `#[target_feature]` `async fn` with the features: Rust 1.86, which made
+// such functions safe, does; 1.63 does not (its future's body has none),
+// and no compiler in between was measured.
+[[nodiscard]] bool async_bodies_get_features(unsigned rustc_minor);
+
 enum class Treatment : std::uint8_t { pass_through, rewrite };
 [[nodiscard]] Result<Treatment> treatment_of(const TokenBuffer& buffer,
                                              const Signature& sig);

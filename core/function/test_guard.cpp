@@ -32,18 +32,18 @@ void emit_test_guard(TokenBuffer& buffer, const FeatureList& features,
   TokenStream checks;
   for (const String& name : features.names) {
     TokenId literal =
-        make_string_literal(buffer, name, buffer[features.literal].span);
+        make_string_literal(buffer, name.view(), buffer[features.literal].span);
     TokenStream check;
-    feature_check(buffer, arches, name, literal, std, check);
-    quote(
-        buffer, checks,
-        "{"
-        "  let mut has = true;"
-        "  $check"
-        "  if !has { missing.push_str($listed); }"
-        "}",
-        {{"check", check},
-         {"listed", make_string_literal(buffer, ", " + name, call_site_span)}});
+    feature_check(buffer, arches, name.view(), literal, std, check);
+    quote(buffer, checks,
+          "{"
+          "  let mut has = true;"
+          "  $check"
+          "  if !has { missing.push_str($listed); }"
+          "}",
+          {{"check", check},
+           {"listed", make_string_literal(buffer, (", " + name).view(),
+                                          call_site_span)}});
   }
   TokenStream skipped;
   if (returns_unit(buffer, fn.sig)) {
@@ -51,24 +51,26 @@ void emit_test_guard(TokenBuffer& buffer, const FeatureList& features,
   } else {
     quote(buffer, skipped, "return ::core::result::Result::Ok(());");
   }
-  quote(buffer, out,
-        "{"
-        "  extern crate std;"
-        "  let mut missing = std::string::String::new();"
-        "  $checks"
-        "  if !missing.is_empty() {"
-        "    std::println!($message, missing.trim_start_matches($separator));"
-        "    $skipped"
-        "  }"
-        "}",
-        {{"checks", checks},
-         {"message",
-          make_string_literal(buffer,
-                              should_panic ? test_cannot_run_message(test_name)
-                                           : test_skipped_message(test_name),
-                              call_site_span)},
-         {"separator", make_string_literal(buffer, ", ", call_site_span)},
-         {"skipped", skipped}});
+  quote(
+      buffer, out,
+      "{"
+      "  extern crate std;"
+      "  let mut missing = std::string::String::new();"
+      "  $checks"
+      "  if !missing.is_empty() {"
+      "    std::println!($message, missing.trim_start_matches($separator));"
+      "    $skipped"
+      "  }"
+      "}",
+      {{"checks", checks},
+       {"message", make_string_literal(
+                       buffer,
+                       (should_panic ? test_cannot_run_message(test_name.view())
+                                     : test_skipped_message(test_name.view()))
+                           .view(),
+                       call_site_span)},
+       {"separator", make_string_literal(buffer, ", ", call_site_span)},
+       {"skipped", skipped}});
 }
 
 }  // namespace lunvek

@@ -35,7 +35,7 @@ void trait_import(TokenBuffer& buffer, TokenRange trait_path,
       !is_plain_ident(buffer, first, "$crate")) {
     // A copy: adding the identifier may move the text it is read from.
     String name(buffer.text(first));
-    path.front() = buffer.add_ident(name, false, call_site_span);
+    path.front() = buffer.add_ident(name.view(), false, call_site_span);
   }
   quote(buffer, out, "#[allow(unused_imports)] use $path as _;",
         {{"path", path}});

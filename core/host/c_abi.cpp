@@ -43,24 +43,26 @@ int call(std::uint32_t macro_id, Slice<const std::uint8_t> args,
          lunvek_buffer* out) {
   if (macro_id >
       static_cast<std::uint32_t>(MacroId::unsafe_target_feature_specialize)) {
-    return fail(out, internal_error_message("unknown macro"));
+    return fail(out, internal_error_message("unknown macro").view());
   }
   TokenBuffer buffer(&loader);
   auto arg_ids = wire::decode_input(buffer, args, false);
   if (!arg_ids) {
-    return fail(
-        out, internal_error_message("arguments: " + arg_ids.error().message));
+    return fail(out, internal_error_message(
+                         ("arguments: " + arg_ids.error().message).view())
+                         .view());
   }
   auto item_ids = wire::decode_input(buffer, item, false);
   if (!item_ids) {
-    return fail(out,
-                internal_error_message("item: " + item_ids.error().message));
+    return fail(out, internal_error_message(
+                         ("item: " + item_ids.error().message).view())
+                         .view());
   }
   TokenRange arg_range = buffer.add_list(*arg_ids);
   TokenRange item_range = buffer.add_list(*item_ids);
   MacroResult result =
       run_macro(static_cast<MacroId>(macro_id), buffer, arg_range, item_range);
-  if (!result.ok) return fail(out, result.message);
+  if (!result.ok) return fail(out, result.message.view());
   wire::Message message = wire::encode_output(buffer, result.output);
   // Handed over as it is: the message is already in memory lunvek_free
   // releases.

@@ -18,7 +18,7 @@ bool HostLoader::load(TokenBuffer& buffer, TokenId group, GroupLoad want) {
   auto children =
       wire::decode_input(buffer, {data, len}, want == GroupLoad::prefix);
   if (!children) {
-    internal_error("group contents: " + children.error().message);
+    internal_error(("group contents: " + children.error().message).view());
   }
   // A prefix answer without an opaque tail is the whole of the group.
   bool cut =

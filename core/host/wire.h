@@ -20,8 +20,8 @@
 //   3  u8  pad      zero
 //   4  u32 handle   the adapter's index of a token tree or run it kept
 //   8  u32 span     a span id
-//   12 u32 x        text offset, or a group's open span
-//   16 u32 y        text length, or a group's close span
+//   12 u32 text_or_open    text offset, or a host group's open span
+//   16 u32 size_or_close   text length, or a host group's close span
 //
 // Fields a kind does not use must be zero.
 //
@@ -29,7 +29,7 @@
 // unopened, as a handle; the core asks for its contents through the loader
 // (c_abi.h), which answers with another host-to-core message.
 //
-//   kind     sub          ch     handle  span   x            y
+//   kind     sub          ch     handle  span   text_or_open size_or_close
 //   ident    raw (0/1)    -      origin  span   text offset  text length
 //   punct    Spacing      char   origin  span   -            -
 //   literal  -            -      origin  span   text offset  text length
@@ -48,7 +48,7 @@
 // and a group's distinct delimiter spans intact, a group's contents untouched
 // and unconverted). Only tokens the core made are spelled out.
 //
-//   kind         sub          ch     handle  span   x            y
+//   kind         sub          ch     handle  span   text_or_open size_or_close
 //   original     last (0/1)   -      origin  -      -            -
 //   opaque       last (0/1)   -      origin  -      -            -
 //   ident        raw (0/1)    -      slot    span   text offset  text length
@@ -116,8 +116,10 @@ struct Record {
   std::uint8_t pad = 0;
   std::uint32_t handle = 0;
   std::uint32_t span = 0;
-  std::uint32_t x = 0;
-  std::uint32_t y = 0;
+  // A text's offset and size (ident, literal), or a host group's open and
+  // close spans.
+  std::uint32_t text_or_open = 0;
+  std::uint32_t size_or_close = 0;
 };
 
 // A finished message in memory from malloc, so that the C ABI can hand it
@@ -155,7 +157,7 @@ class Message {
 // Builds a message record by record, straight into the message's bytes: the
 // output of a large module runs to millions of records, so the bytes grow by
 // realloc and are never zero-filled first. `add` with text stores the text
-// and points x/y at it.
+// and points text_or_open/size_or_close at it.
 class WireWriter {
  public:
   WireWriter() = default;
@@ -176,8 +178,8 @@ class WireWriter {
     out[3] = record.pad;
     put_u32(out + 4, record.handle);
     put_u32(out + 8, record.span);
-    put_u32(out + 12, record.x);
-    put_u32(out + 16, record.y);
+    put_u32(out + 12, record.text_or_open);
+    put_u32(out + 16, record.size_or_close);
     ++count_;
   }
   void add(Record record, Text text);
@@ -222,10 +224,11 @@ class WireReader {
             .pad = at[3],
             .handle = get_u32(at + 4),
             .span = get_u32(at + 8),
-            .x = get_u32(at + 12),
-            .y = get_u32(at + 16)};
+            .text_or_open = get_u32(at + 12),
+            .size_or_close = get_u32(at + 16)};
   }
-  // The text a record points at, or nothing when x/y run past the text.
+  // The text a record points at, or nothing when its offset and size run
+  // past the text.
   [[nodiscard]] Option<Text> text(const Record& record) const;
 
  private:

@@ -18,13 +18,14 @@ struct Uses {
   bool sub = false;
   bool ch = false;
   bool span = false;
-  bool xy = false;
+  bool text_or_spans = false;
 };
 
 bool unused_fields_zero(const Record& record, Uses uses) {
   return record.pad == 0 && (uses.sub || record.sub == 0) &&
          (uses.ch || record.ch == 0) && (uses.span || record.span == 0) &&
-         (uses.xy || (record.x == 0 && record.y == 0));
+         (uses.text_or_spans ||
+          (record.text_or_open == 0 && record.size_or_close == 0));
 }
 
 // Decodes one record into a token of `buffer`, or says what is wrong with it.
@@ -34,8 +35,8 @@ Result<TokenId> decode_record(TokenBuffer& buffer, const WireReader& reader,
   switch (record.kind) {
     case RecordKind::ident: {
       auto text = reader.text(record);
-      if (!unused_fields_zero(record,
-                              {.sub = true, .span = true, .xy = true}) ||
+      if (!unused_fields_zero(
+              record, {.sub = true, .span = true, .text_or_spans = true}) ||
           record.sub > 1 || !text || text->empty()) {
         return malformed("bad identifier");
       }
@@ -56,20 +57,21 @@ Result<TokenId> decode_record(TokenBuffer& buffer, const WireReader& reader,
       auto text = reader.text(record);
       Option<LiteralKind> kind;
       if (text) kind = literal_kind_of(*text);
-      if (!unused_fields_zero(record, {.span = true, .xy = true}) || !kind) {
+      if (!unused_fields_zero(record, {.span = true, .text_or_spans = true}) ||
+          !kind) {
         return malformed("bad literal");
       }
       return buffer.add_literal(*kind, *text, record.span, record.handle);
     }
     case RecordKind::group:
-      if (!unused_fields_zero(record,
-                              {.sub = true, .span = true, .xy = true}) ||
+      if (!unused_fields_zero(
+              record, {.sub = true, .span = true, .text_or_spans = true}) ||
           record.sub > static_cast<std::uint8_t>(Delimiter::none)) {
         return malformed("bad group");
       }
       return buffer.add_unloaded_group(static_cast<Delimiter>(record.sub),
-                                       record.span, record.x, record.y,
-                                       record.handle);
+                                       record.span, record.text_or_open,
+                                       record.size_or_close, record.handle);
     case RecordKind::opaque:
       if (!may_be_opaque || !unused_fields_zero(record, {})) {
         return malformed("misplaced opaque run");
@@ -102,10 +104,11 @@ Result<WireReader> WireReader::open(Slice<const std::uint8_t> bytes) {
 }
 
 Option<Text> WireReader::text(const Record& record) const {
-  if (record.x > text_.size() || record.y > text_.size() - record.x) {
+  if (record.text_or_open > text_.size() ||
+      record.size_or_close > text_.size() - record.text_or_open) {
     return nothing;
   }
-  return text_.substr(record.x, record.y);
+  return text_.substr(record.text_or_open, record.size_or_close);
 }
 
 Result<TokenStream> decode_input(TokenBuffer& buffer,

@@ -241,8 +241,8 @@ void WireWriter::add(Record record, Text text) {
   if (text.size() > UINT32_MAX - text_.size()) {
     internal_error("message text is too long");
   }
-  record.x = static_cast<std::uint32_t>(text_.size());
-  record.y = static_cast<std::uint32_t>(text.size());
+  record.text_or_open = static_cast<std::uint32_t>(text_.size());
+  record.size_or_close = static_cast<std::uint32_t>(text.size());
   text_.append(text);
   add(record);
 }

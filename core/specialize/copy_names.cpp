@@ -141,8 +141,8 @@ bool visible_outside(TokenBuffer& buffer, const Item& item) {
 
 bool sorted_contains(const Vec<String>& names, Text name) {
   const String* end = names.end();
-  const String* found = lower_bound_by(names.begin(), end, name,
-                                       [](Text a, Text b) { return a < b; });
+  const String* found = lower_bound_by(
+      names.begin(), end, name, [](const String& a, Text b) { return a < b; });
   return found != end && *found == name;
 }
 

@@ -23,7 +23,7 @@ TokenId string_lit(TokenBuffer& buffer, Text value,
 }
 
 TokenId number(TokenBuffer& buffer, std::size_t value) {
-  return buffer.add_literal(LiteralKind::integer, to_string(value),
+  return buffer.add_literal(LiteralKind::integer, to_string(value).view(),
                             call_site_span);
 }
 
@@ -45,7 +45,7 @@ TokenStream literal_list(TokenBuffer& buffer, const Vec<String>& names,
     if (!list.empty()) {
       list.push_back(buffer.call_site_punct(',', Spacing::alone));
     }
-    list.push_back(string_lit(buffer, name, span));
+    list.push_back(string_lit(buffer, name.view(), span));
   }
   return list;
 }
@@ -69,7 +69,7 @@ void override_check(TokenBuffer& buffer, const ArchForms& arches,
   for (const ArchForm& form : arches) {
     Vec<String> implied;
     for (const String& feature : entry.features) {
-      Text names = feature_implies(form.arch, feature);
+      Text names = feature_implies(form.arch, feature.view());
       std::size_t start = 0;
       while (start < names.size()) {
         std::size_t end = start;
@@ -109,7 +109,8 @@ Vec<TokenStream> feature_literals(TokenBuffer& buffer,
   for (const DispatchEntry& entry : entries) {
     TokenStream features;
     for (const String& feature : entry.features) {
-      features.push_back(string_lit(buffer, feature, buffer[entry.lit].span));
+      features.push_back(
+          string_lit(buffer, feature.view(), buffer[entry.lit].span));
     }
     literals.push_back(std::move(features));
   }
@@ -194,7 +195,7 @@ bool inlinable_predicate(TokenBuffer& buffer, const Vec<DispatchEntry>& entries,
   for (const String& feature : entries[k].features) {
     comma();
     quote(buffer, parts, "target_feature = $feature",
-          {{"feature", string_lit(buffer, feature, span)}});
+          {{"feature", string_lit(buffer, feature.view(), span)}});
   }
   TokenStream later;
   for (std::size_t j = k + 1; j < entries.size(); ++j) {
@@ -227,8 +228,8 @@ void ladder(TokenBuffer& buffer, const Vec<DispatchEntry>& entries,
   for (std::size_t k = entries.size(); k-- > 0;) {
     TokenStream checks;
     for (std::size_t f = 0; f < literals[k].size(); ++f) {
-      feature_check(buffer, arches, entries[k].features[f], literals[k][f], std,
-                    checks);
+      feature_check(buffer, arches, entries[k].features[f].view(),
+                    literals[k][f], std, checks);
     }
     TokenStream off;
     override_check(buffer, arches, entries[k], off);
@@ -280,7 +281,7 @@ void emit_run_time_choice(TokenBuffer& buffer, const Item& module,
   TokenStream steps;
   ladder(buffer, entries, literals, steps);
   DisabledMessage message = dispatch_disabled_message(
-      buffer.text(module.mod->name), entry_list(buffer, entries));
+      buffer.text(module.mod->name), entry_list(buffer, entries).view());
   quote(
       buffer, out,
       "$cfg #[allow(dead_code)]"
@@ -328,8 +329,8 @@ void emit_run_time_choice(TokenBuffer& buffer, const Item& module,
        {"steps", steps},
        {"variable", string_lit(buffer, disable_features_variable)},
        {"format", string_lit(buffer, "{}{:?}{}")},
-       {"before", string_lit(buffer, message.before)},
-       {"after", string_lit(buffer, message.after)},
+       {"before", string_lit(buffer, message.before.view())},
+       {"after", string_lit(buffer, message.after.view())},
        {"comma",
         buffer.add_literal(LiteralKind::character, "','", call_site_span)},
        {"space",
@@ -372,14 +373,14 @@ void emit_helpers(TokenBuffer& buffer, const Item& module,
           {{"cfg", without_std}, {"fixed", fixed}});
   }
   String message = dispatch_no_copy_message(buffer.text(module.mod->name),
-                                            entry_list(buffer, entries));
+                                            entry_list(buffer, entries).view());
   quote(buffer, out,
         "#[allow(dead_code)] #[cold] #[inline(never)]"
         "fn __dispatch_none__() -> ! {"
         "  ::core::panic!($format, $message)"
         "}",
         {{"format", string_lit(buffer, "{}")},
-         {"message", string_lit(buffer, message)}});
+         {"message", string_lit(buffer, message.view())}});
 }
 
 // A function the dispatcher forwards to: visible outside its module, and
@@ -455,8 +456,9 @@ bool names_function(const TokenBuffer& buffer, const Vec<Item>& items,
 
 // `NAME_chosen`, which returns the copy of NAME the dispatcher calls as a
 // `fn` pointer, for code that picks its kernel once and keeps it. None for
-// a signature whose pointer type cannot be written (`async`, `impl Trait`)
-// or where the module has a function of that name.
+// a signature whose pointer type cannot be written (`async`, `impl Trait`),
+// one with a parameter under `cfg`, or where the module has a function of
+// that name.
 void emit_chosen(TokenBuffer& buffer, const Item& function,
                  const Vec<Item>& items, const ForwardedParams& params,
                  const Vec<DispatchEntry>& entries, TokenStream& out) {
@@ -465,9 +467,12 @@ void emit_chosen(TokenBuffer& buffer, const Item& function,
   if (impl_trait_in(buffer, fn.sig.ret_type) != no_token) return;
   for (const ForwardedParam& param : params) {
     if (impl_trait_in(buffer, param.type) != no_token) return;
+    // A pointer type's parameters take `cfg`s too, but rustfmt drops them
+    // there, and lunvek-expand's formatted output would then not compile.
+    if (!param.attrs.empty()) return;
   }
   String name = chosen_name(buffer, fn.sig.name);
-  if (names_function(buffer, items, name)) return;
+  if (names_function(buffer, items, name.view())) return;
 
   TokenStream cfgs;
   for (const Attribute& attr : function.attrs) {
@@ -524,10 +529,10 @@ void emit_chosen(TokenBuffer& buffer, const Item& function,
         "$vis fn $chosen $generics () -> $pointer $where {"
         "  $body"
         "}",
-        {{"doc", make_string_literal(buffer, doc, call_site_span)},
+        {{"doc", make_string_literal(buffer, doc.view(), call_site_span)},
          {"cfgs", cfgs},
          {"vis", vis},
-         {"chosen", make_ident(buffer, name, buffer[fn.sig.name].span)},
+         {"chosen", make_ident(buffer, name.view(), buffer[fn.sig.name].span)},
          {"generics", generics},
          {"pointer", pointer},
          {"where", where},
@@ -548,12 +553,12 @@ void emit_forwarder(TokenBuffer& buffer, const Item& function,
   ForwardedParams params;
   if (*treatment == Treatment::pass_through) {
     if (!pass_through_params(buffer, fn.sig, params)) return;
-  } else if (parameter_pass(buffer, fn.sig, false, params)) {
+  } else if (parameter_pass(buffer, fn.sig, FnContext::free, params)) {
     return;
   }
-  SortedAttributes attrs;
+  ClassifiedAttributes attrs;
   if (attribute_pass(buffer, function.attrs, fn.inner_attrs, attrs)) return;
-  if (attrs.test_guard) return;
+  if (!attrs.test.never()) return;
   if (TokenId named = names.named_in(buffer, fn.sig); named != no_token) {
     render_error(buffer,
                  ErrorValue::at(buffer[fn.sig.name].span,
@@ -569,9 +574,11 @@ void emit_forwarder(TokenBuffer& buffer, const Item& function,
       forwarding.push_back(buffer.call_site_punct(',', Spacing::alone));
       args.push_back(buffer.call_site_punct(',', Spacing::alone));
     }
+    append_ids(forwarding, param.attrs);
     forwarding.push_back(param.name);
     forwarding.push_back(param.colon);
     append(forwarding, buffer, param.type);
+    append_ids(args, param.attrs);
     args.push_back(param.name);
   }
   TokenStream generics;

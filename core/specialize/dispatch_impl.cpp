@@ -23,7 +23,7 @@ SpanId range_span(const TokenBuffer& buffer, TokenRange range) {
 
 TokenId copy_trait_name(TokenBuffer& buffer, const ImplBlock& impl,
                         std::size_t index) {
-  return make_ident(buffer, "__CopyMethods_" + to_string(index) + "__",
+  return make_ident(buffer, ("__CopyMethods" + to_string(index) + "__").view(),
                     buffer[impl.impl_token].span);
 }
 
@@ -38,7 +38,7 @@ TokenId copy_method_name(TokenBuffer& buffer, TokenId name, std::size_t index) {
   text += '_';
   text += buffer.text(name);
   text += "__";
-  return make_ident(buffer, text, buffer[name].span);
+  return make_ident(buffer, text.view(), buffer[name].span);
 }
 
 }  // namespace
@@ -301,7 +301,9 @@ void emit_copy_impl(TokenBuffer& buffer, const FeatureList& features,
     Result<Item> method = copy_method(buffer, member, held_names, index);
     if (!method) continue;
     ForwardedParams params;
-    if (parameter_pass(buffer, method->fn->sig, true, params)) continue;
+    if (parameter_pass(buffer, method->fn->sig, FnContext::in_impl, params)) {
+      continue;
+    }
     TokenStream declaration;
     method_declaration(buffer, *method, params, declaration);
     // A method the rewrite refuses is left out; the dispatcher reports it.
@@ -329,8 +331,8 @@ void emit_copy_impl(TokenBuffer& buffer, const FeatureList& features,
   print_decl_generics(buffer, impl.generics, generics);
   print_where(buffer, impl.generics, where);
   quote(buffer, out,
-        "#[allow(non_camel_case_types)] $attrs "
-        "pub(super) trait $name $generics $supertrait $where { $declarations } "
+        "$attrs pub(super) trait $name $generics $supertrait $where { "
+        "$declarations } "
         "$attrs $impl $generics $trait_ref for $self_type $where $body",
         {{"attrs", attrs},
          {"name", trait_name},
@@ -354,7 +356,9 @@ void emit_dispatched_method(TokenBuffer& buffer, const ImplBlock& impl,
   const FnItem& fn = *method.fn;
   ForwardedParams params;
   Status refused = own_refusal(buffer, method, names);
-  if (!refused) refused = parameter_pass(buffer, fn.sig, true, params);
+  if (!refused) {
+    refused = parameter_pass(buffer, fn.sig, FnContext::in_impl, params);
+  }
   if (!refused) {
     // The copies' rewrite refuses what it refuses in every copy alike; its
     // refusal stands here, once.
@@ -373,11 +377,11 @@ void emit_dispatched_method(TokenBuffer& buffer, const ImplBlock& impl,
     render_error(buffer, *refused, out);
     return;
   }
-  SortedAttributes attrs;
+  ClassifiedAttributes attrs;
   if (attribute_pass(buffer, method.attrs, fn.inner_attrs, attrs)) {
     // Only an `unsafe fn`, which the copies take with any attribute, gets
     // here; its dispatcher keeps none.
-    attrs = SortedAttributes{};
+    attrs = ClassifiedAttributes{};
   }
   TokenStream declared;
   TokenStream args;

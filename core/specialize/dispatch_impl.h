@@ -7,16 +7,16 @@
 // methods call the copy the CPU runs; each copy holds the methods under
 // names of its own, as the implementation of a trait of its own:
 //
-//   copy:        pub(super) trait __CopyMethods_N__<G>: TRAIT where W {
+//   copy:        pub(super) trait __CopyMethodsN__<G>: TRAIT where W {
 //                    fn copyN_NAME__(..) -> ..;
 //                }
-//                impl<G> __CopyMethods_N__<G> for TYPE where W {
+//                impl<G> __CopyMethodsN__<G> for TYPE where W {
 //                    // NAME rewritten with the copy's features
 //                }
 //   dispatcher:  impl<G> TRAIT for TYPE where W {
 //                    fn NAME(..) -> .. {
 //                        match choice { k => <Self as
-//                            super::COPY_k::__CopyMethods_N__<G>>::
+//                            super::COPY_k::__CopyMethodsN__<G>>::
 //                            copyN_NAME__(..), .. }
 //                    }
 //                }

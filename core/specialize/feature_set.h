@@ -1,6 +1,8 @@
 // The features one specialised copy of a module is compiled for, asked once
 // per marker: a hash set over the caller's strings, since a module may carry
-// tens of thousands of markers and a copy as many features.
+// tens of thousands of markers and a copy as many features. It keeps views,
+// not copies: each string inserted (a String's view(), taken explicitly at
+// the call) must stay unchanged and alive for as long as the set is asked.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +15,7 @@ namespace lunvek {
 
 class FeatureSet {
  public:
-  // The strings must outlive the set.
+  // `feature`'s characters must outlive the set.
   void insert(Text feature);
   [[nodiscard]] bool contains(Text feature) const;
   [[nodiscard]] bool empty() const { return features_.empty(); }

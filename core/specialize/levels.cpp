@@ -45,7 +45,7 @@ LevelExpansion expand_levels(const Vec<String>& names, unsigned rustc_minor) {
       ++level;
     }
     if (level == count_of(levels)) {
-      add_once(expansion.names, name);
+      add_once(expansion.names, name.view());
       continue;
     }
     for (std::size_t below = 0; below <= level; ++below) {

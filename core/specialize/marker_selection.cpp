@@ -26,13 +26,13 @@ bool has_marker(const TokenBuffer& buffer, const Item& item) {
 bool MarkerSelection::names_this_copy(const Vec<String>& names) const {
   if (names.empty()) return features_.empty();
   for (const String& name : names) {
-    if (!features_.contains(name)) return false;
+    if (!features_.contains(name.view())) return false;
   }
   return true;
 }
 
-Result<ItemVerdict> MarkerSelection::sort(TokenBuffer& buffer,
-                                          Item& item) const {
+Result<ItemVerdict> MarkerSelection::classify(TokenBuffer& buffer,
+                                              Item& item) const {
   if (item.kind == ItemKind::raw) {
     return ErrorValue::at(module_span_, unsupported_message);
   }

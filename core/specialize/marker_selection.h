@@ -26,8 +26,8 @@ class MarkerSelection final : public ItemFilter {
   // Removes the markers that name this copy; the first that does not drops
   // the item. A malformed marker, or an item the parser kept
   // raw (which could hide a marker), refuses the copy.
-  [[nodiscard]] Result<ItemVerdict> sort(TokenBuffer& buffer,
-                                         Item& item) const override;
+  [[nodiscard]] Result<ItemVerdict> classify(TokenBuffer& buffer,
+                                             Item& item) const override;
 
  private:
   [[nodiscard]] bool names_this_copy(const Vec<String>& names) const;

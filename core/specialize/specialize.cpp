@@ -37,7 +37,7 @@ String specialised_name(const TokenBuffer& buffer, TokenId name,
   text += '_';
   for (std::size_t i = 0; i < features.names.size(); ++i) {
     if (i > 0) text += '_';
-    append_name_piece(text, features.names[i]);
+    append_name_piece(text, features.names[i].view());
   }
   return text;
 }
@@ -87,7 +87,8 @@ void expand_entry_levels(TokenBuffer& buffer, TokenId lit, EntryPlan& plan) {
     joined += name;
   }
   plan.features.names = std::move(expansion.names);
-  plan.features.literal = make_string_literal(buffer, joined, buffer[lit].span);
+  plan.features.literal =
+      make_string_literal(buffer, joined.view(), buffer[lit].span);
 }
 
 // Every entry's features, each entry's copy named apart from the others'.
@@ -104,7 +105,7 @@ Result<Vec<EntryPlan>> plan_entries(TokenBuffer& buffer,
     for (const EntryPlan& earlier : plans) {
       if (earlier.copy_name == name) {
         return ErrorValue::at(buffer[entry.lit()].span,
-                              duplicate_copy_message(name));
+                              duplicate_copy_message(name.view()));
       }
     }
     features->plain = features->names.empty();
@@ -182,9 +183,9 @@ class CopyFilter final : public ItemFilter {
   CopyFilter(const MarkerSelection& markers, const SharedImpls* shared)
       : markers_(markers), shared_(shared) {}
 
-  [[nodiscard]] Result<ItemVerdict> sort(TokenBuffer& buffer,
-                                         Item& item) const override {
-    return markers_.sort(buffer, item);
+  [[nodiscard]] Result<ItemVerdict> classify(TokenBuffer& buffer,
+                                             Item& item) const override {
+    return markers_.classify(buffer, item);
   }
   [[nodiscard]] bool write_own(TokenBuffer& buffer, const FeatureList& features,
                                Item& item, TokenStream& out) const override {
@@ -205,14 +206,15 @@ DispatchEntry emit_copy(TokenBuffer& buffer, const SpecializeArg& entry,
   const TokenRange* condition =
       plan.never.empty() ? entry.condition() : &plan.never;
   DispatchEntry dispatch{entry.lit(), condition, mod.name, plan.features.names};
-  if (!is_copy_name(buffer.text(mod.name), plan.copy_name)) {
-    String message = invalid_copy_name_message(quoted_string(plan.copy_name));
+  if (!is_copy_name(buffer.text(mod.name), plan.copy_name.view())) {
+    String message =
+        invalid_copy_name_message(quoted_string(plan.copy_name.view()).view());
     render_error(buffer, ErrorValue::at(buffer[entry.lit()].span, message),
                  out);
     dispatch.refused = true;
     return dispatch;
   }
-  mod.name = make_ident(buffer, plan.copy_name, buffer[mod.name].span);
+  mod.name = make_ident(buffer, plan.copy_name.view(), buffer[mod.name].span);
   dispatch.copy_name = mod.name;
   if (condition != nullptr) {
     copy.attrs.push_back(cfg_attribute(buffer, entry.lit(), *condition));
@@ -220,7 +222,7 @@ DispatchEntry emit_copy(TokenBuffer& buffer, const SpecializeArg& entry,
   SpanId refusal_span = module_span(buffer, copy);
   if (dispatched) hide_copy(buffer, copy);
   FeatureSet features;
-  for (const String& name : plan.features.names) features.insert(name);
+  for (const String& name : plan.features.names) features.insert(name.view());
   MarkerSelection markers(features, refusal_span);
   CopyFilter filter(markers, shared);
   // The fallback's functions stay as written (see process_function).

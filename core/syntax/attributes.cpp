@@ -71,6 +71,31 @@ Result<Attribute> parse_attribute(Cursor& cursor, AttrStyle style) {
   return attr;
 }
 
+// One attribute of a `cfg_attr` list, from the cursor to the next
+// top-level `,` or the end: a path, then nothing, `= value` or one group.
+Status parse_listed_attribute(Cursor& inner, Attribute& attr) {
+  std::uint32_t start = inner.position();
+  if (Status error = parse_attribute_path(inner, attr.path)) return error;
+  attr.form = AttrForm::path;
+  if (inner.is_punct("=")) {
+    inner.advance();
+    attr.form = AttrForm::name_value;
+    std::uint32_t value = inner.position();
+    while (!inner.at_end() && !inner.is_punct(",")) inner.advance();
+    attr.value = inner.since(value);
+  } else if (inner.is_group(Delimiter::parenthesis) ||
+             inner.is_group(Delimiter::bracket) ||
+             inner.is_group(Delimiter::brace)) {
+    attr.form = AttrForm::list;
+    attr.list_group = inner.next();
+  }
+  attr.range = inner.since(start);
+  if (inner.at_end() || inner.is_punct(",")) return nothing;
+  Lookahead lookahead(inner);
+  lookahead.punct(",");
+  return lookahead.error();
+}
+
 }  // namespace
 
 Result<Attributes> parse_outer_attributes(Cursor& cursor) {
@@ -96,6 +121,28 @@ Result<Attributes> parse_inner_attributes(Cursor& cursor) {
 void print_attributes(const TokenBuffer& buffer, const Attributes& attrs,
                       TokenStream& out) {
   for (const Attribute& attr : attrs) append(out, buffer, attr.range);
+}
+
+Result<CfgAttr> parse_cfg_attr(TokenBuffer& buffer, const Attribute& attr) {
+  CfgAttr cfg_attr;
+  Cursor inner = Cursor::inside(buffer, attr.list_group);
+  std::uint32_t start = inner.position();
+  while (!inner.at_end() && !inner.is_punct(",")) inner.advance();
+  cfg_attr.predicate = inner.since(start);
+  if (cfg_attr.predicate.empty()) return expected_here(inner, "predicate");
+  Result<TokenId> comma = expect_punct(inner, ",");
+  if (!comma) return comma.take_error();
+  cfg_attr.comma = *comma;
+  while (!inner.at_end()) {
+    Attribute listed;
+    listed.style = attr.style;
+    if (Status error = parse_listed_attribute(inner, listed)) {
+      return std::move(*error);
+    }
+    cfg_attr.attrs.push_back(std::move(listed));
+    inner.eat_punct(",");
+  }
+  return cfg_attr;
 }
 
 }  // namespace lunvek

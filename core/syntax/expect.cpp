@@ -83,19 +83,13 @@ void Lookahead::add(Text written, bool punctuation) {
 }
 
 void Lookahead::add(Expected expected) {
-  for (std::size_t i = 0; i < count_; ++i) {
-    const Expected& seen = tried(i);
+  for (const Expected& seen : tried_) {
     bool same = seen.backticks == expected.backticks
                     ? seen.text == expected.text
                     : seen.written() == expected.written();
     if (same) return;
   }
-  if (count_ < count_of(first_)) {
-    first_[count_] = expected;
-  } else {
-    more_.push_back(expected);
-  }
-  ++count_;
+  tried_.push_back(expected);
 }
 
 String Lookahead::Expected::written() const {
@@ -105,22 +99,22 @@ String Lookahead::Expected::written() const {
 ErrorValue Lookahead::error() const {
   const TokenBuffer& buffer = cursor_.buffer();
   bool at_end = cursor_.at_end();
-  if (count_ == 0) {
+  if (tried_.empty()) {
     if (at_end)
       return ErrorValue::at(cursor_.scope_end(), "unexpected end of input");
     return ErrorValue::at(unexpected_span(buffer, cursor_.peek()),
                           "unexpected token");
   }
   String list;
-  if (count_ == 1) {
-    list = tried(0).written();
-  } else if (count_ == 2) {
-    list = tried(0).written() + " or " + tried(1).written();
+  if (tried_.size() == 1) {
+    list = tried_[0].written();
+  } else if (tried_.size() == 2) {
+    list = tried_[0].written() + " or " + tried_[1].written();
   } else {
     list = "one of: ";
-    for (std::size_t i = 0; i < count_; ++i) {
+    for (std::size_t i = 0; i < tried_.size(); ++i) {
       if (i > 0) list += ", ";
-      list += tried(i).written();
+      list += tried_[i].written();
     }
   }
   if (!at_end) {
@@ -129,8 +123,8 @@ ErrorValue Lookahead::error() const {
   }
   // Missing punctuation reads the same whether or not the input ended.
   bool all_punctuation = true;
-  for (std::size_t i = 0; i < count_; ++i) {
-    all_punctuation &= tried(i).punctuation;
+  for (const Expected& seen : tried_) {
+    all_punctuation &= seen.punctuation;
   }
   return ErrorValue::at(
       cursor_.scope_end(),

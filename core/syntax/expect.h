@@ -18,6 +18,7 @@
 #include "base/error_value.h"
 #include "tokens/cursor.h"
 #include "tokens/option.h"
+#include "tokens/small_vec.h"
 #include "tokens/string.h"
 #include "tokens/text.h"
 #include "tokens/vec.h"
@@ -68,15 +69,10 @@ class Lookahead {
     [[nodiscard]] String written() const;
   };
   void add(Expected expected);
-  [[nodiscard]] const Expected& tried(std::size_t i) const {
-    return i < count_of(first_) ? first_[i] : more_[i - count_of(first_)];
-  }
   Cursor cursor_;
   // The alternatives tried, in order: a parse tries a few at each point,
-  // kept here without an allocation; any further ones in `more_`.
-  Expected first_[8];
-  std::size_t count_ = 0;
-  Vec<Expected> more_;
+  // which take no allocation.
+  SmallVec<Expected, 8> tried_;
 };
 
 // Each consumes what it names and returns its (first) token, or fails with

@@ -28,7 +28,7 @@ Result<FeatureList> parse_feature_list(TokenBuffer& buffer, TokenId literal) {
       string_value(buffer.text(literal), buffer[literal].literal_kind());
   FeatureList list;
   list.literal = literal;
-  if (trimmed(value).empty()) return list;
+  if (trimmed(value.view()).empty()) return list;
   String joined;
   std::size_t start = 0;
   while (true) {
@@ -45,7 +45,8 @@ Result<FeatureList> parse_feature_list(TokenBuffer& buffer, TokenId literal) {
     start = comma + 1;
   }
   if (joined.view() != value.view()) {
-    list.literal = make_string_literal(buffer, joined, buffer[literal].span);
+    list.literal =
+        make_string_literal(buffer, joined.view(), buffer[literal].span);
   }
   return list;
 }

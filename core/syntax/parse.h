@@ -26,6 +26,20 @@ Result<Attributes> parse_outer_attributes(Cursor& cursor);
 // Inner attributes (`#![...]`) at the cursor.
 Result<Attributes> parse_inner_attributes(Cursor& cursor);
 
+// `#[cfg_attr(PREDICATE, ATTR, ...)]` taken apart: the predicate as
+// written and each listed attribute, read as an attribute without `#` and
+// brackets (`pound` and `bracket` absent, `range` its own tokens) and with
+// the style of the attribute that lists it.
+struct CfgAttr {
+  TokenRange predicate;
+  TokenId comma = no_token;  // after the predicate
+  Attributes attrs;
+};
+
+// `attr` is a list-form `cfg_attr`; a predicate, `,` and attributes are
+// required in that order.
+Result<CfgAttr> parse_cfg_attr(TokenBuffer& buffer, const Attribute& attr);
+
 // The whole stream as exactly one string literal, plain or raw; the literal's
 // token id.
 Result<TokenId> parse_whole_string_literal(Cursor cursor);

@@ -41,7 +41,7 @@ Text failed_call_message() noexcept {
   try {
     throw;
   } catch (const CallAborted& aborted) {
-    return aborted.message;
+    return aborted.message.view();
   } catch (const std::bad_alloc&) {
     return out_of_memory_message;
   } catch (...) {

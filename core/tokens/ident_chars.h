@@ -4,11 +4,11 @@
 
 namespace lunvek {
 
-inline bool is_ascii_ident_start(char32_t c) {
+constexpr bool is_ascii_ident_start(char32_t c) {
   return c == '_' || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
-inline bool is_ascii_ident_continue(char32_t c) {
+constexpr bool is_ascii_ident_continue(char32_t c) {
   return is_ascii_ident_start(c) || (c >= '0' && c <= '9');
 }
 

@@ -2,6 +2,7 @@
 
 #include "tokens/call_aborted.h"
 #include "tokens/ident_chars.h"
+#include "tokens/small_vec.h"
 #include "tokens/string.h"
 #include "tokens/vec.h"
 
@@ -55,15 +56,16 @@ struct Program {
   Vec<Step> steps;
 };
 
-Program read_template(Text tmpl, std::uint32_t& next_shared, bool numbered) {
+// Reads a template that Template has checked: its delimiters match and each
+// hole has a name.
+Program read_template(Text tmpl, std::uint32_t& next_shared) {
   Program program{String(tmpl), nullptr, {}};
   // The open steps not closed yet, and whether a piece stands inside them.
   struct Opened {
-    std::size_t step;
-    bool has_piece;
+    std::size_t step = 0;
+    bool has_piece = false;
   };
-  Opened opened[32];
-  std::size_t depth = 0;
+  SmallVec<Opened, 8> opened;
   std::size_t i = 0;
   while (i < tmpl.size()) {
     char c = tmpl[i];
@@ -75,32 +77,28 @@ Program read_template(Text tmpl, std::uint32_t& next_shared, bool numbered) {
     if (c == '$') {
       std::size_t start = ++i;
       while (i < tmpl.size() && is_ascii_ident_continue(tmpl[i])) ++i;
-      if (i == start) internal_error("template hole without a name");
       step.kind = Step::piece;
       step.at = static_cast<std::uint32_t>(start);
       step.size = static_cast<std::uint32_t>(i - start);
-      for (std::size_t d = 0; d < depth; ++d) opened[d].has_piece = true;
+      for (Opened& group : opened) group.has_piece = true;
     } else if (is_ascii_ident_start(c)) {
       std::size_t start = i;
       while (i < tmpl.size() && is_ascii_ident_continue(tmpl[i])) ++i;
       step.kind = Step::ident;
       step.at = static_cast<std::uint32_t>(start);
       step.size = static_cast<std::uint32_t>(i - start);
-      if (numbered) step.shared = next_shared++;
+      step.shared = next_shared++;
     } else if (c == '(' || c == '[' || c == '{') {
-      if (depth == count_of(opened)) {
-        internal_error("template nests too deeply");
-      }
-      opened[depth++] = {program.steps.size(), false};
+      opened.push_back({program.steps.size(), false});
       step.kind = Step::open;
       step.c = c;
       ++i;
     } else if (c == ')' || c == ']' || c == '}') {
-      if (depth == 0) internal_error("unbalanced template");
-      Opened group = opened[--depth];
+      Opened group = opened.back();
+      opened.pop_back();
       Step& open_step = program.steps[group.step];
       open_step.at = static_cast<std::uint32_t>(program.steps.size());
-      if (numbered && !group.has_piece) open_step.shared = next_shared++;
+      if (!group.has_piece) open_step.shared = next_shared++;
       step.kind = Step::close;
       ++i;
     } else {
@@ -116,28 +114,31 @@ Program read_template(Text tmpl, std::uint32_t& next_shared, bool numbered) {
     }
     program.steps.push_back(step);
   }
-  if (depth != 0) internal_error("unbalanced template");
   return program;
 }
 
-// The templates this thread has read, found by their text.
+// Every template this thread has read, found by its text.
 struct ProgramCache {
-  static constexpr std::size_t capacity = 32;
-  Program programs[capacity];
-  std::size_t size = 0;
+  Vec<Program> programs;
   std::uint32_t shared_tokens = 0;
 
   const Program* find(Text tmpl) const {
-    for (std::size_t i = 0; i < size; ++i) {
-      if (programs[i].source == tmpl.data() &&
-          programs[i].text.size() == tmpl.size()) {
-        return &programs[i];
+    for (const Program& program : programs) {
+      if (program.source == tmpl.data() && program.text.size() == tmpl.size()) {
+        return &program;
       }
     }
-    for (std::size_t i = 0; i < size; ++i) {
-      if (programs[i].text == tmpl) return &programs[i];
+    for (const Program& program : programs) {
+      if (program.text == tmpl) return &program;
     }
     return nullptr;
+  }
+
+  const Program& add(Text tmpl) {
+    Program program = read_template(tmpl, shared_tokens);
+    program.source = tmpl.data();
+    programs.push_back(std::move(program));
+    return programs.back();
   }
 };
 
@@ -170,12 +171,11 @@ void run(TokenBuffer& buffer, TokenStream& out, const Program& program,
   // Tokens of the groups still open stand at the end of `out`, each group's
   // from the position recorded when it opened: no allocation per group.
   struct Open {
-    Delimiter delimiter;
-    std::size_t first;
-    std::uint32_t shared;
+    Delimiter delimiter = Delimiter::none;
+    std::size_t first = 0;
+    std::uint32_t shared = 0;
   };
-  Open open[32];
-  std::size_t depth = 0;
+  SmallVec<Open, 8> open;
   const Vec<Step>& steps = program.steps;
   for (std::size_t i = 0; i < steps.size(); ++i) {
     const Step& step = steps[i];
@@ -202,11 +202,12 @@ void run(TokenBuffer& buffer, TokenStream& out, const Program& program,
           i = step.at;  // past the close
           break;
         }
-        open[depth++] = {delimiter_of(step.c), out.size(), step.shared};
+        open.push_back({delimiter_of(step.c), out.size(), step.shared});
         break;
       }
       case Step::close: {
-        Open group = open[--depth];
+        Open group = open.back();
+        open.pop_back();
         TokenId id =
             make_group(buffer, group.delimiter,
                        {out.data() + group.first, out.size() - group.first},
@@ -225,22 +226,11 @@ void run(TokenBuffer& buffer, TokenStream& out, const Program& program,
 
 }  // namespace
 
-void quote(TokenBuffer& buffer, TokenStream& out, Text tmpl,
+void quote(TokenBuffer& buffer, TokenStream& out, Template tmpl,
            std::initializer_list<Hole> holes) {
-  if (const Program* program = cache.find(tmpl)) {
-    run(buffer, out, *program, holes);
-    return;
-  }
-  if (cache.size == ProgramCache::capacity) {
-    std::uint32_t unused = 0;
-    run(buffer, out, read_template(tmpl, unused, false), holes);
-    return;
-  }
-  Program& program = cache.programs[cache.size];
-  program = read_template(tmpl, cache.shared_tokens, true);
-  program.source = tmpl.data();
-  ++cache.size;
-  run(buffer, out, program, holes);
+  const Program* program = cache.find(tmpl.text());
+  if (program == nullptr) program = &cache.add(tmpl.text());
+  run(buffer, out, *program, holes);
 }
 
 bool is_valid_ident_text(Text text) {
@@ -270,7 +260,8 @@ TokenId make_group(TokenBuffer& buffer, Delimiter delimiter,
 }
 
 TokenId make_string_literal(TokenBuffer& buffer, Text value, SpanId span) {
-  return buffer.add_literal(LiteralKind::string, quoted_string(value), span);
+  return buffer.add_literal(LiteralKind::string, quoted_string(value).view(),
+                            span);
 }
 
 String quoted_string(Text value) {

@@ -7,8 +7,9 @@
 //
 // A hole may appear more than once; every hole must be given a piece, by
 // name, in any order (a missing one ends the call as an internal error).
-// Templates and hole names are string literals: a template is read once per
-// thread and found again by its address.
+// Templates and hole names are string literals: a template is checked when
+// the core is compiled (Template), read once per thread and found again by
+// its address.
 // Template tokens carry the call-site span. Adjacent punctuation characters
 // are joined (`::`, `->`); whitespace separates. Template identifiers must be
 // plain ASCII identifiers; template literals are not supported.
@@ -16,10 +17,83 @@
 
 #include <initializer_list>
 
+#include "tokens/ident_chars.h"
 #include "tokens/text.h"
 #include "tokens/token_buffer.h"
 
 namespace lunvek {
+
+// What is wrong with a template's text, or null when it reads: its
+// delimiters nest and match, each `$` starts a hole name, identifiers are
+// plain ASCII, and every other character is Rust punctuation.
+constexpr const char* template_fault(Text tmpl) {
+  auto is_open = [](char c) { return c == '(' || c == '[' || c == '{'; };
+  auto is_close = [](char c) { return c == ')' || c == ']' || c == '}'; };
+  auto closer_of = [](char open) {
+    return open == '(' ? ')' : open == '[' ? ']' : '}';
+  };
+  std::size_t depth = 0;
+  for (std::size_t i = 0; i < tmpl.size(); ++i) {
+    char c = tmpl[i];
+    auto byte = static_cast<unsigned char>(c);
+    if (c == ' ' || c == '\n' || c == '\t') continue;
+    if (c == '$') {
+      if (i + 1 == tmpl.size() || !is_ascii_ident_continue(tmpl[i + 1])) {
+        return "a `$` without a hole name";
+      }
+      while (i + 1 < tmpl.size() && is_ascii_ident_continue(tmpl[i + 1])) ++i;
+    } else if (is_ascii_ident_start(c)) {
+      while (i + 1 < tmpl.size() && is_ascii_ident_continue(tmpl[i + 1])) ++i;
+    } else if (c >= '0' && c <= '9') {
+      return "a number: templates hold no literals";
+    } else if (c == '"' || c == '\'' || c == '\\' || c == '`') {
+      return "a quote or backslash: templates hold no literals";
+    } else if (byte < 0x21 || byte > 0x7e) {
+      return "a character that is not ASCII punctuation";
+    } else if (is_open(c)) {
+      ++depth;
+    } else if (is_close(c)) {
+      if (depth == 0) return "a closing delimiter that closes nothing";
+      --depth;
+      // The opening delimiter this one closes: the nearest before it with
+      // as many closings as openings between them.
+      std::size_t nested = 0;
+      std::size_t j = i;
+      while (j-- > 0) {
+        if (is_close(tmpl[j])) {
+          ++nested;
+        } else if (is_open(tmpl[j]) && nested-- == 0) {
+          break;
+        }
+      }
+      if (closer_of(tmpl[j]) != c) return "delimiters that do not match";
+    }
+  }
+  return depth == 0 ? nullptr : "an opening delimiter never closed";
+}
+
+namespace detail {
+// Never defined: a template that does not read calls it while the core is
+// compiled, which stops the build with the fault in the compiler's message.
+void template_does_not_read(const char* fault);
+}  // namespace detail
+
+// A template's text, checked by template_fault when the core is compiled:
+// every template is a string literal, so one that does not read is a build
+// error rather than a failed macro call.
+class Template {
+ public:
+  consteval Template(const char* text)  // NOLINT(google-explicit-constructor)
+      : text_(text) {
+    if (const char* fault = template_fault(text_)) {
+      detail::template_does_not_read(fault);
+    }
+  }
+  constexpr Text text() const { return text_; }
+
+ private:
+  Text text_;
+};
 
 // A piece of output to splice into a template: a run of token ids.
 struct Piece {
@@ -41,7 +115,7 @@ struct Hole {
   Piece piece;
 };
 
-void quote(TokenBuffer& buffer, TokenStream& out, Text tmpl,
+void quote(TokenBuffer& buffer, TokenStream& out, Template tmpl,
            std::initializer_list<Hole> holes = {});
 
 // Builds an identifier from generated text. Invalid ASCII text ends the call

@@ -6,6 +6,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "tokens/call_aborted.h"
+
 namespace lunvek {
 
 template <typename T>
@@ -37,13 +39,17 @@ class Slice {
   constexpr T& front() const { return data_[0]; }
   constexpr T& back() const { return data_[size_ - 1]; }
 
-  // The counts are clamped to the slice.
-  constexpr Slice subspan(
-      std::size_t offset,
-      std::size_t count = static_cast<std::size_t>(-1)) const {
-    if (offset > size_) offset = size_;
-    std::size_t rest = size_ - offset;
-    return Slice(data_ + offset, count < rest ? count : rest);
+  static constexpr std::size_t rest = static_cast<std::size_t>(-1);
+
+  // The `count` elements from `offset` on, or all from there with `rest`.
+  // A range that leaves the slice is a bug of the caller's: the call ends
+  // with an internal error, which the host boundary turns into a failed
+  // call, rather than reading what the slice does not hold.
+  constexpr Slice subspan(std::size_t offset, std::size_t count = rest) const {
+    if (offset > size_ || (count != rest && count > size_ - offset)) {
+      internal_error("a slice's subspan out of bounds");
+    }
+    return Slice(data_ + offset, count == rest ? size_ - offset : count);
   }
 
  private:

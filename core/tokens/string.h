@@ -18,7 +18,8 @@ class String {
   static constexpr bool is_core_text = true;
 
   String() = default;
-  String(Text text) { append(text); }
+  // A copy, so only when asked for: String(text).
+  explicit String(Text text) { append(text); }
   String(const char* c_string) : String(Text(c_string)) {}
   String(const char* data, std::size_t size) : String(Text(data, size)) {}
   template <char_run Chars>
@@ -40,6 +41,7 @@ class String {
   char& operator[](std::size_t index) { return chars_[index]; }
   char operator[](std::size_t index) const { return chars_[index]; }
   char back() const { return chars_.back(); }
+  // Valid until the string changes or dies.
   Text view() const { return Text(data(), size()); }
 
   void push_back(char c) { chars_.push_back(c); }
@@ -48,6 +50,11 @@ class String {
   String& operator+=(Text text) {
     append(text);
     return *this;
+  }
+  // A template, so that a string literal takes the Text overload above.
+  template <typename Same>
+  requires std::is_same_v<Same, String> String& operator+=(const Same& text) {
+    return *this += text.view();
   }
   String& operator+=(char c) {
     push_back(c);

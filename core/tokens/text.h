@@ -52,10 +52,17 @@ class Text {
       size_ = std::strlen(c_string);
     }
   }
-  // Any run of characters: String, and the standard library's strings of
-  // the code that calls the core from outside the macro.
+  // The standard library's strings, of the code that calls the core from
+  // outside the macro.
   template <char_run Chars>
-  constexpr Text(const Chars& chars)
+  requires(!core_text_type<Chars>) constexpr Text(const Chars& chars)
+      : Text(chars.data(), static_cast<std::size_t>(chars.size())) {}
+  // A String, only when asked for (or by String::view()): a view of a string
+  // that is about to die dangles, and an explicit conversion shows where one
+  // is taken.
+  template <char_run Chars>
+  requires core_text_type<Chars>
+  explicit constexpr Text(const Chars& chars)
       : Text(chars.data(), static_cast<std::size_t>(chars.size())) {}
   // So that a caller outside the core can keep the text in a string of its
   // own.

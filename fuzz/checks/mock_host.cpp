@@ -70,8 +70,8 @@ std::string MockHost::encode(std::span<const TokenId> trees, bool prefix) {
         record.kind = RecordKind::group;
         record.sub = token.sub;
         record.span = span_id(token.span);
-        record.x = span_id(token.open_span);
-        record.y = span_id(token.close_span);
+        record.text_or_open = span_id(token.open_span);
+        record.size_or_close = span_id(token.close_span);
         writer.add(record);
         break;
       case TokenKind::opaque:

@@ -37,8 +37,8 @@ struct Given {
       trees.insert(record.handle);
       spans.insert(record.span);
       if (record.kind == RecordKind::group) {
-        spans.insert(record.x);
-        spans.insert(record.y);
+        spans.insert(record.text_or_open);
+        spans.insert(record.size_or_close);
       }
     }
   }
@@ -94,17 +94,18 @@ std::string check_output(std::span<const std::uint8_t> bytes,
         // Only a finished tree can be repeated; this check does not follow
         // which slots are finished, the mock host does.
         if (slots.count(r.handle) == 0) return at + "unknown slot";
-        if (r.sub || r.ch || r.span || r.x || r.y) return at + "stray fields";
+        if (r.sub || r.ch || r.span || r.text_or_open || r.size_or_close)
+          return at + "stray fields";
         break;
       case RecordKind::original:
         if (given.trees.count(r.handle) == 0) return at + "unknown tree";
-        if (r.sub > 1 || r.ch || r.span || r.x || r.y) {
+        if (r.sub > 1 || r.ch || r.span || r.text_or_open || r.size_or_close) {
           return at + "stray fields";
         }
         break;
       case RecordKind::opaque:
         if (given.runs.count(r.handle) == 0) return at + "unknown run";
-        if (r.sub > 1 || r.ch || r.span || r.x || r.y) {
+        if (r.sub > 1 || r.ch || r.span || r.text_or_open || r.size_or_close) {
           return at + "stray fields";
         }
         break;
@@ -116,7 +117,8 @@ std::string check_output(std::span<const std::uint8_t> bytes,
         break;
       }
       case RecordKind::punct:
-        if (!is_punct_char(r.ch) || r.sub > 1 || r.x || r.y) {
+        if (!is_punct_char(r.ch) || r.sub > 1 || r.text_or_open ||
+            r.size_or_close) {
           return at + "bad punctuation";
         }
         break;
@@ -131,12 +133,14 @@ std::string check_output(std::span<const std::uint8_t> bytes,
         break;
       }
       case RecordKind::group_begin:
-        if (r.sub > 3 || r.ch || r.x || r.y) return at + "bad group";
+        if (r.sub > 3 || r.ch || r.text_or_open || r.size_or_close)
+          return at + "bad group";
         ++depth;
         break;
       case RecordKind::group_end:
         if (depth == 0) return at + "unmatched group end";
-        if (r.sub || r.ch || r.span || r.x || r.y || r.handle) {
+        if (r.sub || r.ch || r.span || r.text_or_open || r.size_or_close ||
+            r.handle) {
           return at + "stray fields";
         }
         --depth;

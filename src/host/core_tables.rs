@@ -112,7 +112,7 @@ fn sub_codes_match_the_core() {
         ("parenthesis", wire::PARENTHESIS.into()),
         ("bracket", wire::BRACKET.into()),
         ("brace", wire::BRACE.into()),
-        ("none", wire::NONE.into()),
+        ("none", wire::INVISIBLE.into()),
     ]);
     assert_eq!(enumerators(TOKEN_H, "enum class Delimiter"), delimiters);
     let literal_kinds = enumerators(TOKEN_H, "enum class LiteralKind");

@@ -101,11 +101,11 @@ impl Session {
                 // The text is written straight into the message; a raw
                 // identifier's `r#` stays there, outside the record's text.
                 let text = writer.text_bytes();
-                let at = record.x as usize;
-                if record.y > 2 && text[at] == b'r' && text[at + 1] == b'#' {
+                let at = record.text_or_open as usize;
+                if record.size_or_close > 2 && text[at] == b'r' && text[at + 1] == b'#' {
                     record.sub = 1;
-                    record.x += 2;
-                    record.y -= 2;
+                    record.text_or_open += 2;
+                    record.size_or_close -= 2;
                 }
                 writer.add(record);
             }
@@ -137,8 +137,8 @@ impl Session {
                     sub: delimiter_code(group.delimiter()),
                     handle,
                     span: self.span_id(group.span()),
-                    x: self.span_id(group.span_open()),
-                    y: self.span_id(group.span_close()),
+                    text_or_open: self.span_id(group.span_open()),
+                    size_or_close: self.span_id(group.span_close()),
                     ..Record::default()
                 });
             }
@@ -174,7 +174,7 @@ pub fn delimiter_code(delimiter: Delimiter) -> u8 {
         Delimiter::Parenthesis => wire::PARENTHESIS,
         Delimiter::Bracket => wire::BRACKET,
         Delimiter::Brace => wire::BRACE,
-        Delimiter::None => wire::NONE,
+        Delimiter::None => wire::INVISIBLE,
     }
 }
 

@@ -4,7 +4,7 @@
 //! tokens it made are built here, each once: a made tree the core repeats
 //! comes back as a copy of the first.
 
-use super::wire::{self, Reader, Record, CH, HANDLE, SPAN, SUB, XY};
+use super::wire::{self, Reader, Record, CH, HANDLE, SPAN, SUB, TEXT_OR_SPANS};
 use super::{Kept, Session};
 use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
 use std::mem::ManuallyDrop;
@@ -29,127 +29,189 @@ impl Session {
     pub fn decode(&mut self, bytes: &[u8]) -> Result<TokenStream, String> {
         let reader = Reader::open(bytes)?;
         let records: &[Record] = &reader.records;
-        let spans: &[Span] = &self.spans;
-        let kept: &mut [Kept] = &mut self.kept;
-        // Made groups nest as deep as the core built them: an explicit stack
-        // keeps that off the call stack.
-        let mut open: Vec<OpenGroup> = Vec::new();
-        // The trees read so far: the whole stream's, then each open group's.
-        let mut stack: Vec<TokenTree> = Vec::with_capacity(records.len().min(1 << 16));
-        // The made trees the core will name again, by slot - 1; like kept
-        // trees, left for the compiler to free when the call ends.
-        let mut slots: Vec<Option<ManuallyDrop<TokenTree>>> = Vec::new();
-        let mut at = 0;
-        while at < records.len() {
-            let record = &records[at];
-            // Fields that only made leaves use.
-            let extra = (record.ch | record.pad) as u32 | record.span | record.x | record.y;
-            match record.kind {
-                // The last use of a kept tree moves it out; earlier ones copy.
-                wire::ORIGINAL => {
-                    let handle = record.handle as usize;
-                    if extra != 0 || record.sub > 1 || handle >= kept.len() {
-                        return Err(fault("bad handle record", at));
-                    }
-                    if record.sub == 0 {
-                        match &kept[handle] {
-                            Kept::Tree(tree) => stack.push(TokenTree::clone(tree)),
-                            _ => return Err(fault("handle names no tree", at)),
-                        }
-                    } else {
-                        match std::mem::replace(&mut kept[handle], Kept::Taken) {
-                            Kept::Tree(tree) => stack.push(ManuallyDrop::into_inner(tree)),
-                            _ => return Err(fault("handle names no tree", at)),
-                        }
-                    }
-                }
-                wire::REPEAT => {
-                    let slot = (record.handle as usize).wrapping_sub(1);
-                    if extra != 0 || record.sub != 0 || slot >= slots.len() {
-                        return Err(fault("repeat of a slot not filled", at));
-                    }
-                    match &slots[slot] {
-                        Some(tree) => stack.push(TokenTree::clone(tree)),
-                        None => return Err(fault("repeat of a slot not filled", at)),
-                    }
-                }
-                wire::GROUP_BEGIN => {
-                    let delimiter = delimiter_of(record.sub);
-                    let span = spans.get(record.span as usize);
-                    match (delimiter, span) {
-                        (Some(delimiter), Some(span))
-                            if (record.ch | record.pad) as u32 | record.x | record.y == 0 =>
-                        {
-                            open.push(OpenGroup {
-                                delimiter,
-                                span: *span,
-                                slot: record.handle,
-                                start: stack.len(),
-                            })
-                        }
-                        _ => return Err(fault("bad group", at)),
-                    }
-                }
-                wire::GROUP_END => {
-                    let group = match open.pop() {
-                        Some(group) if extra | record.handle | record.sub as u32 == 0 => group,
-                        _ => return Err(fault("unmatched group end", at)),
-                    };
-                    let children: TokenStream = stack.drain(group.start..).collect();
-                    let mut made = Group::new(group.delimiter, children);
-                    made.set_span(group.span);
-                    let made = TokenTree::Group(made);
-                    if group.slot != 0 {
-                        keep_in_slot(&mut slots, group.slot, &made, records.len())
-                            .map_err(|why| fault(why, at))?;
-                    }
-                    stack.push(made);
-                }
-                wire::OPAQUE => {
-                    let handle = record.handle as usize;
-                    if extra != 0 || record.sub > 1 || handle >= kept.len() {
-                        return Err(fault("bad handle record", at));
-                    }
-                    if record.sub == 0 {
-                        match &mut kept[handle] {
-                            Kept::Run(run) => {
-                                let (ahead, rest) = &mut **run;
-                                ahead.extend(rest.by_ref());
-                                stack.extend(ahead.iter().cloned());
-                            }
-                            Kept::Contents(stream) => stack.extend(TokenStream::clone(stream)),
-                            _ => return Err(fault("handle names no run", at)),
-                        }
-                    } else {
-                        match std::mem::replace(&mut kept[handle], Kept::Taken) {
-                            Kept::Run(run) => {
-                                let (ahead, rest) = *run;
-                                stack.extend(ahead);
-                                stack.extend(rest);
-                            }
-                            Kept::Contents(stream) => {
-                                stack.extend(ManuallyDrop::into_inner(stream))
-                            }
-                            _ => return Err(fault("handle names no run", at)),
-                        }
-                    }
-                }
-                _ => {
-                    let made = made_token(spans, &reader, record).map_err(|why| fault(&why, at))?;
-                    if record.handle != 0 {
-                        keep_in_slot(&mut slots, record.handle, &made, records.len())
-                            .map_err(|why| fault(why, at))?;
-                    }
-                    stack.push(made);
-                }
-            }
-            at += 1;
+        let mut decoder = Decoder {
+            spans: &self.spans,
+            kept: &mut self.kept,
+            open: Vec::new(),
+            stack: Vec::with_capacity(records.len().min(1 << 16)),
+            slots: Vec::new(),
+            records: records.len(),
+        };
+        for (at, record) in records.iter().enumerate() {
+            decoder
+                .read(&reader, record)
+                .map_err(|why| fault(&why, at))?;
         }
-        if !open.is_empty() {
+        if !decoder.open.is_empty() {
             return Err("unclosed group".to_string());
         }
-        Ok(stack.into_iter().collect())
+        Ok(decoder.stack.into_iter().collect())
     }
+}
+
+/// One message's decoding: the trees built so far and the groups still
+/// open. Each record is first checked (the `check_` functions), then built.
+struct Decoder<'a> {
+    spans: &'a [Span],
+    kept: &'a mut [Kept],
+    /// Made groups nest as deep as the core built them: an explicit stack
+    /// keeps that off the call stack.
+    open: Vec<OpenGroup>,
+    /// The trees read so far: the whole stream's, then each open group's.
+    stack: Vec<TokenTree>,
+    /// The made trees the core will name again, by slot - 1; like kept
+    /// trees, left for the compiler to free when the call ends.
+    slots: Vec<Option<ManuallyDrop<TokenTree>>>,
+    /// The message's record count, which bounds the slots.
+    records: usize,
+}
+
+impl Decoder<'_> {
+    #[inline(always)]
+    fn read(&mut self, reader: &Reader, record: &Record) -> Result<(), String> {
+        match record.kind {
+            wire::ORIGINAL => {
+                let handle = check_handle_record(record, self.kept.len())?;
+                self.push_kept_tree(handle, record.sub == 1)?;
+            }
+            wire::REPEAT => {
+                let slot = check_repeat(record, self.slots.len())?;
+                self.push_repeat(slot)?;
+            }
+            wire::GROUP_BEGIN => {
+                let (delimiter, span) = check_group_begin(record, self.spans)?;
+                self.open.push(OpenGroup {
+                    delimiter,
+                    span,
+                    slot: record.handle,
+                    start: self.stack.len(),
+                });
+            }
+            wire::GROUP_END => {
+                check_group_end(record)?;
+                self.close_group()?;
+            }
+            wire::OPAQUE => {
+                let handle = check_handle_record(record, self.kept.len())?;
+                self.push_kept_run(handle, record.sub == 1)?;
+            }
+            _ => {
+                let made = made_token(self.spans, reader, record)?;
+                if record.handle != 0 {
+                    keep_in_slot(&mut self.slots, record.handle, &made, self.records)?;
+                }
+                self.stack.push(made);
+            }
+        }
+        Ok(())
+    }
+
+    /// A kept tree: the last use moves it out; earlier ones copy.
+    #[inline(always)]
+    fn push_kept_tree(&mut self, handle: usize, last: bool) -> Result<(), String> {
+        if !last {
+            match &self.kept[handle] {
+                Kept::Tree(tree) => self.stack.push(TokenTree::clone(tree)),
+                _ => return Err("handle names no tree".to_string()),
+            }
+        } else {
+            match std::mem::replace(&mut self.kept[handle], Kept::Taken) {
+                Kept::Tree(tree) => self.stack.push(ManuallyDrop::into_inner(tree)),
+                _ => return Err("handle names no tree".to_string()),
+            }
+        }
+        Ok(())
+    }
+
+    /// A kept run of trees (a block's rest, a group's contents), moved out at
+    /// its last use and copied before.
+    fn push_kept_run(&mut self, handle: usize, last: bool) -> Result<(), String> {
+        if !last {
+            match &mut self.kept[handle] {
+                Kept::Run(run) => {
+                    let (ahead, rest) = &mut **run;
+                    ahead.extend(rest.by_ref());
+                    self.stack.extend(ahead.iter().cloned());
+                }
+                Kept::Contents(stream) => self.stack.extend(TokenStream::clone(stream)),
+                _ => return Err("handle names no run".to_string()),
+            }
+        } else {
+            match std::mem::replace(&mut self.kept[handle], Kept::Taken) {
+                Kept::Run(run) => {
+                    let (ahead, rest) = *run;
+                    self.stack.extend(ahead);
+                    self.stack.extend(rest);
+                }
+                Kept::Contents(stream) => self.stack.extend(ManuallyDrop::into_inner(stream)),
+                _ => return Err("handle names no run".to_string()),
+            }
+        }
+        Ok(())
+    }
+
+    #[inline(always)]
+    fn push_repeat(&mut self, slot: usize) -> Result<(), String> {
+        match &self.slots[slot] {
+            Some(tree) => self.stack.push(TokenTree::clone(tree)),
+            None => return Err("repeat of a slot not filled".to_string()),
+        }
+        Ok(())
+    }
+
+    fn close_group(&mut self) -> Result<(), String> {
+        let group = self.open.pop().ok_or("unmatched group end")?;
+        let children: TokenStream = self.stack.drain(group.start..).collect();
+        let mut made = Group::new(group.delimiter, children);
+        made.set_span(group.span);
+        let made = TokenTree::Group(made);
+        if group.slot != 0 {
+            keep_in_slot(&mut self.slots, group.slot, &made, self.records)?;
+        }
+        self.stack.push(made);
+        Ok(())
+    }
+}
+
+/// The fields only made leaves use, or'ed: zero on every other record.
+#[inline(always)]
+fn leaf_fields(record: &Record) -> u32 {
+    (record.ch | record.pad) as u32 | record.span | record.text_or_open | record.size_or_close
+}
+
+/// An `original` or `opaque` record: its handle, which names a kept tree.
+#[inline(always)]
+fn check_handle_record(record: &Record, kept: usize) -> Result<usize, &'static str> {
+    let handle = record.handle as usize;
+    if leaf_fields(record) != 0 || record.sub > 1 || handle >= kept {
+        return Err("bad handle record");
+    }
+    Ok(handle)
+}
+
+/// A `repeat` record: the index of the slot it names, among those filled.
+#[inline(always)]
+fn check_repeat(record: &Record, slots: usize) -> Result<usize, &'static str> {
+    let slot = (record.handle as usize).wrapping_sub(1);
+    if leaf_fields(record) != 0 || record.sub != 0 || slot >= slots {
+        return Err("repeat of a slot not filled");
+    }
+    Ok(slot)
+}
+
+fn check_group_begin(record: &Record, spans: &[Span]) -> Result<(Delimiter, Span), &'static str> {
+    let unused = (record.ch | record.pad) as u32 | record.text_or_open | record.size_or_close;
+    match (delimiter_of(record.sub), spans.get(record.span as usize)) {
+        (Some(delimiter), Some(span)) if unused == 0 => Ok((delimiter, *span)),
+        _ => Err("bad group"),
+    }
+}
+
+fn check_group_end(record: &Record) -> Result<(), &'static str> {
+    if leaf_fields(record) | record.handle | record.sub as u32 != 0 {
+        return Err("unmatched group end");
+    }
+    Ok(())
 }
 
 fn fault(what: &str, at: usize) -> String {
@@ -160,7 +222,7 @@ fn fault(what: &str, at: usize) -> String {
 fn made_token(spans: &[Span], reader: &Reader, record: &Record) -> Result<TokenTree, String> {
     let span = *spans.get(record.span as usize).ok_or("bad span id")?;
     match record.kind {
-        wire::IDENT if record.only_uses(SUB | HANDLE | SPAN | XY) && record.sub <= 1 => {
+        wire::IDENT if record.only_uses(SUB | HANDLE | SPAN | TEXT_OR_SPANS) && record.sub <= 1 => {
             let text = reader.text(record)?;
             // The core makes identifiers only of texts that are ones: its
             // own, a user's identifier behind an ASCII prefix, and copy
@@ -185,7 +247,8 @@ fn made_token(spans: &[Span], reader: &Reader, record: &Record) -> Result<TokenT
             Ok(punct.into())
         }
         wire::LITERAL
-            if record.only_uses(SUB | HANDLE | SPAN | XY) && record.sub < wire::UNRECOGNISED =>
+            if record.only_uses(SUB | HANDLE | SPAN | TEXT_OR_SPANS)
+                && record.sub < wire::UNRECOGNISED =>
         {
             let text = reader.text(record)?;
             let mut literal: Literal = text
@@ -205,11 +268,11 @@ fn keep_in_slot(
     slot: u32,
     tree: &TokenTree,
     records: usize,
-) -> Result<(), &'static str> {
+) -> Result<(), String> {
     let index = match (slot as usize).checked_sub(1) {
         None => return Ok(()),
         Some(index) if index < records => index,
-        Some(_) => return Err("slot out of range"),
+        Some(_) => return Err("slot out of range".to_string()),
     };
     if slots.len() <= index {
         slots.resize(index + 1, None);
@@ -219,7 +282,7 @@ fn keep_in_slot(
             slots[index] = Some(ManuallyDrop::new(tree.clone()));
             Ok(())
         }
-        Some(_) => Err("slot filled twice"),
+        Some(_) => Err("slot filled twice".to_string()),
     }
 }
 
@@ -228,7 +291,7 @@ fn delimiter_of(code: u8) -> Option<Delimiter> {
         wire::PARENTHESIS => Some(Delimiter::Parenthesis),
         wire::BRACKET => Some(Delimiter::Bracket),
         wire::BRACE => Some(Delimiter::Brace),
-        wire::NONE => Some(Delimiter::None),
+        wire::INVISIBLE => Some(Delimiter::None),
         _ => None,
     }
 }

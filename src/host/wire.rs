@@ -30,7 +30,8 @@ pub const JOINT: u8 = 1;
 pub const PARENTHESIS: u8 = 0;
 pub const BRACKET: u8 = 1;
 pub const BRACE: u8 = 2;
-pub const NONE: u8 = 3;
+/// The invisible delimiter (the core's `Delimiter::none`).
+pub const INVISIBLE: u8 = 3;
 /// Literal kinds are 0 to `LITERAL_KINDS - 1`. The last, `UNRECOGNISED`,
 /// stands for a form the core does not read; the core never makes one.
 pub const LITERAL_KINDS: u8 = 11;
@@ -47,7 +48,7 @@ pub const SUB: u8 = 1;
 pub const CH: u8 = 2;
 pub const HANDLE: u8 = 4;
 pub const SPAN: u8 = 8;
-pub const XY: u8 = 16;
+pub const TEXT_OR_SPANS: u8 = 16;
 
 /// One record, laid out as on the wire (in the host's byte order once read).
 /// Which fields mean something depends on `kind`.
@@ -60,8 +61,10 @@ pub struct Record {
     pub pad: u8,
     pub handle: u32,
     pub span: u32,
-    pub x: u32,
-    pub y: u32,
+    /// A text's offset and size (ident, literal), or a host group's open and
+    /// close spans.
+    pub text_or_open: u32,
+    pub size_or_close: u32,
 }
 
 const _: () = assert!(std::mem::size_of::<Record>() == RECORD_SIZE);
@@ -74,7 +77,7 @@ impl Record {
             | ((self.ch != 0) as u8 * CH)
             | ((self.handle != 0) as u8 * HANDLE)
             | ((self.span != 0) as u8 * SPAN)
-            | ((self.x != 0 || self.y != 0) as u8 * XY);
+            | ((self.text_or_open != 0 || self.size_or_close != 0) as u8 * TEXT_OR_SPANS);
         self.pad == 0 && set & !uses == 0
     }
 
@@ -85,8 +88,8 @@ impl Record {
         if cfg!(target_endian = "big") {
             self.handle = self.handle.swap_bytes();
             self.span = self.span.swap_bytes();
-            self.x = self.x.swap_bytes();
-            self.y = self.y.swap_bytes();
+            self.text_or_open = self.text_or_open.swap_bytes();
+            self.size_or_close = self.size_or_close.swap_bytes();
         }
         self
     }
@@ -104,7 +107,7 @@ impl Writer {
         self.records.push(record.swapped());
     }
 
-    /// Writes `value`'s text and returns a record whose x and y point at
+    /// Writes `value`'s text and returns a record whose text fields point at
     /// it. Offsets are not checked here: `finish_into` checks that the
     /// whole text fits.
     pub fn add_display(&mut self, value: &dyn fmt::Display) -> Record {
@@ -112,8 +115,8 @@ impl Writer {
         // Writing into memory cannot fail.
         let _ = write!(TextSink(&mut self.text), "{}", value);
         Record {
-            x: start as u32,
-            y: (self.text.len() - start) as u32,
+            text_or_open: start as u32,
+            size_or_close: (self.text.len() - start) as u32,
             ..Record::default()
         }
     }
@@ -212,9 +215,9 @@ impl<'a> Reader<'a> {
         })
     }
 
-    /// The text the record's x and y point at.
+    /// The text the record's text fields point at.
     pub fn text(&self, record: &Record) -> Result<&'a str, String> {
-        let (start, len) = (record.x as usize, record.y as usize);
+        let (start, len) = (record.text_or_open as usize, record.size_or_close as usize);
         let bytes = self
             .text
             .get(start..)

@@ -9,7 +9,9 @@
 //   //~ ERROR(rustc) 9: one only the compiler reports (its own errors, or
 //                       the macro's inside code only the compiler expands)
 //
-// The number is the column, in characters from 1. An input that makes the
+// The number is the column, in characters from 1. tests/annotation-grammar.txt
+// holds what each form reads as and how the writer lays it out; this reader
+// and the compiler harness's are tested against it. An input that makes the
 // same error twice expects it twice here; tests/compiler.rs counts each
 // error once, as the compiler may show a repeated error once or several
 // times.

@@ -28,20 +28,23 @@ std::string parameters(const char* function, bool in_impl) {
   if (item.kind != ItemKind::function) return "not a function";
   ForwardedParams params;
   Status error =
-      parameter_pass(snippet.buffer(), item.fn->sig, in_impl, params);
+      parameter_pass(snippet.buffer(), item.fn->sig,
+                     in_impl ? FnContext::in_impl : FnContext::free, params);
   if (error) return error->message + " at " + snippet.at(error->start);
   std::string declared, bound, names;
   for (const ForwardedParam& param : params) {
     std::string separator = declared.empty() && bound.empty() ? "" : " | ";
     declared += separator + words(snippet, param.declared);
-    bound += separator;
+    std::string attrs =
+        param.attrs.empty() ? "" : words(snippet, param.attrs) + " ";
+    bound += separator + attrs;
     if (param.is_receiver()) {
       bound += words(snippet, param.receiver);
     } else {
       bound += snippet.words(param.name) + " " + snippet.words(param.colon) +
                " " + snippet.words(param.type);
     }
-    names += separator + snippet.words(param.name);
+    names += separator + attrs + snippet.words(param.name);
   }
   return declared + " / " + bound + " / " + names;
 }
@@ -70,17 +73,37 @@ TEST(ParameterPass, ListsAndRefusals) {
       // A bodiless trait method may not bind the pattern `mut self`.
       {"fn f(mut self) {}", true, "mut self / self / self"},
       {"fn f(self) {}", true, "self / self / self"},
+      // A typed receiver keeps its type, which names `Self`.
+      {"fn f(self: Box<Self>) {}", true,
+       "self : Box < Self > / self : Box < Self > / self"},
+      {"fn f(mut self: Pin<&mut Self>) {}", true,
+       "mut self : Pin < & mut Self > / self : Pin < & mut Self > / self"},
+      // Any other pattern is bound whole by the inner function and by a name
+      // of its position in the outer one.
+      {"fn f((a, b): (u8, u8), S { x }: S, &y: &u8, [p, ..]: [u8; 2]) {}",
+       false,
+       "(a , b) : (u8 , u8) | S {x} : S | & y : & u8 | [p , . .] : [u8 ; 2] / "
+       "__arg_0__ : (u8 , u8) | __arg_1__ : S | __arg_2__ : & u8 | __arg_3__ "
+       ": [u8 ; 2] / __arg_0__ | __arg_1__ | __arg_2__ | __arg_3__"},
+      // A parameter's `cfg` goes with its name everywhere; its lint levels
+      // stay on the pattern.
+      {"fn f(#[cfg(x)] #[allow(unused)] &self, #[expect(y)] z: u8) {}", true,
+       "# [cfg (x)] # [allow (unused)] & self | # [expect (y)] z : u8 / # [cfg "
+       "(x)] & self | z : u8 / # [cfg (x)] self | z"},
+      {"fn f(#[cfg_attr(a, cfg(b), allow(c))] x: u8) {}", false,
+       "# [cfg_attr (a , cfg (b) , allow (c))] x : u8 / # [cfg_attr (a , cfg "
+       "(b))] x : u8 / # [cfg_attr (a , cfg (b))] x"},
       // Refusals, in the order they are checked.
-      {"fn f(#[cfg(x)] &self) {}", true, refused + "#"},
-      {"fn f(self: Box<Self>) {}", true, refused + ":"},
+      {"fn f(#[doc = \"x\"] &self) {}", true, refused + "#"},
+      {"fn f(#[cfg(x)] &self) {}", false, no_receiver + "&"},
       {"fn f(&self) {}", false, no_receiver + "&"},
       {"fn f(mut self) {}", false, no_receiver + "mut"},
-      {"fn f(x: u8, #[cfg(x)] y: u8) {}", false, refused + "#"},
-      {"fn f((a, b): (u8, u8)) {}", false, refused + "(a, b)"},
-      {"fn f(S { x }: S) {}", false, refused + "S"},
-      {"fn f(&x: &u8) {}", false, refused + "&"},
+      {"fn f(self: Box<Self>) {}", false, no_receiver + "self"},
+      {"fn f(x: u8, #[inline] y: u8) {}", false, refused + "#"},
+      {"fn f(#[cfg_attr(a, allow(b), must_use)] y: u8) {}", false,
+       refused + "must_use"},
       // The first parameter that fails decides.
-      {"fn f((a, b): (u8, u8), #[cfg(x)] y: u8) {}", false, refused + "(a, b)"},
+      {"fn f(#[cfg_attr(p, a)] x: u8, #[b] y: u8) {}", false, refused + "a"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(parameters(c.function, c.in_impl), c.expected) << c.function;
@@ -92,15 +115,27 @@ std::string attributes(const char* function) {
   Snippet snippet(function);
   Item item = snippet.item();
   if (item.kind != ItemKind::function) return "not a function";
-  SortedAttributes sorted;
+  ClassifiedAttributes classified;
   Status error = attribute_pass(snippet.buffer(), item.attrs,
-                                item.fn->inner_attrs, sorted);
+                                item.fn->inner_attrs, classified);
   if (error) return error->message + " at " + snippet.at(error->start);
-  std::string out = "outer: " + words(snippet, sorted.kept_outer);
-  out += "; inner: " + words(snippet, sorted.kept_inner);
-  if (sorted.inline_marker) out += "; inline";
-  if (sorted.test_guard) out += "; test";
-  if (sorted.should_panic) out += "; should_panic";
+  std::string out = "outer: " + words(snippet, classified.kept_outer);
+  out += "; inner: " + words(snippet, classified.kept_inner);
+  if (!classified.inner_fn.empty())
+    out += "; inner fn: " + words(snippet, classified.inner_fn);
+  if (classified.inline_marker) out += "; inline";
+  if (classified.test.always) out += "; test";
+  if (classified.exported.always) out += "; exported";
+  for (const TokenStream& predicate : classified.test.when) {
+    out += "; test if " + words(snippet, predicate);
+  }
+  for (const TokenStream& predicate : classified.exported.when) {
+    out += "; exported if " + words(snippet, predicate);
+  }
+  if (classified.should_panic.always) out += "; should_panic";
+  for (const TokenStream& predicate : classified.should_panic.when) {
+    out += "; should_panic if " + words(snippet, predicate);
+  }
   return out;
 }
 
@@ -123,6 +158,52 @@ TEST(AttributePass, KeepsMarksAndRefuses) {
       // `inline` and `inline(always)` are markers, not kept attributes.
       {"#[inline] #[inline(always)] fn f() {}", "outer: ; inner: ; inline"},
       {"#[test] fn f() {}", "outer: # [test]; inner: ; test"},
+      // What callers see goes on the outer function; how the body's code is
+      // generated, on the inner one; `track_caller` on both.
+      {"#[must_use] #[deprecated(note = \"x\")] #[doc(hidden)] #[warn(x)] "
+       "#[forbid(y)] #[expect(z)] #[should_panic] #[ignore = \"slow\"] "
+       "fn f() {}",
+       "outer: # [must_use] # [deprecated (note = \"x\")] # [doc (hidden)] "
+       "# [warn (x)] # [forbid (y)] # [expect (z)] # [should_panic] # "
+       "[ignore = \"slow\"]; inner: ; should_panic"},
+      {"#[inline(never)] #[cold] #[target_feature(enable = \"fma\")] "
+       "fn f() {}",
+       "outer: ; inner: ; inner fn: # [inline (never)] # [cold] # "
+       "[target_feature (enable = \"fma\")]"},
+      {"#[track_caller] fn f() { #![cold] }",
+       "outer: # [track_caller]; inner: ; inner fn: # [track_caller] # "
+       "[cold]"},
+      {"#[no_mangle] fn f() {}", "outer: # [no_mangle]; inner: ; exported"},
+      {"#[export_name = \"g\"] fn f() {}",
+       "outer: # [export_name = \"g\"]; inner: ; exported"},
+      {"#[unsafe(no_mangle)] fn f() {}",
+       "outer: # [unsafe (no_mangle)]; inner: ; exported"},
+      {"fn f() { #![deprecated] }", "outer: ; inner: # ! [deprecated]"},
+      // Each attribute a `cfg_attr` lists goes where it would go, under the
+      // predicates around it.
+      {"#[cfg_attr(unix, must_use, cold, inline)] fn f() {}",
+       "outer: # [cfg_attr (unix , must_use)]; inner: ; inner fn: # "
+       "[cfg_attr (unix , cold)] # [cfg_attr (unix , inline)]"},
+      {"#[cfg_attr(unix, cfg_attr(test, inline(always), track_caller))] "
+       "fn f() {}",
+       "outer: # [cfg_attr (unix , cfg_attr (test , track_caller))]; inner: "
+       "; inner fn: # [cfg_attr (unix , cfg_attr (test , inline))] # "
+       "[cfg_attr (unix , cfg_attr (test , track_caller))]"},
+      {"#[cfg_attr(a, test)] #[cfg_attr(b, cfg_attr(c, no_mangle))] "
+       "fn f() {}",
+       "outer: # [cfg_attr (a , test)] # [cfg_attr (b , cfg_attr (c , "
+       "no_mangle))]; inner: ; test if a; exported if all (b , c)"},
+      {"fn f() { #![cfg_attr(a, allow(x), cold)] }",
+       "outer: ; inner: # ! [cfg_attr (a , allow (x))]; inner fn: # "
+       "[cfg_attr (a , cold)]"},
+      {"#[cfg_attr(a, doc = \"x\", cold,)] fn f() {}",
+       "outer: # [cfg_attr (a , doc = \"x\")]; inner: ; inner fn: # "
+       "[cfg_attr (a , cold)]"},
+      {"#[cfg_attr(a, test, should_panic)] fn f() {}",
+       "outer: # [cfg_attr (a , test)] # [cfg_attr (a , should_panic)]; "
+       "inner: ; test if a; should_panic if a"},
+      // One whose list does not read is the compiler's to report.
+      {"#[cfg_attr(a)] fn f() {}", "outer: # [cfg_attr (a)]; inner: "},
       // A test's own attributes stay on it, in every form.
       {"#[test] #[should_panic] #[ignore] fn f() {}",
        "outer: # [test] # [should_panic] # [ignore]; inner: ; test; "
@@ -134,15 +215,16 @@ TEST(AttributePass, KeepsMarksAndRefuses) {
       {"#[should_panic = \"x\"] fn f() {}",
        "outer: # [should_panic = \"x\"]; inner: ; should_panic"},
       {"#[ignore(x)] fn f() {}", refused + "#"},
-      // Everything else is refused at its `#`, the first one met deciding.
-      {"#[inline(never)] fn f() {}", refused + "#"},
+      // Everything else is refused at its `#` (inside a `cfg_attr`, at its
+      // first token), the first one met deciding.
       {"#[inline(always, never)] fn f() {}", refused + "#"},
-      {"#[deprecated] fn f() {}", refused + "#"},
-      {"#[doc(hidden)] fn f() {}", refused + "#"},
+      {"#[naked] fn f() {}", refused + "#"},
+      {"#[must_use(x)] fn f() {}", refused + "#"},
       {"#[cfg = \"x\"] fn f() {}", refused + "#"},
-      {"#[target_feature(enable = \"avx2\")] fn f() {}", refused + "#"},
+      {"#[unsafe(link_section = \".x\")] fn f() {}", refused + "#"},
       {"#[rustfmt::skip::x] fn f() {}", refused + "#"},
-      {"fn f() { #![deprecated] }", refused + "#"},
+      {"fn f() { #![no_std] }", refused + "#"},
+      {"#[cfg_attr(unix, cold, naked)] fn f() {}", refused + "naked"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(attributes(c.function), c.expected) << c.function;
@@ -150,12 +232,12 @@ TEST(AttributePass, KeepsMarksAndRefuses) {
 }
 
 TEST(AttributePass, RefusalPointsAtTheFirstRefusedAttribute) {
-  Snippet snippet("#[allow(x)]\n#[deprecated]\n#[must_use]\nfn f() {}");
+  Snippet snippet("#[allow(x)]\n#[naked]\n#[used]\nfn f() {}");
   Item item = snippet.item();
   ASSERT_EQ(item.kind, ItemKind::function);
-  SortedAttributes sorted;
+  ClassifiedAttributes classified;
   Status error = attribute_pass(snippet.buffer(), item.attrs,
-                                item.fn->inner_attrs, sorted);
+                                item.fn->inner_attrs, classified);
   ASSERT_TRUE(error.has_value());
   EXPECT_EQ(error->start, snippet.buffer()[item.attrs[1].pound].span);
 }

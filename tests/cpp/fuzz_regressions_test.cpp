@@ -48,8 +48,8 @@ TEST(FuzzRegressions, SoundInputsPassEveryCheck) {
       "",
       "\"avx2\"\xff fn f(x: u8, _: u8) -> u8 { x }",
       "\"avx2\"\xff impl<T: Copy> W<T> { fn get(&self) -> T { self.0 } }",
-      "\"sse2\", \"avx2\"\xff mod m { #[for_target_feature(\"avx2\")] "
-      "fn f() { #![allow(unused)] } }",
+      ("\"sse2\", \"avx2\"\xff mod m { #[for_target_feature(\"avx2\")] "
+       "fn f() { #![allow(unused)] } }"),
   };
   for (const fuzz::Target& target : fuzz::all_targets()) {
     for (std::string_view text : inputs) {

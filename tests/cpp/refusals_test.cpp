@@ -32,13 +32,11 @@ void expect_refused(Snippet& snippet, const Status& refused,
 TEST(Refusals, FunctionRefusalsComeBackAsValues) {
   const MessageCase cases[] = {
       {"const fn f() {}", unsupported_message, "const"},
-      {"async fn f() {}", unsupported_message, "async"},
-      {"extern \"C\" fn f() {}", unsupported_message, "extern"},
+      {"fn f(x: u8, ...) {}", unsupported_message, "."},
       {"fn f(&self) {}", receiver_unsupported_message, "&"},
       {"fn f(#[a] x: u8) {}", unsupported_message, "#"},
-      {"fn f((a, b): (u8, u8)) {}", unsupported_message, "(a, b)"},
-      {"#[must_use] fn f() {}", unsupported_message, "#"},
-      {"fn f() { #![no_mangle] }", unsupported_message, "#"},
+      {"#[naked] fn f() {}", unsupported_message, "#"},
+      {"fn f() { #![no_std] }", unsupported_message, "#"},
   };
   for (const MessageCase& c : cases) {
     SCOPED_TRACE(c.source);
@@ -48,6 +46,21 @@ TEST(Refusals, FunctionRefusalsComeBackAsValues) {
                                       snippet.item(), nullptr, out);
     expect_refused(snippet, refused, out, c);
   }
+}
+
+// An `async fn` is rewritten where the compiler gives its future's body the
+// features, which the build without a compiler version (this one) takes as
+// the newest's.
+TEST(Refusals, AsyncFnByCompilerVersion) {
+  EXPECT_FALSE(async_bodies_get_features(63));
+  EXPECT_FALSE(async_bodies_get_features(85));
+  EXPECT_TRUE(async_bodies_get_features(86));
+  EXPECT_TRUE(async_bodies_get_features(95));
+  Snippet snippet("async fn f() {}");
+  Item item = snippet.item();
+  Result<Treatment> treatment = treatment_of(snippet.buffer(), item.fn->sig);
+  ASSERT_TRUE(treatment.ok());
+  EXPECT_EQ(*treatment, Treatment::rewrite);
 }
 
 TEST(Refusals, AMethodRefusalStaysInItsPlaceAndABlockRefusalIsReturned) {

@@ -1,8 +1,8 @@
+#include "tokens/vec.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "tokens/vec.h"
 
 namespace lunvek {
 namespace {

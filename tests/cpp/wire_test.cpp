@@ -43,8 +43,8 @@ Record host_group(Delimiter delimiter, std::uint32_t handle) {
           .sub = static_cast<std::uint8_t>(delimiter),
           .handle = handle,
           .span = 10,
-          .x = 11,
-          .y = 12};
+          .text_or_open = 11,
+          .size_or_close = 12};
 }
 
 // What a reader sees of one record: kind, fields and text.
@@ -56,7 +56,8 @@ std::string describe(const wire::WireReader& reader, std::uint32_t index) {
   if (r.kind == RecordKind::ident || r.kind == RecordKind::literal) {
     out += " " + std::string(reader.text(r).value_or("<bad text>"));
   } else {
-    out += " " + std::to_string(r.x) + " " + std::to_string(r.y);
+    out += " " + std::to_string(r.text_or_open) + " " +
+           std::to_string(r.size_or_close);
   }
   return out;
 }
@@ -81,8 +82,8 @@ TEST(Wire, WriterAndReaderAgreeOnEveryField) {
               .sub = 3,
               .handle = 5,
               .span = 1,
-              .x = 0x01020304,
-              .y = 0xa0b0c0d0});
+              .text_or_open = 0x01020304,
+              .size_or_close = 0xa0b0c0d0});
   writer.add({.kind = RecordKind::literal, .sub = 0, .handle = 6, .span = 2},
              "r#\"x\"#");
   writer.add({.kind = RecordKind::ident, .handle = 8}, "");

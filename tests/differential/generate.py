@@ -45,6 +45,13 @@ OUTER_ATTRIBUTES = [
     "/// A doc comment.",
     "/** A block doc comment. */",
     '#[doc = "Documented."]',
+    "#[doc(hidden)]",
+    "#[inline(never)]",
+    "#[cold]",
+    "#[must_use]",
+    "#[track_caller]",
+    "#[warn(unused_mut)]",
+    "#[cfg_attr(all(), allow(unused_variables))]",
 ]
 VISIBILITIES = ["", "pub ", "pub(crate) "]
 EDITIONS = [2015, 2018, 2021, 2024]
@@ -192,7 +199,8 @@ def make_generics(rng, names, allow_defaults):
 
 def pattern(rng, name):
     """A parameter pattern binding `name` (None: it binds nothing)."""
-    kind = rng.choice(["plain", "plain", "mut", "ref", "ref mut", "wild", "at"])
+    kind = rng.choice(["plain", "plain", "mut", "ref", "ref mut", "wild", "at",
+                       "paren", "attributed"])
     if kind == "plain":
         return name, name
     if kind == "mut":
@@ -203,6 +211,10 @@ def pattern(rng, name):
         return f"ref mut {name}", f"*{name}"
     if kind == "at":
         return f"{name} @ _", name
+    if kind == "paren":
+        return f"(mut {name})", name
+    if kind == "attributed":
+        return f"#[allow(unused_mut)] mut {name}", name
     return "_", None
 
 
@@ -263,6 +275,7 @@ def bare_name(pat):
     """The name a pattern binds, or `_`."""
     if pat == "_":
         return "_"
+    pat = pat.replace("#[allow(unused_mut)] ", "").strip("()")
     return pat.replace("ref ", "").replace("mut ", "").replace(" @ _", "")
 
 
@@ -626,36 +639,24 @@ def accepted_case(seed, index, edition=2021):
 # Items the rewrite refuses, each with exactly one error.
 REFUSED = [
     ("const fn", "ATTR\nconst fn {f}() {{}}\n"),
-    ("async fn", "ATTR\nasync fn {f}() {{}}\n"),
     ("const async fn", "ATTR\nconst async fn {f}() {{}}\n"),
-    ("extern fn", 'ATTR\nextern "C" fn {f}() {{}}\n'),
-    ("extern fn without ABI name", "ATTR\nextern fn {f}() {{}}\n"),
-    ("tuple pattern", "ATTR\nfn {f}((a, b): (u8, u8)) -> u8 {{ a + b }}\n"),
-    ("struct pattern", "ATTR\nfn {f}(Wrap {{ 0: a }}: Wrap) -> u8 {{ a }}\n"),
-    ("tuple struct pattern", "ATTR\nfn {f}(Wrap(a): Wrap) -> u8 {{ a }}\n"),
-    ("reference pattern", "ATTR\nfn {f}(&a: &u8) -> u8 {{ a }}\n"),
-    ("slice pattern", "ATTR\nfn {f}([a, _]: [u8; 2]) -> u8 {{ a }}\n"),
     ("receiver at top level", "ATTR\nfn {f}(&self) {{}}\n"),
     ("mut receiver at top level", "ATTR\nfn {f}(mut self) {{}}\n"),
     ("typed receiver at top level", "ATTR\nfn {f}(self: Box<Self>) {{}}\n"),
-    ("typed receiver in impl",
-     "struct {s};\nATTR\nimpl {s} {{ fn {f}(self: Box<Self>) {{}} }}\n"),
-    ("receiver with attribute in impl",
-     "struct {s};\nATTR\nimpl {s} {{ fn {f}(#[cfg(all())] &self) {{}} }}\n"),
+    ("receiver with a refused attribute in impl",
+     "struct {s};\nATTR\nimpl {s} {{ fn {f}(#[inline] &self) {{}} }}\n"),
     ("receiver in a module", "ATTR\nmod {m} {{ fn {f}(&self) {{}} }}\n"),
-    ("deprecated", "ATTR\n#[deprecated]\nfn {f}() {{}}\n"),
-    ("inline(never)", "ATTR\n#[inline(never)]\nfn {f}() {{}}\n"),
-    ("doc(hidden)", "ATTR\n#[doc(hidden)]\nfn {f}() {{}}\n"),
-    ("must_use", "ATTR\n#[must_use]\nfn {f}() -> u8 {{ 0 }}\n"),
-    ("cold", "ATTR\n#[cold]\nfn {f}() {{}}\n"),
-    ("target_feature", 'ATTR\n#[target_feature(enable = "avx2")]\nfn {f}() {{}}\n'),
-    ("parameter attribute", "ATTR\nfn {f}(#[cfg(all())] x: u8) -> u8 {{ x }}\n"),
+    ("naked", "ATTR\n#[naked]\nfn {f}() {{}}\n"),
+    ("two inline words", "ATTR\n#[inline(always, never)]\nfn {f}() {{}}\n"),
+    ("refused attribute in cfg_attr",
+     "ATTR\nmod {m} {{ #[cfg_attr(all(), must_use, naked)] fn {f}() {{}} }}\n"),
+    ("refused parameter attribute", "ATTR\nfn {f}(#[inline] x: u8) -> u8 {{ x }}\n"),
     ("refused method in impl",
      "struct {s};\nATTR\nimpl {s} {{ fn ok(&self) {{}} const fn {f}() {{}} }}\n"),
     ("unsafe impl", "struct {s};\nunsafe trait {t} {{}}\nATTR\nunsafe impl {t} for {s} {{}}\n"),
     ("struct at top level", "ATTR\nstruct {s};\n"),
     ("static at top level", "ATTR\nstatic {u}: u8 = 0;\n"),
-    ("refusal inside a module", "ATTR\nmod {m} {{ pub fn ok() {{}} async fn {f}() {{}} }}\n"),
+    ("refusal inside a module", "ATTR\nmod {m} {{ pub fn ok() {{}} const fn {f}() {{}} }}\n"),
 ]
 
 

@@ -200,12 +200,20 @@ def check_batch(compiler, seed, edition, name, cases):
     return found or [f"batch {name} fails only as a whole: " + failures[0]]
 
 
+def usable_cpus():
+    """The CPUs this process may run on, which may be fewer than the
+    machine has (an affinity mask, a container's CPU set)."""
+    if hasattr(os, "sched_getaffinity"):
+        return len(os.sched_getaffinity(0))
+    return os.cpu_count() or 2
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--cases", type=int, default=300)
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--timeout-seconds", type=float, default=180)
-    parser.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
+    parser.add_argument("--jobs", type=int, default=usable_cpus())
     parser.add_argument("--macro", help="the built proc-macro (.so)")
     parser.add_argument("--editions", default="2015,2018,2021,2024",
                         help="the editions to try, of those the compiler has")

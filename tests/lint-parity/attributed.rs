@@ -17,7 +17,7 @@ pub struct Point {
 }
 
 /// Sums the elements.
-#[unsafe_target_feature("avx2")] // unsafe: 1
+#[unsafe_target_feature("avx2")] // unsafe: 1 // known limit: clippy::inline_trait_bounds
 pub fn sum<T: Copy + Add<Output = T> + Default>(xs: &[T]) -> T {
     let mut total = T::default();
     for &x in xs.iter() {
@@ -179,5 +179,50 @@ pub mod simd {
     #[for_target_feature("avx2")]
     pub fn only_avx2(v: Vec<u8>) -> usize {
         v.len() + WIDTH
+    }
+}
+
+/// Already unsafe.
+#[unsafe_target_feature("avx2")]
+pub unsafe fn raw_len(xs: &[u8]) -> usize {
+    xs.len()
+}
+
+/// Sums a pair.
+#[unsafe_target_feature("avx2")] // unsafe: 1
+#[must_use]
+#[track_caller]
+pub fn pair_sum((a, b): (u32, u32), _: u8) -> u32 {
+    a + b
+}
+
+/// For C callers.
+#[unsafe_target_feature("avx2")] // unsafe: 1
+#[no_mangle]
+pub extern "C" fn lint_parity_double(x: u32) -> u32 {
+    x * 2
+}
+
+/// Rarely needed.
+#[unsafe_target_feature("avx2")] // unsafe: 1
+#[cold]
+#[inline(never)]
+pub fn rarely(x: u32, #[allow(unused_variables)] unused: u8) -> u32 {
+    x + 1
+}
+
+/// A counter.
+pub struct Counter(pub u32);
+
+#[unsafe_target_feature("avx2")] // unsafe: 2
+impl Counter {
+    /// Takes the box.
+    pub fn boxed(self: Box<Self>) -> u32 {
+        self.0
+    }
+
+    /// Later.
+    pub async fn later(&self) -> u32 {
+        self.0
     }
 }

@@ -181,3 +181,48 @@ pub mod simd_avx2 {
         v.len() + WIDTH
     }
 }
+
+/// Already unsafe.
+#[target_feature(enable = "avx2")]
+pub unsafe fn raw_len(xs: &[u8]) -> usize {
+    xs.len()
+}
+
+/// Sums a pair.
+// #[unsafe_target_feature("avx2")]
+#[must_use]
+#[track_caller]
+pub fn pair_sum((a, b): (u32, u32), _: u8) -> u32 {
+    a + b
+}
+
+/// For C callers.
+// #[unsafe_target_feature("avx2")]
+#[no_mangle]
+pub extern "C" fn lint_parity_double(x: u32) -> u32 {
+    x * 2
+}
+
+/// Rarely needed.
+// #[unsafe_target_feature("avx2")]
+#[cold]
+#[inline(never)]
+pub fn rarely(x: u32, #[allow(unused_variables)] unused: u8) -> u32 {
+    x + 1
+}
+
+/// A counter.
+pub struct Counter(pub u32);
+
+// #[unsafe_target_feature("avx2")]
+impl Counter {
+    /// Takes the box.
+    pub fn boxed(self: Box<Self>) -> u32 {
+        self.0
+    }
+
+    /// Later.
+    pub async fn later(&self) -> u32 {
+        self.0
+    }
+}

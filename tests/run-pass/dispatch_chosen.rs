@@ -63,6 +63,9 @@ pub mod simd {
 }
 
 // Every copy configured away: asking for the pointer panics as a call does.
+// Only the getter is called, so the function itself is dead code, as it
+// would be written by hand.
+#[allow(dead_code)]
 #[lunvek::unsafe_target_feature_specialize(
     conditional("sse2", lunvek_never_set),
     conditional("avx2", lunvek_never_set),

@@ -1,8 +1,9 @@
 //! Dispatched impls: an impl of a specialised module for a type from outside
 //! it is emitted once, at the dispatcher, and each of its methods calls the
 //! copy the CPU runs, whose own calls (`self.sum()`, `Self::zero()`) stay in
-//! that copy.
+//! that copy. The names the dispatch adds draw no naming lint.
 #![deny(warnings)]
+#![forbid(non_camel_case_types, non_snake_case, non_upper_case_globals)]
 
 pub struct Samples(pub Vec<f32>);
 

@@ -1,5 +1,7 @@
-//! Methods and associated functions rewritten through impl blocks.
+//! Methods and associated functions rewritten through impl blocks. What the
+//! rewrite adds draws no naming lint, even where the crate forbids it.
 #![deny(warnings)]
+#![forbid(non_camel_case_types, non_snake_case, non_upper_case_globals)]
 
 use lunvek::unsafe_target_feature;
 

@@ -4,7 +4,7 @@ use std::env;
 use std::io::{self, Write};
 
 /// Whether a skip is a failure under CI (`CI=true`): `Setup` for what the
-/// CI machine is set up to have (.ci/run installs it), `Host` for what
+/// CI machine is set up to have (scripts/test-all installs it), `Host` for what
 /// depends on the machine it happens to get (its CPU, its architecture).
 #[allow(dead_code)] // each test crate uses the kinds it needs
 pub enum Missing {

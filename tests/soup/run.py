@@ -30,7 +30,7 @@ import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "differential"))
-import run as differential  # noqa: E402  (build_macro, has_edition)
+import run as differential  # noqa: E402  (build_macro, has_edition, usable_cpus)
 
 NAMES = ["a", "x", "S", "T", "f", "m", "self", "Self", "super", "crate",
          "mod", "fn", "impl", "for", "where", "unsafe", "pub", "const",
@@ -224,7 +224,7 @@ def main():
     parser.add_argument("--cases", type=int, default=500)
     parser.add_argument("--seed", type=int, default=1)
     parser.add_argument("--case-seconds", type=float, default=60)
-    parser.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
+    parser.add_argument("--jobs", type=int, default=differential.usable_cpus())
     parser.add_argument("--macro", help="the built proc-macro (.so)")
     args = parser.parse_args()
 

@@ -97,25 +97,36 @@ class Printer {
     out_ += newline_after_ ? '\n' : ' ';
   }
 
-  void remember(char last, bool glue_punct, bool glue_ident, bool newline) {
+  // What the token just written asks of the next one, flags of After.
+  enum After : unsigned {
+    spaced = 0,
+    // Joint punctuation: the next punctuation follows it without a space.
+    glues_punct = 1,
+    // The quote of a lifetime: its identifier follows without a space.
+    glues_ident = 2,
+    // `;` and a top-level `}`: a line ends after it.
+    ends_line = 4,
+  };
+
+  void remember(char last, unsigned after) {
     last_char_ = last;
-    glue_punct_ = glue_punct;
-    glue_ident_ = glue_ident;
-    newline_after_ = newline;
+    glue_punct_ = (after & glues_punct) != 0;
+    glue_ident_ = (after & glues_ident) != 0;
+    newline_after_ = (after & ends_line) != 0;
     after_open_ = false;
   }
 
   void write_open(char c) {
     separate(Next::other, c);
     out_ += c;
-    remember(c, false, false, false);
+    remember(c, spaced);
     after_open_ = true;
   }
 
   void write_close(char c) {
     separate(Next::close, c);
     out_ += c;
-    remember(c, false, false, c == '}' && depth_ == 0);
+    remember(c, c == '}' && depth_ == 0 ? ends_line : spaced);
   }
 
   void write_leaf(TokenId id, const Token& token) {
@@ -125,7 +136,9 @@ class Printer {
         bool joint = token.spacing() == Spacing::joint;
         separate(Next::punct, c);
         out_ += c;
-        remember(c, joint, c == '\'', c == ';');
+        remember(c, (joint ? glues_punct : spaced) |
+                        (c == '\'' ? glues_ident : spaced) |
+                        (c == ';' ? ends_line : spaced));
         return;
       }
       case TokenKind::ident:
@@ -143,7 +156,7 @@ class Printer {
         out_ += "/*opaque*/";
         break;
     }
-    remember('a', false, false, false);
+    remember('a', spaced);
   }
 
   // A literal's text comes from the source with each CR LF read as LF, so

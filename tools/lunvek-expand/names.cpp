@@ -48,16 +48,21 @@ bool is_underscore(const Cursor& cursor) {
   return cursor.is_ident("_") || cursor.is_punct("_");
 }
 
+// Where a use tree's path starts: `::a` names the crate `a`, and `a` what
+// the scope can see.
+enum class PathStart : bool { in_scope, leading_colons };
+
 // One use tree at the cursor, up to the `,` or `;` after it; each leaf goes
 // to `out` with the path that leads to it.
 void read_use_tree(Cursor& cursor, std::vector<std::string> prefix,
-                   bool leading_colons, bool visible, std::vector<Import>& out,
+                   PathStart start, bool visible, std::vector<Import>& out,
                    int depth) {
   if (depth > max_depth) return;
   if (cursor.is_punct("::")) {
-    if (prefix.empty()) leading_colons = true;
+    if (prefix.empty()) start = PathStart::leading_colons;
     cursor.advance(2);
   }
+  bool leading_colons = start == PathStart::leading_colons;
   while (!cursor.at_end()) {
     if (cursor.is_punct("*")) {
       cursor.advance();
@@ -67,7 +72,7 @@ void read_use_tree(Cursor& cursor, std::vector<std::string> prefix,
     if (cursor.is_group(Delimiter::brace)) {
       Cursor inside = Cursor::inside(cursor.buffer(), cursor.next());
       while (!inside.at_end()) {
-        read_use_tree(inside, prefix, leading_colons, visible, out, depth + 1);
+        read_use_tree(inside, prefix, start, visible, out, depth + 1);
         while (!inside.at_end() && !inside.eat_punct(",")) inside.advance();
       }
       return;
@@ -292,7 +297,8 @@ void ScopeTree::read_declarations(TokenBuffer& buffer, TokenRange contents,
     // `use<'a>` is a precise-capturing bound, not an import.
     if (cursor.is_ident("use") && !cursor.is_punct("<", 1)) {
       cursor.advance();
-      read_use_tree(cursor, {}, false, visible, scope.imports_, 0);
+      read_use_tree(cursor, {}, PathStart::in_scope, visible, scope.imports_,
+                    0);
     } else if (cursor.is_ident("extern") && cursor.is_ident("crate", 1) &&
                cursor.is_ident(crate_name, 2)) {
       cursor.advance(3);

@@ -78,11 +78,10 @@ fn rewrite(
 
     // `r#` is not needed behind a prefix.
     let inner = format_ident!("_impl_{}", name.unraw(), span = name.span());
-    let local = format_ident!("__Impl_{}__", name.unraw(), span = name.span());
+    let local = format_ident!("__LunvekInner__", span = name.span());
     let Some(context) = context else {
         // An associated function of a local type: no path in the body
         // reaches it unqualified.
-        let local = format_ident!("__LunvekInner__", span = name.span());
         return Ok(quote! {
             #[inline(always)]
             #test_guard
@@ -110,7 +109,6 @@ fn rewrite(
         #[inline(always)]
         #(#kept)*
         #vis fn #name #decl (#(#forwarded),*) #ret #where_clause {
-            #[allow(non_camel_case_types)]
             trait #local_trait #impl_decl #impl_where {
                 unsafe fn #inner #decl (#(#forwarded),*) #ret #where_clause;
             }

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "checks/mock_host.h"
 #include "checks/token_text.h"
@@ -29,10 +30,16 @@ struct Case {
   MacroId macro;
   const char* args;
   const char* item;
+  // Names only the deepest paths the case is for make (the local trait of
+  // a method naming an associated type, the dispatcher), so that a change
+  // of input or rewrite cannot leave them untried unnoticed.
+  std::vector<std::string_view> made_names;
 };
 
 const Case cases[] = {
-    {"module with impls", MacroId::unsafe_target_feature, "\"avx2\"",
+    {"module with impls",
+     MacroId::unsafe_target_feature,
+     "\"avx2\"",
      R"(pub mod simd {
           #![allow(dead_code)]
           use core::ops::Add;
@@ -53,11 +60,25 @@ const Case cases[] = {
           impl<T: Copy + Default> Default for Lanes<T> {
               fn default() -> Self { Lanes([T::default(); 4]) }
           }
+          impl<T: Copy + Add<Output = T>> Add for Lanes<T> {
+              type Output = Self;
+              fn add(self, o: Self) -> Self::Output {
+                  let lanes: [T; 4] = add(self.0, o.0);
+                  let sum: Self::Output = Lanes(lanes);
+                  sum
+              }
+          }
+          impl Iterator for Lanes<u8> {
+              type Item = u8;
+              fn next(&mut self) -> Option<Self::Item> { None }
+          }
           const fn refused() {}
           mod inner { pub(super) fn g(x: &mut u8) -> &mut u8 { x } }
-        })"},
-    {"specialisation with markers", MacroId::unsafe_target_feature_specialize,
-     R"("sse2", "avx2", conditional("avx512f", nightly))",
+        })",
+     {"_impl_add", "_impl_next"}},
+    {"specialisation with markers and a dispatcher",
+     MacroId::unsafe_target_feature_specialize,
+     R"("sse2", "avx2", conditional("avx512f", nightly), dispatch)",
      R"(pub mod simd {
           #[for_target_feature("sse2")]
           pub const WIDTH: usize = 16;
@@ -69,8 +90,12 @@ const Case cases[] = {
           impl super::Lanes { pub fn sum(&self) -> u32 { self.0.iter().sum() } }
           #[inline]
           pub fn load(bytes: &[u8]) -> u8 { bytes[0] }
+          pub fn sum<T: Copy + Into<u32>>(values: &[T], start: u32) -> u32 {
+              values.iter().fold(start, |acc, &v| acc + v.into())
+          }
           mod nested { fn h() {} }
-        })"},
+        })",
+     {"__DISPATCH_CHOICE__"}},
 };
 
 struct Outcome {
@@ -133,6 +158,9 @@ TEST(AllocationFailure, EveryAllocationOfEachMacroFailedInTurn) {
     ASSERT_EQ(full.status, LUNVEK_OK) << full.bytes;
     ASSERT_EQ(full.leaked, 0);
     ASSERT_GT(full.allocations, 10u);
+    for (std::string_view name : c.made_names) {
+      EXPECT_NE(full.bytes.find(name), std::string::npos) << name;
+    }
     for (bool persistent : {false, true}) {
       std::size_t failed_calls = 0;
       for (std::size_t n = 1; n <= full.allocations + 1; ++n) {

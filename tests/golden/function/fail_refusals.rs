@@ -5,16 +5,12 @@ const fn c() {}
 //~^ ERROR 1: unsupported by #[unsafe_target_feature(...)]
 
 #[unsafe_target_feature("avx2")]
-async fn a() {}
-//~^ ERROR 1: unsupported by #[unsafe_target_feature(...)]
-
-#[unsafe_target_feature("avx2")]
 const async fn ca() {}
 //~^ ERROR 1: unsupported by #[unsafe_target_feature(...)]
 
 #[unsafe_target_feature("avx2")]
-extern "C" fn e() {}
-//~^ ERROR 1: unsupported by #[unsafe_target_feature(...)]
+fn variadic(x: u8, _: ...) {}
+//~^ ERROR 20: unsupported by #[unsafe_target_feature(...)]
 
 #[unsafe_target_feature("avx2")]
 fn receiver(&self) {}
@@ -26,49 +22,53 @@ fn mut_receiver(mut self) {}
 
 #[unsafe_target_feature("avx2")]
 fn boxed(self: Box<Self>) {}
-//~^ ERROR 14: unsupported by #[unsafe_target_feature(...)]
+//~^ ERROR 10: unsupported by #[unsafe_target_feature(...)]; put the attribute on the outer `impl`
 
 #[unsafe_target_feature("avx2")]
-fn tuple((a, b): (u8, u8)) {}
-//~^ ERROR 10: unsupported by #[unsafe_target_feature(...)]
-
-#[unsafe_target_feature("avx2")]
-fn param_attr(#[cfg(test)] x: u8) {}
+fn param_attr(#[inline] x: u8) {}
 //~^ ERROR 15: unsupported by #[unsafe_target_feature(...)]
 
 #[unsafe_target_feature("avx2")]
-#[deprecated]
-//~^ ERROR 1: unsupported by #[unsafe_target_feature(...)]
-fn deprecated() {}
+fn listed_param_attr(#[cfg_attr(unix, allow(unused), doc = "x")] x: u8) {}
+//~^ ERROR 54: unsupported by #[unsafe_target_feature(...)]
 
 #[unsafe_target_feature("avx2")]
-#[inline(never)]
+#[naked]
 //~^ ERROR 1: unsupported by #[unsafe_target_feature(...)]
-fn never() {}
+fn naked() {}
 
 #[unsafe_target_feature("avx2")]
-#[doc(hidden)]
+#[inline(always, never)]
 //~^ ERROR 1: unsupported by #[unsafe_target_feature(...)]
-fn hidden() {}
+fn two_inlines() {}
 
 #[unsafe_target_feature("avx2")]
-#[target_feature(enable = "avx2")]
+#[must_use(x)]
 //~^ ERROR 1: unsupported by #[unsafe_target_feature(...)]
-fn already() {}
+fn malformed_must_use() {}
+
+// The compiler expands a `cfg_attr` on the annotated item itself, but not
+// on the items inside it.
+#[unsafe_target_feature("avx2")]
+mod listed {
+    #[cfg_attr(unix, must_use, naked)]
+    //~^ ERROR 32: unsupported by #[unsafe_target_feature(...)]
+    fn listed() {}
+}
 
 #[unsafe_target_feature("avx2")]
-#[deprecated]
-fn parameter_first(S { x }: S) {}
+#[naked]
+fn parameter_first(#[inline] x: u8) {}
 //~^ ERROR 20: unsupported by #[unsafe_target_feature(...)]
 
 #[unsafe_target_feature("avx2")]
-fn leftmost(&[a]: &[u8; 1], (b,): (u8,)) {}
+fn leftmost(#[inline] a: u8, #[cold] b: u8) {}
 //~^ ERROR 13: unsupported by #[unsafe_target_feature(...)]
 
 #[unsafe_target_feature("avx2")]
 fn inner_refused() {
     #![allow(unused)]
-    #![inline(never)]
+    #![naked]
     //~^ ERROR 5: unsupported by #[unsafe_target_feature(...)]
 }
 
@@ -79,7 +79,7 @@ fn inner_after_comments() {
     // A comment is no token.
     /* Nor is this one. */
     //! An inner doc comment is an inner attribute.
-    #![inline(never)]
+    #![naked]
     //~^ ERROR 5: unsupported by #[unsafe_target_feature(...)]
 }
 
@@ -92,5 +92,5 @@ macro_rules! with_body {
     };
 }
 
-with_body!(#![inline(never)]);
+with_body!(#![naked]);
 //~^ ERROR(rustc) 12: unsupported by #[unsafe_target_feature(...)]

@@ -26,7 +26,9 @@ impl S {
     //~^ ERROR 5: unsupported by #[unsafe_target_feature(...)]
     fn b() {}
     fn c(self: Box<Self>) {}
-    //~^ ERROR 14: unsupported by #[unsafe_target_feature(...)]
     fn d(#[cfg(test)] &self) {}
+    fn e(#[inline] self: Box<Self>) {}
     //~^ ERROR 10: unsupported by #[unsafe_target_feature(...)]
+    fn f(#[cfg_attr(test, inline)] &self) {}
+    //~^ ERROR 27: unsupported by #[unsafe_target_feature(...)]
 }

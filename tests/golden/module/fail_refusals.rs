@@ -12,7 +12,6 @@ mod refusals {
     //~^ ERROR 7: cannot find attribute `for_target_feature` in this scope
     const KEPT: u8 = 1;
     async fn b() {}
-    //~^ ERROR 5: unsupported by #[unsafe_target_feature(...)]
     mod nested {
         fn receiver(&self) {}
         //~^ ERROR 21: unsupported by #[unsafe_target_feature(...)]; put the attribute on the outer `impl`
@@ -33,7 +32,6 @@ macro_rules! in_module {
 in_module! {
     pub fn rewritten() {}
     #[must_use]
-    //~^ ERROR(rustc) 5: unsupported by #[unsafe_target_feature(...)]
     pub fn refused() -> u32 {
         1
     }

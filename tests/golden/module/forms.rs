@@ -32,6 +32,5 @@ mod refusals {
     //~^ ERROR 5: unsupported by #[unsafe_target_feature(...)]
     fn marked() {}
     async fn b() {}
-    //~^ ERROR 5: unsupported by #[unsafe_target_feature(...)]
 }
 use lunvek::unsafe_target_feature;
