@@ -332,9 +332,10 @@
 //! - **An associated function annotated on its own** (outside an annotated impl
 //!   block) is rewritten as a free function, so it cannot use `Self` (there
 //!   `Self` names the rewrite's own local type): annotate the impl block.
-//! - **Dispatch and `impl Trait`.** A dispatched function returning
-//!   `impl Trait` does not compile: each copy returns an opaque type of its
-//!   own. Return a concrete type or a `Box<dyn Trait>`.
+//! - **Dispatch and `impl Trait`.** A dispatched function or method returning
+//!   `impl Trait` is refused, on its return type ("cannot dispatch: ..."):
+//!   each copy returns an opaque type of its own, and no one signature of the
+//!   dispatcher names them all. Return a concrete type or a `Box<dyn Trait>`.
 //! - **Dispatch needs the module at module level**, not inside a function
 //!   body (the dispatcher reaches the copies through `super::`), and needs
 //!   `std` for the detection macros (or
@@ -769,20 +770,24 @@ use proc_macro::TokenStream;
 ///
 /// # Refusals and what to do
 ///
-/// Everything the rewrite cannot handle is a compile error pointing at the
-/// construct, with one of two messages.
+/// Everything the rewrite cannot handle is a compile error over the construct
+/// (the `const`, the attribute, the receiver, the `...`), whose message starts
+/// "unsupported by #[unsafe_target_feature(...)]" and goes on, after a `: `,
+/// with why and what to do, on one line:
 ///
-/// "unsupported by #[unsafe_target_feature(...)]":
-///
-/// | Refused | What to do |
+/// | Refused | The message goes on |
 /// |---|---|
-/// | `const fn`, a variadic function | write it as an `unsafe fn` (passed through with `#[target_feature]`), or leave it out of the annotated item |
-/// | `async fn` before Rust 1.86 (the message says why) | call a rewritten function that is not `async` from it |
-/// | an attribute not in the table above (`#[naked]`, `#[inline(always, never)]`, `#[must_use(x)]`, ...) | put it on a plain wrapper function that calls the rewritten one |
-/// | an attribute on a parameter other than `#[cfg]`, `#[cfg_attr]` and the lint levels | the compiler takes no other there either |
-/// | `unsafe impl`, `default impl`, a `default fn` | annotate a plain impl block or module holding helpers that the methods call |
-/// | the attribute on a struct, enum, trait, constant, `use`, ... or on a function without a body (`fn f();`) | put it on the impl block or module that holds the code |
-/// | inside a specialised module, an item the parser keeps as bare tokens, such as `fn f();` without a body (the whole copy is refused) | move that item out of the module |
+/// | `const fn` | "`const fn` cannot carry target features; leave it outside the annotated item" |
+/// | a variadic function | "a C-variadic function cannot hand its `...` on to an inner function; write it as an `unsafe extern "C" fn`, which gets the features as it stands" |
+/// | `async fn` before Rust 1.86 | why, and to call a rewritten function that is not `async` from it |
+/// | an attribute the rewrite does not know (`#[naked]`) | "the rewrite does not know whether `naked` belongs on the safe function or on the inner one with the features; make the function an `unsafe fn`, which keeps its attributes as written, or leave it outside the annotated item" |
+/// | a known attribute in a form the compiler does not take (`#[must_use(x)]`, `#[inline(always, never)]`) | "`must_use` is not written in a form the compiler takes; write it as `#[must_use]` or `#[must_use = "..."]`" |
+/// | `for_target_feature` outside a specialised module | "`for_target_feature` marks items of a module under `#[unsafe_target_feature_specialize(...)]`; remove it, or specialise the module" |
+/// | an attribute on a parameter other than `#[cfg]`, `#[cfg_attr]` and the lint levels | "the compiler takes only `cfg` and lint attributes on a parameter; remove this one" |
+/// | `unsafe impl`, `default impl`, a `default fn` | that it is not rewritten, and to move the functions that need the features into a plain impl block |
+/// | the attribute on a struct, enum, trait, constant, `use`, ... | "a struct holds no function to rewrite; put the attribute on the functions, impl blocks or modules that need the features" |
+/// | the attribute on a function without a body (`fn f();`) | "the rewrite reads only functions with a body, impl blocks and modules; ..." |
+/// | inside a specialised module, an item the parser keeps as bare tokens, such as `fn f();` (the whole copy is refused) | "the copies cannot tell whether this item is theirs, as the rewrite does not read its form; move it out of the module" |
 ///
 /// ```compile_fail
 /// #[lunvek::unsafe_target_feature("avx2")]
@@ -800,15 +805,15 @@ use proc_macro::TokenStream;
 /// fn f(#[inline] x: u8) {} // refused: not an attribute a parameter takes
 /// ```
 ///
+/// A method with `self` that carries the attribute itself gets
 /// "unsupported by #[unsafe_target_feature(...)]; put the attribute on the
-/// outer \`impl\`": a method with `self` that carries the attribute itself.
-/// Only the impl block knows the type of `self`: put the attribute on the impl
-/// block (move the method into an impl block of its own if the others should
-/// stay as they are). In a trait impl the refused method is missing, so the
-/// compiler adds "not all trait items implemented" (E0046); annotating the
-/// trait impl settles both. A default method with `self` in a trait definition
-/// gets the same refusal with no impl block around it to annotate: override
-/// the method in annotated impl blocks instead.
+/// outer \`impl\`: a `self` parameter makes this a method, which the rewrite
+/// wraps only from its impl block". Only the impl block knows the type of
+/// `self`: put the attribute on the impl block (move the method into an impl
+/// block of its own if the others should stay as they are). A default method
+/// with `self` in a trait definition gets the same refusal with no impl block
+/// around it to annotate: override the method in annotated impl blocks
+/// instead.
 ///
 /// ```compile_fail
 /// struct S;
@@ -818,15 +823,30 @@ use proc_macro::TokenStream;
 /// }
 /// ```
 ///
-/// Inside an impl block or a module, a refused function's error stands where
-/// the function stood and everything else is still rewritten, so one build
-/// reports every refused function.
+/// A refused item still goes out beside its error, unrewritten, wherever it
+/// compiles as written: a `const fn`, an `async fn` on an older compiler, an
+/// `unsafe impl`, a struct under the attribute, and a function with a refused
+/// attribute (less that attribute). Its uses elsewhere then resolve, and the
+/// build reports the refusal alone, not an unresolved name at every call. What
+/// would not compile on its own (a receiver outside an impl block, a `...`, a
+/// refused parameter attribute, `fn f();`) is left out. Inside an impl block or
+/// a module, a refused function's error stands where the function stood and
+/// everything else is still rewritten, so one build reports every refused
+/// function.
 ///
-/// Mistakes in the arguments are parse errors: `#[unsafe_target_feature]`
-/// gives "unexpected end of input, expected string literal",
-/// `#[unsafe_target_feature(avx2)]` "expected string literal", and
-/// `#[unsafe_target_feature("avx2", "fma")]` "unexpected token" (write
-/// `"avx2,fma"`).
+/// Inside an annotated module, an item that does not parse yet (a half-typed
+/// signature, as an editor shows it while the user types) stands as its parse
+/// error, and the module's other items are still rewritten, so the editor keeps
+/// their types and completions (`scripts/check-editor-types` in the repository
+/// checks it with rust-analyzer).
+///
+/// Mistakes in the arguments are parse errors that write the argument as it
+/// should be, and the item goes out as written beside them:
+/// `#[unsafe_target_feature(avx2)]` gives "expected string literal: the
+/// features go in one string, separated by commas; write
+/// `#[unsafe_target_feature("avx2")]`", and
+/// `#[unsafe_target_feature("avx2", "fma")]` "unexpected token: ... write
+/// `#[unsafe_target_feature("avx2,fma")]`".
 ///
 /// ```compile_fail
 /// #[lunvek::unsafe_target_feature("avx2", "fma")] // unexpected token
@@ -1249,7 +1269,9 @@ pub fn unsafe_target_feature(args: TokenStream, item: TokenStream) -> TokenStrea
 ///   dispatcher holds "cannot dispatch: the signature names `Acc`, which each
 ///   copy defines for itself" at the function's name in its place; the other
 ///   functions are still dispatched. Define such types outside the module and
-///   `use` them.
+///   `use` them. A function returning `impl Trait` is refused too, on its
+///   return type ("cannot dispatch: ..."; see the crate's
+///   [known limits](crate#known-limits)).
 /// - When the copies themselves are refused (a malformed marker refuses every
 ///   copy), no dispatcher is emitted: the refusals stand on their own.
 /// - `dispatch` is valid only as the last entry (a trailing comma may follow)
@@ -1377,9 +1399,10 @@ pub fn unsafe_target_feature(args: TokenStream, item: TokenStream) -> TokenStrea
 ///   copy); an `unsafe impl` or `default impl` (the rewrite does not take
 ///   one); a macro invocation among the impl's items (the methods it defines
 ///   cannot be named in the copies). A method the rewrite refuses (a
-///   `const fn`, say) is refused once, at the dispatcher. In a trait impl a
-///   refused method is then missing, and the compiler adds "not all trait
-///   items implemented" (E0046).
+///   `const fn`, say) is refused once, at the dispatcher, which holds it as
+///   written beside the refusal where it compiles so, as
+///   [refused items](macro@unsafe_target_feature#refusals-and-what-to-do)
+///   do.
 ///
 /// # The fallback entry
 ///

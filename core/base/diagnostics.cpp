@@ -1,5 +1,7 @@
 #include "base/diagnostics.h"
 
+#include <utility>
+
 #include "tokens/quote.h"
 
 namespace lunvek {
@@ -17,6 +19,15 @@ void render_error(TokenBuffer& buffer, const ErrorValue& error,
   TokenId message =
       make_string_literal(buffer, error.message.view(), error.end);
   out.push_back(make_group(buffer, Delimiter::brace, {&message, 1}, error.end));
+  out.append(error.fallback.begin(), error.fallback.end());
+}
+
+ErrorValue error_over(const TokenBuffer& buffer, TokenRange range,
+                      String message) {
+  if (range.empty()) return ErrorValue::at(call_site_span, std::move(message));
+  return ErrorValue::spanning(buffer[buffer.child(range.begin)].span,
+                              buffer[buffer.child(range.end - 1)].span,
+                              std::move(message));
 }
 
 void render_unsupported(TokenBuffer& buffer, SpanId span, TokenStream& out) {

@@ -10,6 +10,7 @@
 #include "tokens/option.h"
 #include "tokens/string.h"
 #include "tokens/token.h"
+#include "tokens/vec.h"
 
 namespace lunvek {
 
@@ -19,9 +20,20 @@ struct ErrorValue {
   String message;
   SpanId start = call_site_span;
   SpanId end = call_site_span;
+  // What of the refused element compiles by itself, emitted beside the
+  // error so that its uses elsewhere resolve and the build reports this
+  // error alone; empty where nothing would.
+  Vec<TokenId> fallback;
 
   static ErrorValue at(SpanId span, String message) {
-    return {std::move(message), span, span};
+    return spanning(span, span, std::move(message));
+  }
+  static ErrorValue spanning(SpanId start, SpanId end, String message) {
+    ErrorValue error;
+    error.message = std::move(message);
+    error.start = start;
+    error.end = end;
+    return error;
   }
 };
 

@@ -7,11 +7,68 @@
 
 namespace lunvek {
 
+// Every refusal of the rewrite starts with this, then says why and what to
+// do after a `: `, on one line: a stable proc macro has no help notes.
 inline constexpr const char* unsupported_message =
     "unsupported by #[unsafe_target_feature(...)]";
+inline String unsupported_because(Text reason_and_fix) {
+  return String(unsupported_message) + ": " + String(reason_and_fix);
+}
 inline constexpr const char* receiver_unsupported_message =
     "unsupported by #[unsafe_target_feature(...)]; put the attribute on the "
-    "outer `impl`";
+    "outer `impl`: a `self` parameter makes this a method, which the rewrite "
+    "wraps only from its impl block";
+
+inline constexpr const char* const_fn_reason =
+    "`const fn` cannot carry target features; leave it outside the annotated "
+    "item";
+inline constexpr const char* variadic_reason =
+    "a C-variadic function cannot hand its `...` on to an inner function; "
+    "write it as an `unsafe extern \"C\" fn`, which gets the features as it "
+    "stands";
+inline constexpr const char* param_attribute_reason =
+    "the compiler takes only `cfg` and lint attributes on a parameter; "
+    "remove this one";
+inline constexpr const char* unsafe_impl_reason =
+    "an `unsafe impl` is not rewritten; move the functions that need the "
+    "features into an impl block without `unsafe`";
+inline constexpr const char* default_impl_reason =
+    "a `default impl` (specialization, unstable) is not rewritten; move the "
+    "functions that need the features into a plain impl block";
+inline constexpr const char* default_fn_reason =
+    "a `default fn` (specialization, unstable) is not rewritten; move it into "
+    "an impl block of its own without the attribute";
+inline constexpr const char* raw_item_reason =
+    "the rewrite reads only functions with a body, impl blocks and modules; "
+    "put the attribute on those that need the features";
+inline constexpr const char* unread_item_reason =
+    "the copies cannot tell whether this item is theirs, as the rewrite does "
+    "not read its form; move it out of the module";
+
+// An attribute of a rewritten function whose path the rewrite does not
+// know, so it cannot tell on which of the two functions it belongs.
+inline String unknown_attribute_reason(Text path) {
+  return "the rewrite does not know whether `" + String(path) +
+         "` belongs on the safe function or on the inner one with the "
+         "features; make the function an `unsafe fn`, which keeps its "
+         "attributes as written, or leave it outside the annotated item";
+}
+inline constexpr const char* stray_marker_reason =
+    "`for_target_feature` marks items of a module under "
+    "`#[unsafe_target_feature_specialize(...)]`; remove it, or specialise the "
+    "module";
+// A known attribute in a form the compiler does not take: `forms` lists
+// the forms it does, each in backticks.
+inline String attribute_form_reason(Text path, Text forms) {
+  return "`" + String(path) + "` is not written in a form the compiler " +
+         "takes; write it as " + String(forms);
+}
+// The annotated item is of a kind the attribute does not reach.
+inline String item_kind_reason(Text kind) {
+  return String(kind) +
+         " holds no function to rewrite; put the attribute on the functions, "
+         "impl blocks or modules that need the features";
+}
 
 // An `async fn` on a compiler older than the first whose `#[target_feature]`
 // futures are known to run their bodies with the features (see
@@ -72,12 +129,26 @@ inline constexpr const char* dispatch_impl_trait_message =
     "cannot dispatch: the method returns `impl Trait`, which is an opaque "
     "type of its own in each copy; return a concrete type or a "
     "`Box<dyn Trait>`";
+// A dispatched function that returns `impl Trait`.
+inline constexpr const char* dispatch_fn_impl_trait_message =
+    "cannot dispatch: the function returns `impl Trait`, which is an opaque "
+    "type of its own in each copy; return a concrete type or a "
+    "`Box<dyn Trait>`";
 inline constexpr const char* dispatch_unsafe_impl_message =
     "cannot dispatch: the rewrite does not take an `unsafe impl` or a "
     "`default impl`; move it out of the module";
 inline constexpr const char* dispatch_impl_macro_message =
     "cannot dispatch: the methods a macro defines in this impl cannot be "
     "named in the copies; write them out, or move the impl out of the module";
+
+// A mistaken argument of the attribute: the parser's `message`, then the
+// argument as it should be written, `corrected` (a Rust string literal).
+inline String argument_message(Text message, Text corrected) {
+  return String(message) +
+         ": the features go in one string, separated by commas; write "
+         "`#[unsafe_target_feature(" +
+         String(corrected) + ")]`";
+}
 
 // The panic of a dispatcher when no copy runs on the CPU: `entries` lists
 // the entries' feature strings, each quoted, separated by ", ".

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "base/diagnostics.h"
+#include "base/messages.h"
 #include "function/process_function.h"
 #include "function/rewritten_marker.h"
 #include "syntax/print.h"
@@ -31,10 +32,26 @@ Status process_impl(TokenBuffer& buffer, const FeatureList& features, Item item,
                     bool in_module, TokenStream& out) {
   ImplBlock& impl = *item.impl;
   // A `default` or `unsafe` impl, or a `default` method, refuses the block.
+  // Each compiles as written (a `default` one where the crate enables
+  // specialization), so it goes out beside its error.
   TokenId refused =
       impl.default_token != no_token ? impl.default_token : impl.unsafe_token;
   if (refused != no_token) {
-    return ErrorValue::at(buffer[refused].span, unsupported_message);
+    ErrorValue error = ErrorValue::at(
+        buffer[refused].span, unsupported_because(impl.default_token != no_token
+                                                      ? default_impl_reason
+                                                      : unsafe_impl_reason));
+    print_item(buffer, item, error.fallback);
+    return error;
+  }
+  for (const Item& member : impl.items) {
+    if (member.kind == ItemKind::function &&
+        member.fn->default_token != no_token) {
+      ErrorValue error = ErrorValue::at(buffer[member.fn->default_token].span,
+                                        unsupported_because(default_fn_reason));
+      print_item(buffer, item, error.fallback);
+      return error;
+    }
   }
 
   ImplContext context{impl.generics, impl.self_type, impl.impl_token, {}, {}};
@@ -48,10 +65,6 @@ Status process_impl(TokenBuffer& buffer, const FeatureList& features, Item item,
     if (member.kind != ItemKind::function) {
       print_item(buffer, member, contents);
       continue;
-    }
-    if (member.fn->default_token != no_token) {
-      return ErrorValue::at(buffer[member.fn->default_token].span,
-                            unsupported_message);
     }
     TokenStream method;
     if (Status method_refused = process_function(

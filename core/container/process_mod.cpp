@@ -1,5 +1,6 @@
 #include "container/process_mod.h"
 
+#include "base/diagnostics.h"
 #include "container/process_item.h"
 #include "syntax/print.h"
 
@@ -15,6 +16,10 @@ Status process_mod(TokenBuffer& buffer, const FeatureList& features,
   TokenStream contents;
   append(contents, buffer, mod.inner_attr_range);
   for (Item& item : mod.items) {
+    if (item.unread) {
+      render_error(buffer, *item.unread, contents);
+      continue;
+    }
     if (filter != nullptr) {
       Result<ItemVerdict> verdict = filter->classify(buffer, item);
       if (!verdict) return verdict.take_error();

@@ -1,7 +1,9 @@
 #include "entry/entry_points.h"
 
 #include "base/diagnostics.h"
+#include "base/messages.h"
 #include "container/process_item.h"
+#include "entry/argument_hint.h"
 #include "entry/output_invariants.h"
 #include "specialize/specialize.h"
 #include "syntax/parse.h"
@@ -12,18 +14,34 @@
 namespace lunvek {
 namespace {
 
+// A mistaken argument's error, and the item as written beside it, so that
+// its uses resolve; an item that does not parse stays out.
+void refuse_argument(TokenBuffer& buffer, TokenRange item, ErrorValue error,
+                     TokenStream& out) {
+  Result<Item> parsed = parse_whole_item(Cursor(buffer, item, call_site_span));
+  if (parsed && parsed->kind != ItemKind::raw) {
+    Slice<const TokenId> ids = buffer.ids(item);
+    error.fallback.append(ids.begin(), ids.end());
+  }
+  render_error(buffer, error, out);
+}
+
 // The attribute on a function, an impl block or a module.
 void unsafe_target_feature(TokenBuffer& buffer, TokenRange args,
                            TokenRange item, TokenStream& out) {
   Result<TokenId> literal =
       parse_whole_string_literal(Cursor(buffer, args, call_site_span));
   if (!literal) {
-    render_error(buffer, literal.error(), out);
+    // The message writes the argument as it should be.
+    ErrorValue error = literal.take_error();
+    error.message = argument_message(error.message.view(),
+                                     corrected_argument(buffer, args).view());
+    refuse_argument(buffer, item, std::move(error), out);
     return;
   }
   Result<FeatureList> features = parse_feature_list(buffer, *literal);
   if (!features) {
-    render_error(buffer, features.error(), out);
+    refuse_argument(buffer, item, features.take_error(), out);
     return;
   }
   Result<Item> parsed = parse_whole_item(Cursor(buffer, item, call_site_span));

@@ -1,3 +1,4 @@
+#include "base/diagnostics.h"
 #include "base/messages.h"
 #include "function/passes.h"
 #include "function/rewritten_marker.h"
@@ -120,6 +121,56 @@ AttributePlace place_of(TokenBuffer& buffer, const Attribute& attr) {
   return AttributePlace::refuse;
 }
 
+// The path as written, `::` between its segments.
+String path_text(TokenBuffer& buffer, const Path& path) {
+  String text;
+  for (TokenId id : buffer.ids(path.range)) text += buffer.text(id);
+  return text;
+}
+
+// The forms of `route` the compiler takes, in backticks: "`#[must_use]` or
+// `#[must_use = "..."]`".
+String forms_text(Text path, unsigned forms) {
+  Vec<String> written;
+  if ((forms & path_form) != 0) written.push_back("`#[" + String(path) + "]`");
+  if ((forms & list_form) != 0) {
+    written.push_back("`#[" + String(path) + "(...)]`");
+  }
+  if ((forms & value_form) != 0) {
+    written.push_back("`#[" + String(path) + " = \"...\"]`");
+  }
+  String text;
+  for (std::size_t i = 0; i < written.size(); ++i) {
+    if (i > 0) text += i + 1 == written.size() ? " or " : ", ";
+    text += written[i];
+  }
+  return text;
+}
+
+// Why `attr`, which the rewrite refuses, is refused, and what to write.
+String refusal_reason(TokenBuffer& buffer, const Attribute& attr) {
+  String path = path_text(buffer, attr.path);
+  if (is_path_eq(buffer, attr.path, "for_target_feature")) {
+    return stray_marker_reason;
+  }
+  if (is_path_eq(buffer, attr.path, "inline")) {
+    return attribute_form_reason(
+        path.view(), "`#[inline]`, `#[inline(always)]` or `#[inline(never)]`");
+  }
+  if (is_path_eq(buffer, attr.path, "unsafe")) {
+    return attribute_form_reason(
+        path.view(),
+        "`#[unsafe(no_mangle)]` or `#[unsafe(export_name = \"...\")]`");
+  }
+  for (const AttributeRoute& route : attribute_routes) {
+    if (is_path_eq(buffer, attr.path, route.path)) {
+      return attribute_form_reason(path.view(),
+                                   forms_text(route.path, route.forms).view());
+    }
+  }
+  return unknown_attribute_reason(path.view());
+}
+
 // Writes `attribute` where it goes: as written when written plainly there,
 // else rebuilt inside its `cfg_attr`s.
 void write_placed(TokenBuffer& buffer, const ConditionalAttribute& attribute,
@@ -155,12 +206,11 @@ Status place_attribute(TokenBuffer& buffer, const Attribute& written,
                        ClassifiedAttributes& classified) {
   AttrStyle style = written.style;
   switch (place_of(buffer, attribute.attr)) {
-    case AttributePlace::refuse: {
-      SpanId span = attribute.conditional()
-                        ? buffer[buffer.child(attribute.attr.range.begin)].span
-                        : buffer[written.pound].span;
-      return ErrorValue::at(span, unsupported_message);
-    }
+    case AttributePlace::refuse:
+      return error_over(
+          buffer,
+          attribute.conditional() ? attribute.attr.range : written.range,
+          unsupported_because(refusal_reason(buffer, attribute.attr).view()));
     case AttributePlace::outer:
       write_placed(buffer, attribute, style, outer_list(classified, style));
       return nothing;
@@ -213,6 +263,17 @@ Status classify_into(TokenBuffer& buffer, const Attributes& attrs,
 }
 
 }  // namespace
+
+bool refuses_attribute(TokenBuffer& buffer, const Attribute& attr) {
+  if (is_rewritten_marker(buffer, attr)) return false;
+  for (const ConditionalAttribute& attribute :
+       conditional_attributes(buffer, attr)) {
+    if (place_of(buffer, attribute.attr) == AttributePlace::refuse) {
+      return true;
+    }
+  }
+  return false;
+}
 
 bool is_inline_always(TokenBuffer& buffer, const Attribute& attr) {
   return attr.form == AttrForm::list &&

@@ -1,3 +1,4 @@
+#include "base/diagnostics.h"
 #include "base/messages.h"
 #include "function/passes.h"
 #include "syntax/cfg_attr.h"
@@ -11,10 +12,6 @@ namespace {
 SpanId first_span(TokenBuffer& buffer, TokenRange range) {
   return range.empty() ? call_site_span
                        : buffer[buffer.child(range.begin)].span;
-}
-
-ErrorValue refusal(SpanId span) {
-  return ErrorValue::at(span, unsupported_message);
 }
 
 // The compiler takes only these on a parameter: `cfg` decides whether the
@@ -39,10 +36,10 @@ Status classify_param_attrs(TokenBuffer& buffer, const FnParam& param,
          conditional_attributes(buffer, attr)) {
       switch (param_attr_kind(buffer, attribute.attr)) {
         case ParamAttr::refuse:
-          return refusal(
-              attribute.conditional()
-                  ? buffer[buffer.child(attribute.attr.range.begin)].span
-                  : buffer[attr.pound].span);
+          return error_over(
+              buffer,
+              attribute.conditional() ? attribute.attr.range : attr.range,
+              unsupported_because(param_attribute_reason));
         case ParamAttr::lint:
           break;
         case ParamAttr::cfg:
@@ -69,8 +66,8 @@ TokenRange without_attrs(const FnParam& param) {
 Status receiver(TokenBuffer& buffer, const FnParam& param, FnContext context,
                 ForwardedParam& forwarded) {
   if (context != FnContext::in_impl) {
-    return ErrorValue::at(first_span(buffer, without_attrs(param)),
-                          receiver_unsupported_message);
+    return error_over(buffer, without_attrs(param),
+                      receiver_unsupported_message);
   }
   // `mut self` is a pattern, which a bodiless trait method may not have; the
   // outer function binds the plain `self` and the inner function keeps its

@@ -79,12 +79,15 @@ struct ClassifiedAttributes {
 // under its predicates): on the outer function (what callers see: docs,
 // lints, `must_use`, `deprecated`, tests, exports), on the inner function
 // (how its code is generated: `inline`, `cold`, `target_feature`) or on both
-// (`track_caller`). The first other one is refused, at its `#` or, inside a
-// `cfg_attr`, at its first token.
+// (`track_caller`). The first other one is refused, over the whole
+// attribute or, inside a `cfg_attr`, over the listed attribute.
 [[nodiscard]] Status attribute_pass(TokenBuffer& buffer,
                                     const Attributes& outer,
                                     const Attributes& inner,
                                     ClassifiedAttributes& classified);
+
+// Whether the attribute pass refuses `attr`, or one that it lists.
+bool refuses_attribute(TokenBuffer& buffer, const Attribute& attr);
 
 // `#[inline(always)]` (or `#![inline(always)]`).
 bool is_inline_always(TokenBuffer& buffer, const Attribute& attr);

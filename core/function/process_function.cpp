@@ -1,5 +1,6 @@
 #include "function/process_function.h"
 
+#include "base/diagnostics.h"
 #include "base/feature_table.h"
 #include "base/messages.h"
 #include "function/output_forms.h"
@@ -62,7 +63,7 @@ Result<Treatment> treatment_of(const TokenBuffer& buffer,
   if (sig.unsafe_token != no_token) return Treatment::pass_through;
   if (sig.const_token != no_token) {
     return ErrorValue::at(span_at(buffer, sig.const_token),
-                          unsupported_message);
+                          unsupported_because(const_fn_reason));
   }
   if (sig.async_token != no_token &&
       !async_bodies_get_features(compiler_minor())) {
@@ -70,24 +71,76 @@ Result<Treatment> treatment_of(const TokenBuffer& buffer,
                           async_without_features_message);
   }
   if (!sig.variadic.range.empty()) {
-    return ErrorValue::at(span_at(buffer, sig.variadic.first),
-                          unsupported_message);
+    return error_over(buffer, sig.variadic.range,
+                      unsupported_because(variadic_reason));
   }
   return Treatment::rewrite;
 }
 
-Status process_function(TokenBuffer& buffer, const FeatureList& features,
-                        Item function, const ImplContext* impl_context,
-                        TokenStream& out) {
-  // The fallback copy's functions stay plain code, as written.
-  if (features.plain) {
-    print_item(buffer, function, out);
-    return nothing;
+namespace {
+
+// What of a refused function still compiles as it stands.
+enum class Fallback : std::uint8_t {
+  none,                        // a receiver outside an impl, a `...`, ...
+  as_written,                  // `const fn`, an `async fn` without features
+  without_refused_attributes,  // the attributes' own errors stand for them
+};
+
+// `const async fn` the compiler rejects as written, as it does a variadic
+// function that is not `unsafe`.
+Fallback fallback_of_signature(const Signature& sig) {
+  bool const_async = sig.const_token != no_token && sig.async_token != no_token;
+  return sig.variadic.range.empty() && !const_async ? Fallback::as_written
+                                                    : Fallback::none;
+}
+
+bool any_refused(TokenBuffer& buffer, const Attributes& attrs) {
+  for (const Attribute& attr : attrs) {
+    if (refuses_attribute(buffer, attr)) return true;
   }
-  if (add_to_rewritten(buffer, features, function, out)) return nothing;
+  return false;
+}
+
+void append_accepted(TokenBuffer& buffer, const Attributes& attrs,
+                     TokenStream& out) {
+  for (const Attribute& attr : attrs) {
+    if (!refuses_attribute(buffer, attr)) append(out, buffer, attr.range);
+  }
+}
+
+// The function as written, less the attributes the rewrite refuses, which
+// the compiler may reject on a plain function just as well. An item read
+// through a macro's invisible group is printed whole, as it came.
+void print_without_refused(TokenBuffer& buffer, const Item& function,
+                           TokenStream& out) {
+  if (!function.read_through.empty()) {
+    print_item(buffer, function, out);
+    return;
+  }
+  append_accepted(buffer, function.attrs, out);
+  const FnItem& fn = *function.fn;
+  if (!any_refused(buffer, fn.inner_attrs)) {
+    append(out, buffer, function.after_attrs);
+    return;
+  }
+  TokenRange head = function.after_attrs;
+  --head.end;  // the body
+  append(out, buffer, head);
+  TokenStream body;
+  append_accepted(buffer, fn.inner_attrs, body);
+  append(body, buffer, fn.body_rest);
+  out.push_back(buffer.regroup(fn.body, body));
+}
+
+Status rewrite(TokenBuffer& buffer, const FeatureList& features,
+               const Item& function, const ImplContext* impl_context,
+               Fallback& fallback, TokenStream& out) {
   const FnItem& fn = *function.fn;
   Result<Treatment> treatment = treatment_of(buffer, fn.sig);
-  if (!treatment) return treatment.take_error();
+  if (!treatment) {
+    fallback = fallback_of_signature(fn.sig);
+    return treatment.take_error();
+  }
   if (*treatment == Treatment::pass_through) {
     pass_through(buffer, features, function, out);
     return nothing;
@@ -112,6 +165,7 @@ Status process_function(TokenBuffer& buffer, const FeatureList& features,
   }
   if (Status refused =
           attribute_pass(buffer, function.attrs, fn.inner_attrs, parts.attrs)) {
+    fallback = Fallback::without_refused_attributes;
     return refused;
   }
   if (impl_context != nullptr) {
@@ -120,6 +174,34 @@ Status process_function(TokenBuffer& buffer, const FeatureList& features,
     emit_free_form(buffer, features, fn, parts, out);
   }
   return nothing;
+}
+
+}  // namespace
+
+Status process_function(TokenBuffer& buffer, const FeatureList& features,
+                        Item function, const ImplContext* impl_context,
+                        TokenStream& out) {
+  // The fallback copy's functions stay plain code, as written.
+  if (features.plain) {
+    print_item(buffer, function, out);
+    return nothing;
+  }
+  if (add_to_rewritten(buffer, features, function, out)) return nothing;
+  Fallback fallback = Fallback::none;
+  Status refused =
+      rewrite(buffer, features, function, impl_context, fallback, out);
+  if (!refused) return nothing;
+  switch (fallback) {
+    case Fallback::none:
+      break;
+    case Fallback::as_written:
+      print_item(buffer, function, refused->fallback);
+      break;
+    case Fallback::without_refused_attributes:
+      print_without_refused(buffer, function, refused->fallback);
+      break;
+  }
+  return refused;
 }
 
 }  // namespace lunvek

@@ -559,6 +559,13 @@ void emit_forwarder(TokenBuffer& buffer, const Item& function,
   ClassifiedAttributes attrs;
   if (attribute_pass(buffer, function.attrs, fn.inner_attrs, attrs)) return;
   if (!attrs.test.never()) return;
+  if (impl_trait_in(buffer, fn.sig.ret_type) != no_token) {
+    render_error(
+        buffer,
+        error_over(buffer, fn.sig.ret_type, dispatch_fn_impl_trait_message),
+        out);
+    return;
+  }
   if (TokenId named = names.named_in(buffer, fn.sig); named != no_token) {
     render_error(buffer,
                  ErrorValue::at(buffer[fn.sig.name].span,

@@ -74,8 +74,8 @@ Status own_refusal(TokenBuffer& buffer, const Item& method,
     }
   }
   const Signature& sig = method.fn->sig;
-  if (TokenId found = impl_trait_in(buffer, sig.ret_type); found != no_token) {
-    return ErrorValue::at(buffer[found].span, dispatch_impl_trait_message);
+  if (impl_trait_in(buffer, sig.ret_type) != no_token) {
+    return error_over(buffer, sig.ret_type, dispatch_impl_trait_message);
   }
   if (TokenId named = names.named_in(buffer, sig); named != no_token) {
     return ErrorValue::at(buffer[sig.name].span,
@@ -256,8 +256,9 @@ void emit_header_refusal(TokenBuffer& buffer, const ImplBlock& impl,
   SpanId end = buffer[impl.impl_token].span;
   if (!impl.header.empty())
     end = buffer[buffer.child(impl.header.end - 1)].span;
-  render_error(buffer, ErrorValue{shared_impl_message, buffer[first].span, end},
-               out);
+  render_error(
+      buffer,
+      ErrorValue::spanning(buffer[first].span, end, shared_impl_message), out);
 }
 
 // `str`, `[T]`, `dyn Trait`.

@@ -32,7 +32,9 @@
 
 namespace lunvek {
 
-// The `impl` of an `impl Trait` anywhere in `range`, at any depth.
+// The `impl` of an `impl Trait` anywhere in `range`, at any depth, else
+// no_token: a type that is opaque in each copy of its own, so no dispatcher
+// can return it.
 TokenId impl_trait_in(TokenBuffer& buffer, TokenRange range);
 
 // Whether `item` is an impl that every copy would hold and define again.

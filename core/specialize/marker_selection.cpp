@@ -1,9 +1,11 @@
 #include "specialize/marker_selection.h"
 
+#include "base/diagnostics.h"
 #include "base/feature_table.h"
 #include "base/messages.h"
 #include "specialize/levels.h"
 #include "syntax/feature_list.h"
+#include "syntax/item_head.h"
 #include "syntax/parse.h"
 #include "syntax/path_match.h"
 
@@ -34,7 +36,8 @@ bool MarkerSelection::names_this_copy(const Vec<String>& names) const {
 Result<ItemVerdict> MarkerSelection::classify(TokenBuffer& buffer,
                                               Item& item) const {
   if (item.kind == ItemKind::raw) {
-    return ErrorValue::at(module_span_, unsupported_message);
+    return error_over(buffer, item_head(buffer, item),
+                      unsupported_because(unread_item_reason));
   }
   Attributes& attrs = item.attrs;
   std::size_t position = 0;

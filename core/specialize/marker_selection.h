@@ -18,10 +18,8 @@ bool has_marker(const TokenBuffer& buffer, const Item& item);
 
 class MarkerSelection final : public ItemFilter {
  public:
-  // `features` are the copy's; `module_span` is where a refusal of the copy
-  // points.
-  MarkerSelection(const FeatureSet& features, SpanId module_span)
-      : features_(features), module_span_(module_span) {}
+  // `features` are the copy's.
+  explicit MarkerSelection(const FeatureSet& features) : features_(features) {}
 
   // Removes the markers that name this copy; the first that does not drops
   // the item. A malformed marker, or an item the parser kept
@@ -33,7 +31,6 @@ class MarkerSelection final : public ItemFilter {
   [[nodiscard]] bool names_this_copy(const Vec<String>& names) const;
 
   const FeatureSet& features_;
-  SpanId module_span_;
 };
 
 }  // namespace lunvek

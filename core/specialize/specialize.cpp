@@ -165,17 +165,6 @@ void hide_copy(TokenBuffer& buffer, Item& copy) {
   copy.attrs.push_back(list_attribute(buffer, allow, {&dead_code, 1}));
 }
 
-// The module's first token as printed: its first outer attribute's `#`, else
-// its visibility, else `unsafe` or `mod`.
-SpanId module_span(const TokenBuffer& buffer, const Item& module) {
-  const ModItem& mod = *module.mod;
-  if (!module.attrs.empty()) return buffer[module.attrs[0].pound].span;
-  if (!mod.vis.empty()) return buffer[buffer.child(mod.vis.begin)].span;
-  TokenId first =
-      mod.unsafe_token != no_token ? mod.unsafe_token : mod.mod_token;
-  return buffer[first].span;
-}
-
 // What a copy keeps, by the markers, and how it writes the impls that every
 // copy would hold (`shared`, absent with fewer than two entries).
 class CopyFilter final : public ItemFilter {
@@ -219,11 +208,10 @@ DispatchEntry emit_copy(TokenBuffer& buffer, const SpecializeArg& entry,
   if (condition != nullptr) {
     copy.attrs.push_back(cfg_attribute(buffer, entry.lit(), *condition));
   }
-  SpanId refusal_span = module_span(buffer, copy);
   if (dispatched) hide_copy(buffer, copy);
   FeatureSet features;
   for (const String& name : plan.features.names) features.insert(name.view());
-  MarkerSelection markers(features, refusal_span);
+  MarkerSelection markers(features);
   CopyFilter filter(markers, shared);
   // The fallback's functions stay as written (see process_function).
   if (Status refused =

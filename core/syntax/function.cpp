@@ -52,6 +52,19 @@ ErrorValue missing_fn(const Cursor& cursor, const Signature& sig) {
   return lookahead.error();
 }
 
+// A word no type holds, which begins the next item: a return type left
+// half-typed ends before it, so that the item after it stays an item.
+bool begins_next_item(const Cursor& cursor) {
+  // Not `use` (`impl Trait + use<'a>`) nor `static` (`'static`).
+  for (Text word : {"pub", "struct", "enum", "mod", "trait", "macro_rules"}) {
+    if (cursor.is_ident(word)) return true;
+  }
+  // `fn(u8)` is a type; `fn name` is not.
+  if (!cursor.is_ident("fn")) return false;
+  TokenId after = cursor.peek(1);
+  return after != no_token && cursor.buffer()[after].kind == TokenKind::ident;
+}
+
 // `->` and a type, up to `where`, the body or `;`.
 Status parse_return_type(Cursor& cursor, Signature& sig) {
   std::uint32_t start = cursor.position();
@@ -60,6 +73,11 @@ Status parse_return_type(Cursor& cursor, Signature& sig) {
   TopLevelScan scan(cursor, cursor.buffer().child(type_start - 1));
   while (!cursor.at_end() && !cursor.is_punct(";") &&
          !(scan.at_top() && (cursor.is_ident("where") || at_block(cursor)))) {
+    if (begins_next_item(cursor)) {
+      return expected_here(cursor, cursor.position() == type_start
+                                       ? Text("type")
+                                       : Text("`where` or curly braces"));
+    }
     scan.step();
   }
   if (cursor.position() == type_start) return expected_here(cursor, "type");

@@ -7,6 +7,7 @@
 // then its position is meaningless.
 #pragma once
 
+#include "base/error_value.h"
 #include "syntax/box.h"
 #include "tokens/token_buffer.h"
 #include "tokens/vec.h"
@@ -171,6 +172,10 @@ struct Item {
   // was read with. Empty for any other item.
   TokenRange read_through;
   std::size_t attrs_read = 0;
+  // Of an item of a module body that does not parse (kind raw, its range
+  // the tokens skipped): why, rendered in its place while the module's other
+  // items are rewritten, as an editor shows a half-typed signature.
+  Option<ErrorValue> unread;
 };
 
 struct ImplBlock {

@@ -34,6 +34,46 @@ Cursor items_cursor(TokenBuffer& buffer, const ModItem& mod) {
                 buffer[mod.body].close_span);
 }
 
+// Words that begin an item wherever they stand between a module's items,
+// and seldom inside an item's tokens; `impl`, `unsafe`, `const`, `extern`
+// and `async` may begin a type or a qualifier, `use` and `static` end one
+// (`+ use<'a>`, `'static`), so they do not count.
+bool begins_item(const TokenBuffer& buffer, TokenId id) {
+  const Token& token = buffer[id];
+  if (token.kind == TokenKind::punct) return buffer.text(id) == "#";
+  if (token.kind != TokenKind::ident || token.raw) return false;
+  Text word = buffer.text(id);
+  for (Text starter :
+       {"fn", "pub", "struct", "enum", "mod", "trait", "type", "macro_rules"}) {
+    if (word == starter) return true;
+  }
+  return false;
+}
+
+bool ends_item(const TokenBuffer& buffer, TokenId id) {
+  const Token& token = buffer[id];
+  if (token.kind == TokenKind::group) {
+    return token.delimiter() == Delimiter::brace;
+  }
+  return token.kind == TokenKind::punct && buffer.text(id) == ";";
+}
+
+// Where reading resumes after an item from `start` that does not parse: at
+// the first token past where the parse stopped (and past `start`) that
+// begins an item or follows the end of one.
+std::uint32_t resume_position(const TokenBuffer& buffer, std::uint32_t start,
+                              const Cursor& stopped) {
+  std::uint32_t end = stopped.end_position();
+  std::uint32_t position =
+      stopped.position() > start + 1 ? stopped.position() : start + 1;
+  if (position > end) return end;
+  for (; position < end; ++position) {
+    if (begins_item(buffer, buffer.child(position))) return position;
+    if (ends_item(buffer, buffer.child(position - 1))) return position;
+  }
+  return end;
+}
+
 }  // namespace
 
 Result<Item> parse_module_head(Cursor& cursor, ItemPrefix& prefix) {
@@ -79,8 +119,18 @@ Status parse_module_items(TokenBuffer& buffer, ModItem& root) {
       open.pop_back();
       continue;
     }
+    std::uint32_t start = top.items.position();
     Result<Item> item = parse_item_in(top.items, ItemContext::module);
-    if (!item) return item.take_error();
+    if (!item) {
+      std::uint32_t resume = resume_position(buffer, start, top.items);
+      Item unread;
+      unread.range = {start, resume};
+      unread.after_attrs = unread.range;
+      unread.unread = item.take_error();
+      top.mod->items.push_back(std::move(unread));
+      top.items.seek(resume);
+      continue;
+    }
     ModItem* nested = is_module_with_body(*item) ? item->mod.get() : nullptr;
     top.mod->items.push_back(item.take());
     if (nested == nullptr) continue;

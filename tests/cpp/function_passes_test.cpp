@@ -50,7 +50,8 @@ std::string parameters(const char* function, bool in_impl) {
 }
 
 TEST(ParameterPass, ListsAndRefusals) {
-  const std::string refused = std::string(unsupported_message) + " at ";
+  const std::string refused =
+      std::string(unsupported_because(param_attribute_reason)) + " at ";
   const std::string no_receiver =
       std::string(receiver_unsupported_message) + " at ";
   struct Case {
@@ -140,7 +141,20 @@ std::string attributes(const char* function) {
 }
 
 TEST(AttributePass, KeepsMarksAndRefuses) {
-  const std::string refused = std::string(unsupported_message) + " at ";
+  // A refusal says which forms a known attribute takes, or that the rewrite
+  // does not know where an unknown one belongs.
+  auto form = [](Text path, Text forms) {
+    return std::string(
+               unsupported_because(attribute_form_reason(path, forms).view())) +
+           " at ";
+  };
+  auto unknown = [](Text path) {
+    return std::string(
+               unsupported_because(unknown_attribute_reason(path).view())) +
+           " at ";
+  };
+  const std::string inline_forms =
+      "`#[inline]`, `#[inline(always)]` or `#[inline(never)]`";
   struct Case {
     const char* function;
     std::string expected;
@@ -214,17 +228,23 @@ TEST(AttributePass, KeepsMarksAndRefuses) {
        "\"slow\"]; inner: ; test; should_panic"},
       {"#[should_panic = \"x\"] fn f() {}",
        "outer: # [should_panic = \"x\"]; inner: ; should_panic"},
-      {"#[ignore(x)] fn f() {}", refused + "#"},
-      // Everything else is refused at its `#` (inside a `cfg_attr`, at its
-      // first token), the first one met deciding.
-      {"#[inline(always, never)] fn f() {}", refused + "#"},
-      {"#[naked] fn f() {}", refused + "#"},
-      {"#[must_use(x)] fn f() {}", refused + "#"},
-      {"#[cfg = \"x\"] fn f() {}", refused + "#"},
-      {"#[unsafe(link_section = \".x\")] fn f() {}", refused + "#"},
-      {"#[rustfmt::skip::x] fn f() {}", refused + "#"},
-      {"fn f() { #![no_std] }", refused + "#"},
-      {"#[cfg_attr(unix, cold, naked)] fn f() {}", refused + "naked"},
+      {"#[ignore(x)] fn f() {}",
+       form("ignore", "`#[ignore]` or `#[ignore = \"...\"]`") + "#"},
+      // Everything else is refused over the attribute (inside a `cfg_attr`,
+      // the listed one), the first one met deciding.
+      {"#[inline(always, never)] fn f() {}",
+       form("inline", inline_forms) + "#"},
+      {"#[naked] fn f() {}", unknown("naked") + "#"},
+      {"#[must_use(x)] fn f() {}",
+       form("must_use", "`#[must_use]` or `#[must_use = \"...\"]`") + "#"},
+      {"#[cfg = \"x\"] fn f() {}", form("cfg", "`#[cfg(...)]`") + "#"},
+      {"#[unsafe(link_section = \".x\")] fn f() {}",
+       form("unsafe",
+            "`#[unsafe(no_mangle)]` or `#[unsafe(export_name = \"...\")]`") +
+           "#"},
+      {"#[rustfmt::skip::x] fn f() {}", unknown("rustfmt::skip::x") + "#"},
+      {"fn f() { #![no_std] }", unknown("no_std") + "#"},
+      {"#[cfg_attr(unix, cold, naked)] fn f() {}", unknown("naked") + "naked"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(attributes(c.function), c.expected) << c.function;

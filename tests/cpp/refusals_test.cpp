@@ -21,30 +21,67 @@ using testing::expect_error;
 using testing::MessageCase;
 using testing::Snippet;
 
-// A refusal comes back as a value, and nothing was written for it.
+// A refusal comes back as a value, and nothing was written for it; what of
+// the refused item still compiles is its fallback, `fallback` as words.
 void expect_refused(Snippet& snippet, const Status& refused,
-                    const TokenStream& out, const MessageCase& expected) {
+                    const TokenStream& out, const MessageCase& expected,
+                    const char* fallback = "") {
   ASSERT_TRUE(refused.has_value());
   expect_error(snippet, *refused, expected);
   EXPECT_TRUE(out.empty());
+  EXPECT_EQ(snippet.words(refused->fallback), fallback);
 }
 
-TEST(Refusals, FunctionRefusalsComeBackAsValues) {
-  const MessageCase cases[] = {
-      {"const fn f() {}", unsupported_message, "const"},
-      {"fn f(x: u8, ...) {}", unsupported_message, "."},
-      {"fn f(&self) {}", receiver_unsupported_message, "&"},
-      {"fn f(#[a] x: u8) {}", unsupported_message, "#"},
-      {"#[naked] fn f() {}", unsupported_message, "#"},
-      {"fn f() { #![no_std] }", unsupported_message, "#"},
+struct FallbackCase {
+  MessageCase refusal;
+  const char* fallback;
+};
+
+TEST(Refusals, FunctionRefusalsSayWhyOverTheConstructAndKeepWhatCompiles) {
+  const std::string naked =
+      unsupported_because(unknown_attribute_reason("naked").view());
+  const FallbackCase cases[] = {
+      {{"const fn f() {}", unsupported_because(const_fn_reason), "const"},
+       "const fn f () {}"},
+      {{"fn f(x: u8, ...) {}", unsupported_because(variadic_reason), ".", "."},
+       ""},
+      {{"fn f(x: u8, #[a] rest: ...) {}", unsupported_because(variadic_reason),
+        "#", "."},
+       ""},
+      {{"fn f(&'a mut self) {}", receiver_unsupported_message, "&", "self"},
+       ""},
+      {{"fn f(#[a] x: u8) {}", unsupported_because(param_attribute_reason), "#",
+        "[a]"},
+       ""},
+      {{"#[doc = \"d\"] #[naked] fn f() {}", naked.c_str(), "#", "[naked]"},
+       "# [doc = \"d\"] fn f () {}"},
+      {{"fn f() { #![allow(x)] #![naked] g() }", naked.c_str(), "#", "[naked]"},
+       "fn f () {# ! [allow (x)] g ()}"},
+      {{"#[cfg_attr(unix, naked)] fn f() {}", naked.c_str(), "naked"},
+       "fn f () {}"},
+      {{"#[must_use(x)] fn f() {}",
+        unsupported_because(
+            attribute_form_reason("must_use",
+                                  "`#[must_use]` or `#[must_use = \"...\"]`")
+                .view()),
+        "#", "[must_use(x)]"},
+       "fn f () {}"},
+      {{"#[inline(sometimes)] fn f() {}",
+        unsupported_because(
+            attribute_form_reason(
+                "inline",
+                "`#[inline]`, `#[inline(always)]` or `#[inline(never)]`")
+                .view()),
+        "#", "[inline(sometimes)]"},
+       "fn f () {}"},
   };
-  for (const MessageCase& c : cases) {
-    SCOPED_TRACE(c.source);
-    Snippet snippet(c.source);
+  for (const FallbackCase& c : cases) {
+    SCOPED_TRACE(c.refusal.source);
+    Snippet snippet(c.refusal.source);
     TokenStream out;
     Status refused = process_function(snippet.buffer(), FeatureList{},
                                       snippet.item(), nullptr, out);
-    expect_refused(snippet, refused, out, c);
+    expect_refused(snippet, refused, out, c.refusal, c.fallback);
   }
 }
 
@@ -64,7 +101,8 @@ TEST(Refusals, AsyncFnByCompilerVersion) {
 }
 
 TEST(Refusals, AMethodRefusalStaysInItsPlaceAndABlockRefusalIsReturned) {
-  // The refused method becomes an error among the others.
+  // The refused method becomes an error among the others, and stays as
+  // written beside it.
   Snippet methods("impl S { fn a() {} const fn b() {} fn c() {} }");
   TokenStream out;
   FeatureList feature{methods.buffer().add_ident("f", false, call_site_span),
@@ -73,21 +111,27 @@ TEST(Refusals, AMethodRefusalStaysInItsPlaceAndABlockRefusalIsReturned) {
       process_impl(methods.buffer(), feature, methods.item(), false, out));
   std::string printed = methods.words(out);
   EXPECT_NE(printed.find("compile_error"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("} const fn b () {}"), std::string::npos) << printed;
   EXPECT_NE(printed.find("_impl_c"), std::string::npos) << printed;
 
-  const MessageCase cases[] = {
-      {"unsafe impl Send for S {}", unsupported_message, "unsafe"},
-      {"default impl<T> Tr for T {}", unsupported_message, "default"},
-      {"impl S { fn a() {} default fn b() {} }", unsupported_message,
-       "default"},
+  const FallbackCase cases[] = {
+      {{"unsafe impl Send for S {}", unsupported_because(unsafe_impl_reason),
+        "unsafe"},
+       "unsafe impl Send for S {}"},
+      {{"default impl<T> Tr for T {}", unsupported_because(default_impl_reason),
+        "default"},
+       "default impl < T > Tr for T {}"},
+      {{"impl S { fn a() {} default fn b() {} }",
+        unsupported_because(default_fn_reason), "default"},
+       "impl S {fn a () {} default fn b () {}}"},
   };
-  for (const MessageCase& c : cases) {
-    SCOPED_TRACE(c.source);
-    Snippet snippet(c.source);
+  for (const FallbackCase& c : cases) {
+    SCOPED_TRACE(c.refusal.source);
+    Snippet snippet(c.refusal.source);
     TokenStream block;
     Status refused =
         process_impl(snippet.buffer(), feature, snippet.item(), false, block);
-    expect_refused(snippet, refused, block, c);
+    expect_refused(snippet, refused, block, c.refusal, c.fallback);
   }
 }
 
@@ -95,9 +139,9 @@ TEST(Refusals, MarkerSelectionRefusesTheCopy) {
   FeatureSet features;
   features.insert("avx2");
   const MessageCase cases[] = {
-      // An item kept raw could hide a marker: the copy is refused at the
-      // module's first token.
-      {"pub mod m { fn f(); }", unsupported_message, "pub"},
+      // An item kept raw could hide a marker: the copy is refused at it.
+      {"pub mod m { fn f(); }", unsupported_because(unread_item_reason), "fn",
+       "()"},
       {"mod m { #[for_target_feature(1)] fn f() {} }",
        "expected string literal", "1"},
   };
@@ -106,8 +150,7 @@ TEST(Refusals, MarkerSelectionRefusesTheCopy) {
     Snippet snippet(c.source);
     Result<Item> module = parse_whole_module(snippet.cursor());
     ASSERT_TRUE(module.ok());
-    SpanId module_span = snippet.buffer()[snippet.input()[0]].span;
-    MarkerSelection markers(features, module_span);
+    MarkerSelection markers(features);
     TokenStream out;
     Status refused = process_mod(snippet.buffer(), FeatureList{}, module.take(),
                                  &markers, out);
@@ -125,7 +168,7 @@ TEST(Refusals, MarkersKeepOrDropItems) {
       "#[for_target_feature(\"sse4.1\")] const B: u8 = 2; const C: u8 = 3; }");
   Result<Item> module = parse_whole_module(snippet.cursor());
   ASSERT_TRUE(module.ok());
-  MarkerSelection markers(features, call_site_span);
+  MarkerSelection markers(features);
   TokenStream out;
   ASSERT_FALSE(process_mod(snippet.buffer(), FeatureList{}, module.take(),
                            &markers, out));
@@ -168,7 +211,7 @@ TEST(Refusals, AMarkerKeepsTheItemInEachCopyItNames) {
                       ")] const A: u8 = 1; }");
       Result<Item> module = parse_whole_module(snippet.cursor());
       ASSERT_TRUE(module.ok());
-      MarkerSelection markers(*features, call_site_span);
+      MarkerSelection markers(*features);
       TokenStream out;
       ASSERT_FALSE(process_mod(snippet.buffer(), FeatureList{}, module.take(),
                                &markers, out));
@@ -192,7 +235,7 @@ TEST(Refusals, AMarkerKeepsTheItemInEachCopyItNames) {
     Snippet snippet(c.source);
     Result<Item> module = parse_whole_module(snippet.cursor());
     ASSERT_TRUE(module.ok());
-    MarkerSelection markers(avx2_fma, call_site_span);
+    MarkerSelection markers(avx2_fma);
     TokenStream out;
     Status status = process_mod(snippet.buffer(), FeatureList{}, module.take(),
                                 &markers, out);

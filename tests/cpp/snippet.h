@@ -88,15 +88,20 @@ class Snippet {
 // An error expected of a source: its message and where it points.
 struct MessageCase {
   const char* source;
-  const char* message;
-  const char* at;  // the source text of the error's span
+  std::string message;
+  const char* at;            // the source text of the error's start span
+  const char* to = nullptr;  // of its end span, when it has one of its own
 };
 
 inline void expect_error(Snippet& snippet, const ErrorValue& error,
                          const MessageCase& expected) {
-  EXPECT_EQ(error.message, expected.message);
+  EXPECT_EQ(std::string_view(error.message), expected.message);
   EXPECT_EQ(snippet.at(error.start), expected.at);
-  EXPECT_EQ(error.start, error.end);
+  if (expected.to == nullptr) {
+    EXPECT_EQ(error.start, error.end);
+  } else {
+    EXPECT_EQ(snippet.at(error.end), expected.to);
+  }
 }
 
 }  // namespace lunvek::testing

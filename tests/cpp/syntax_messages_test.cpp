@@ -146,9 +146,6 @@ TEST(WholeModule, Messages) {
       {"mod m (a)", "expected `;` or curly braces", "("},
       {"mod m; x", "unexpected token", "x"},
       {"mod m {} {}", "unexpected token", "{}"},
-      {"mod m { fn }", "unexpected end of input, expected identifier", "}"},
-      {"mod m { mod n { struct } }",
-       "unexpected end of input, expected `;` or curly braces", "}"},
   };
   for (const MessageCase& c : cases) {
     SCOPED_TRACE(c.source);
@@ -156,6 +153,61 @@ TEST(WholeModule, Messages) {
     Result<Item> mod = parse_whole_module(snippet.cursor());
     ASSERT_FALSE(mod.ok());
     expect_error(snippet, mod.error(), c);
+  }
+}
+
+// An item of a module body that does not parse stands as its error, over
+// the tokens up to where an item begins or one ended, and the items after
+// it are read: what an editor shows of a half-typed signature.
+std::string module_items(Snippet& snippet, const ModItem& mod) {
+  std::string out;
+  for (const Item& item : mod.items) {
+    if (!out.empty()) out += " | ";
+    if (item.unread) {
+      out += "unread `" + snippet.words(item.range) +
+             "`: " + std::string(std::string_view(item.unread->message)) +
+             " at " + snippet.at(item.unread->start);
+    } else if (item.kind == ItemKind::module && item.mod) {
+      out += "mod {" + module_items(snippet, *item.mod) + "}";
+    } else {
+      out += snippet.words(item.range);
+    }
+  }
+  return out;
+}
+
+TEST(WholeModule, AnItemThatDoesNotParseLeavesTheOthersRead) {
+  struct Case {
+    const char* source;
+    const char* items;
+  };
+  const Case cases[] = {
+      {"mod m { fn }",
+       "unread `fn`: unexpected end of input, expected identifier at }"},
+      {"mod m { mod n { struct } fn f() {} }",
+       "mod {unread `struct`: unexpected end of input, expected `;` or curly "
+       "braces at }} | fn f () {}"},
+      {"mod m { fn half(a: u32, b: ) -> u32 { a } fn other() {} }",
+       "unread `fn half (a : u32 , b :) - > u32 {a}`: unexpected end of "
+       "input, expected type at ) | fn other () {}"},
+      {"mod m { pub fn half(x: u32) -> pub fn other() {} }",
+       "unread `pub fn half (x : u32) - >`: expected type at pub | pub fn "
+       "other () {}"},
+      {"mod m { fn half(x: ) -> impl Iterator<Item = u8> { x } struct S; }",
+       "unread `fn half (x :) - > impl Iterator < Item = u8 > {x}`: "
+       "unexpected end of input, expected type at ) | struct S ;"},
+      {"mod m { #[a] = ; fn f() {} }",
+       "unread `# [a] = ;`: expected item at = | fn f () {}"},
+      {"mod m { fn half() -> u8 pub fn other() {} }",
+       "unread `fn half () - > u8`: expected `where` or curly braces at pub | "
+       "pub fn other () {}"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.source);
+    Snippet snippet(c.source);
+    Result<Item> mod = parse_whole_module(snippet.cursor());
+    ASSERT_TRUE(mod.ok()) << mod.error().message;
+    EXPECT_EQ(module_items(snippet, *mod->mod), c.items);
   }
 }
 

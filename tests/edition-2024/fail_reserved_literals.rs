@@ -5,12 +5,12 @@
 use lunvek::{unsafe_target_feature, unsafe_target_feature_specialize};
 
 #[unsafe_target_feature(#"avx2"#)]
-//~^ ERROR 25: expected string literal
+//~^ ERROR 25: expected string literal: the features go in one string, separated by commas; write `#[unsafe_target_feature("avx2")]`
 //~| ERROR(rustc) 25: invalid string literal
 pub fn guarded() {}
 
 #[unsafe_target_feature(##)]
-//~^ ERROR 25: expected string literal
+//~^ ERROR 25: expected string literal: the features go in one string, separated by commas; write `#[unsafe_target_feature("avx2")]`
 //~| ERROR(rustc) 25: reserved multi-hash token is forbidden
 pub fn hashes() {}
 

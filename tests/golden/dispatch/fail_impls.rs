@@ -15,7 +15,7 @@ pub mod simd {
         pub fn acc(&self) -> Acc { Acc(0) }
         //~^ ERROR 16: cannot dispatch: the signature names `Acc`, which each copy defines for itself
         pub const fn len(&self) -> usize { 0 }
-        //~^ ERROR 13: unsupported by #[unsafe_target_feature(...)]
+        //~^ ERROR 13: unsupported by #[unsafe_target_feature(...)]: `const fn` cannot carry target features; leave it outside the annotated item
         pub fn sum(&self) -> f32 { self.0.iter().sum() }
     }
 

@@ -71,7 +71,7 @@ pub(crate) mod kernels {
     pub fn only_avx2() {}
 
     pub const fn refused_by_the_copies() {}
-    //~^ ERROR 9: unsupported by #[unsafe_target_feature(...)]
+    //~^ ERROR 9: unsupported by #[unsafe_target_feature(...)]: `const fn` cannot carry target features; leave it outside the annotated item
 
     pub mod nested {
         pub fn not_forwarded() {}

@@ -26,10 +26,10 @@ mod declared;
 #[unsafe_target_feature("avx2")]
 mod refusals {
     const fn a() {}
-    //~^ ERROR 5: unsupported by #[unsafe_target_feature(...)]
+    //~^ ERROR 5: unsupported by #[unsafe_target_feature(...)]: `const fn` cannot carry target features; leave it outside the annotated item
     fn ok() {}
     #[for_target_feature("avx2")]
-    //~^ ERROR 5: unsupported by #[unsafe_target_feature(...)]
+    //~^ ERROR 5: unsupported by #[unsafe_target_feature(...)]: `for_target_feature` marks items of a module under `#[unsafe_target_feature_specialize(...)]`; remove it, or specialise the module
     fn marked() {}
     async fn b() {}
 }

@@ -69,7 +69,7 @@ pub fn statements() {
     use lunvek::unsafe_target_feature as block_local;
     #[block_local("avx2")]
     const fn refused() {}
-    //~^ ERROR 5: unsupported by #[unsafe_target_feature(...)]
+    //~^ ERROR 5: unsupported by #[unsafe_target_feature(...)]: `const fn` cannot carry target features; leave it outside the annotated item
     #[unsafe_target_feature("avx2")]
     mod inside_a_body {
         fn h() {}

@@ -12,7 +12,7 @@ impl Rgb {
     // A receiver: only the impl block knows `Self`.
     #[tf("avx2")]
     pub fn red(&self) -> u8 {
-    //~^ ERROR 16: unsupported by #[unsafe_target_feature(...)]; put the attribute on the outer `impl`
+    //~^ ERROR 16: unsupported by #[unsafe_target_feature(...)]; put the attribute on the outer `impl`: a `self` parameter makes this a method, which the rewrite wraps only from its impl block
         self.0
     }
     const BLACK: u8 = 0;
@@ -22,7 +22,7 @@ impl core::ops::Not for Rgb {
     type Output = Rgb;
     #[lunvek::unsafe_target_feature("avx2")]
     fn not(self) -> Rgb {
-    //~^ ERROR 12: unsupported by #[unsafe_target_feature(...)]; put the attribute on the outer `impl`
+    //~^ ERROR 12: unsupported by #[unsafe_target_feature(...)]; put the attribute on the outer `impl`: a `self` parameter makes this a method, which the rewrite wraps only from its impl block
         Rgb(!self.0, !self.1, !self.2)
     }
 }
@@ -41,10 +41,10 @@ pub trait Channels {
     }
     #[tf("avx2")]
     fn first(&self) -> u8 {
-    //~^ ERROR 14: unsupported by #[unsafe_target_feature(...)]; put the attribute on the outer `impl`
+    //~^ ERROR 14: unsupported by #[unsafe_target_feature(...)]; put the attribute on the outer `impl`: a `self` parameter makes this a method, which the rewrite wraps only from its impl block
         0
     }
     #[tf("avx2")]
     fn declared();
-    //~^ ERROR 5: unsupported by #[unsafe_target_feature(...)]
+    //~^ ERROR 5: unsupported by #[unsafe_target_feature(...)]: the rewrite reads only functions with a body, impl blocks and modules; put the attribute on those that need the features
 }

@@ -70,11 +70,11 @@ mod second_marker {
 }
 #[unsafe_target_feature_specialize("avx2")]
 mod raw_item {
-//~^ ERROR 1: unsupported by #[unsafe_target_feature(...)]
     fn no_body();
+    //~^ ERROR 5: unsupported by #[unsafe_target_feature(...)]: the copies cannot tell whether this item is theirs, as the rewrite does not read its form; move it out of the module
 }
 #[unsafe_target_feature_specialize("sse2", "avx2")]
 mod refused_per_copy {
     const fn c() {}
-    //~^ ERROR 5: unsupported by #[unsafe_target_feature(...)]
+    //~^ ERROR 5: unsupported by #[unsafe_target_feature(...)]: `const fn` cannot carry target features; leave it outside the annotated item
 }
