@@ -846,7 +846,8 @@ use proc_macro::TokenStream;
 /// features go in one string, separated by commas; write
 /// `#[unsafe_target_feature("avx2")]`", and
 /// `#[unsafe_target_feature("avx2", "fma")]` "unexpected token: ... write
-/// `#[unsafe_target_feature("avx2,fma")]`".
+/// `#[unsafe_target_feature("avx2,fma")]`". An attribute without its argument,
+/// `#[unsafe_target_feature]`, is a parse error too.
 ///
 /// ```compile_fail
 /// #[lunvek::unsafe_target_feature("avx2", "fma")] // unexpected token
