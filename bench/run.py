@@ -225,7 +225,7 @@ def sync_file(src: str, dst: str) -> None:
 def snapshot_lunvek(out: str) -> str:
     target = os.path.join(out, "lunvek")
     os.makedirs(target, exist_ok=True)
-    wanted = {"Cargo.toml", "build.rs", "src", "core", "README.md"}
+    wanted = {"Cargo.toml", "build.rs", "build-support", "src", "core", "README.md"}
     wanted |= {n for n in os.listdir(ROOT) if n.startswith("LICENSE")}
     for name in os.listdir(target):
         if name not in wanted:
@@ -685,6 +685,10 @@ def compute_ratios(results: Dict) -> List[Dict]:
                         f"a floor), N={mid:,}, {profile}",
                         div(get("expand", "lunvek", mid, profile),
                             get("expand", "syn-identity", mid, profile)), None))
+            out.append((f"(context) expansion: lunvek / noop (an attribute that returns its "
+                        f"item, the floor of any attribute macro), N={mid:,}, {profile}",
+                        div(get("expand", "lunvek", mid, profile),
+                            get("expand", "noop", mid, profile)), None))
         for profile in [p for p in profiles if p in USER_PROFILES]:
             out.append((f"cargo check: lunvek / hand, N={mid:,}, {profile}",
                         div(get("check", "lunvek", mid, profile),

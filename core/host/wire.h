@@ -77,8 +77,11 @@
 // tree that is never repeated mostly has slot 0, but may have one.
 #pragma once
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 #include "base/error_value.h"
@@ -121,6 +124,16 @@ struct Record {
   std::uint32_t text_or_open = 0;
   std::uint32_t size_or_close = 0;
 };
+
+// Whether a Record's bytes are already its wire form: on a little-endian
+// host, where the fields lie at their wire offsets.
+inline constexpr bool record_is_wire_layout =
+    std::endian::native == std::endian::little &&
+    sizeof(Record) == record_size && offsetof(Record, sub) == 1 &&
+    offsetof(Record, ch) == 2 && offsetof(Record, pad) == 3 &&
+    offsetof(Record, handle) == 4 && offsetof(Record, span) == 8 &&
+    offsetof(Record, text_or_open) == 12 &&
+    offsetof(Record, size_or_close) == 16;
 
 // A finished message in memory from malloc, so that the C ABI can hand it
 // to the adapter as it is (lunvek_free releases it).
@@ -172,14 +185,20 @@ class WireWriter {
     std::size_t at = header_size + std::size_t{count_} * record_size;
     if (at + record_size > capacity_) grow();
     unsigned char* out = bytes_ + at;
-    out[0] = static_cast<unsigned char>(record.kind);
-    out[1] = record.sub;
-    out[2] = record.ch;
-    out[3] = record.pad;
-    put_u32(out + 4, record.handle);
-    put_u32(out + 8, record.span);
-    put_u32(out + 12, record.text_or_open);
-    put_u32(out + 16, record.size_or_close);
+    if constexpr (record_is_wire_layout) {
+      // One copy instead of eight stores: the core is compiled with little
+      // inlining, and this runs for every output record.
+      std::memcpy(out, &record, record_size);
+    } else {
+      out[0] = static_cast<unsigned char>(record.kind);
+      out[1] = record.sub;
+      out[2] = record.ch;
+      out[3] = record.pad;
+      put_u32(out + 4, record.handle);
+      put_u32(out + 8, record.span);
+      put_u32(out + 12, record.text_or_open);
+      put_u32(out + 16, record.size_or_close);
+    }
     ++count_;
   }
   void add(Record record, Text text);

@@ -64,7 +64,13 @@ class Encoder {
       : buffer_(buffer), shapes_(buffer), code_of_(buffer.token_count(), 0) {}
 
   Message encode(Slice<const TokenId> stream) {
-    Vec<std::uint32_t> pending;
+    // The tags of the open groups' children, one group's after another's,
+    // written through a pointer: this runs for every child of every made
+    // group, and the core is compiled with little inlining.
+    Vec<std::uint32_t> pending(256);
+    std::uint32_t* tags = pending.data();
+    std::size_t tag_room = pending.size();
+    std::size_t tag_count = 0;
     Vec<Level> open;
     open.push_back({stream});
     // Asked once: the walk checks every id against it.
@@ -73,19 +79,26 @@ class Encoder {
     // Groups open below the stream itself.
     std::size_t depth = 0;
     auto add_child = [&](ChildTag tag, std::uint32_t value) {
-      if (depth > 0) {
-        pending.push_back(tag);
-        pending.push_back(value);
+      if (depth == 0) return;
+      if (tag_count + 2 > tag_room) {
+        tag_room *= 2;
+        pending.resize(tag_room);
+        tags = pending.data();
       }
+      tags[tag_count] = tag;
+      tags[tag_count + 1] = value;
+      tag_count += 2;
     };
     while (true) {
       Level& level = open.back();
       if (level.next == level.ids.size()) {
         if (depth == 0) break;
         std::uint32_t code = shapes_.group(
-            level.group, Slice(pending).subspan(level.children_start));
+            level.group,
+            Slice<const std::uint32_t>(tags + level.children_start,
+                                       tag_count - level.children_start));
         code_of_[level.group] = code + 1;
-        pending.resize(level.children_start);
+        tag_count = level.children_start;
         if (known(code)) {
           writer_.truncate(level.first_record, level.text_mark);
           repeat(code);
@@ -133,7 +146,7 @@ class Encoder {
                      .span = token.span});
         // `level` dangles once `open` grows.
         open.push_back(
-            {buffer_.ids(children), 0, id, first, text_mark, pending.size()});
+            {buffer_.ids(children), 0, id, first, text_mark, tag_count});
         ++depth;
         continue;
       }

@@ -213,6 +213,11 @@ pub fn block_opening(block: &Group) -> Opening {
 /// a group a macro built (or re-spanned) has one span for both braces and
 /// its text need not be its tokens'. A macro variable in it (`$body`) still
 /// stands for tokens the text does not show.
+///
+/// A host that keeps no source text at all (an editor's proc-macro server)
+/// gets the text its tokens print as, in braces: printing happens on the
+/// host's side in one call, which costs far less than handing every tree of
+/// the block across the bridge.
 #[cfg(lunvek_source_text)]
 // build.rs sets the cfg only for compilers that have `source_text` (1.66).
 #[allow(clippy::incompatible_msrv)]
@@ -222,7 +227,8 @@ pub fn block_text(block: &Group) -> Option<String> {
     }
     match block.span_open().source_text() {
         Some(open) if open == "{" => block.span().source_text(),
-        _ => None,
+        Some(_) => None,
+        None => Some(format!("{{{}}}", block.stream())),
     }
 }
 
@@ -264,6 +270,9 @@ mod tests {
             ("{ /*! doc */ x }", "unknown"),
             ("{ $($body)* }", "unknown"),
             ("{\u{2028}x }", "unknown"),
+            // What a host without source text gets: the tokens as printed.
+            ("{# ! [allow(unused)] x}", "unknown"),
+            ("{let mut acc = k ; acc}", "statement"),
             // One span for both braces reads as the whole group or less.
             ("{", "unknown"),
             ("", "unknown"),

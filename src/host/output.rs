@@ -37,10 +37,15 @@ impl Session {
             slots: Vec::new(),
             records: records.len(),
         };
-        for (at, record) in records.iter().enumerate() {
-            decoder
-                .read(&reader, record)
-                .map_err(|why| fault(&why, at))?;
+        // Indexing and plain matches: at opt-level 0 an iterator adapter,
+        // `?` or `map_err` is a call of its own for every record.
+        let count = records.len();
+        let mut at = 0;
+        while at < count {
+            if let Err(why) = decoder.read(&reader, &records[at]) {
+                return Err(fault(&why, at));
+            }
+            at += 1;
         }
         if !decoder.open.is_empty() {
             return Err("unclosed group".to_string());
@@ -70,56 +75,63 @@ impl Decoder<'_> {
     #[inline(always)]
     fn read(&mut self, reader: &Reader, record: &Record) -> Result<(), String> {
         match record.kind {
-            wire::ORIGINAL => {
-                let handle = check_handle_record(record, self.kept.len())?;
-                self.push_kept_tree(handle, record.sub == 1)?;
-            }
-            wire::REPEAT => {
-                let slot = check_repeat(record, self.slots.len())?;
-                self.push_repeat(slot)?;
-            }
-            wire::GROUP_BEGIN => {
-                let (delimiter, span) = check_group_begin(record, self.spans)?;
-                self.open.push(OpenGroup {
-                    delimiter,
-                    span,
-                    slot: record.handle,
-                    start: self.stack.len(),
-                });
-            }
-            wire::GROUP_END => {
-                check_group_end(record)?;
-                self.close_group()?;
-            }
-            wire::OPAQUE => {
-                let handle = check_handle_record(record, self.kept.len())?;
-                self.push_kept_run(handle, record.sub == 1)?;
-            }
-            _ => {
-                let made = made_token(self.spans, reader, record)?;
-                if record.handle != 0 {
-                    keep_in_slot(&mut self.slots, record.handle, &made, self.records)?;
+            wire::ORIGINAL => match check_handle_record(record, self.kept.len()) {
+                Ok(handle) => self.push_kept_tree(handle, record.sub == 1),
+                Err(why) => Err(why.to_string()),
+            },
+            wire::REPEAT => match check_repeat(record, self.slots.len()) {
+                Ok(slot) => self.push_repeat(slot),
+                Err(why) => Err(why.to_string()),
+            },
+            wire::GROUP_BEGIN => match check_group_begin(record, self.spans) {
+                Ok((delimiter, span)) => {
+                    self.open.push(OpenGroup {
+                        delimiter,
+                        span,
+                        slot: record.handle,
+                        start: self.stack.len(),
+                    });
+                    Ok(())
                 }
-                self.stack.push(made);
-            }
+                Err(why) => Err(why.to_string()),
+            },
+            wire::GROUP_END => match check_group_end(record) {
+                Ok(()) => self.close_group(),
+                Err(why) => Err(why.to_string()),
+            },
+            wire::OPAQUE => match check_handle_record(record, self.kept.len()) {
+                Ok(handle) => self.push_kept_run(handle, record.sub == 1),
+                Err(why) => Err(why.to_string()),
+            },
+            _ => match made_token(self.spans, reader, record) {
+                Ok(made) => {
+                    if record.handle != 0 {
+                        // Rare (a made tree the core repeats): `?` is cheap here.
+                        keep_in_slot(&mut self.slots, record.handle, &made, self.records)?;
+                    }
+                    self.stack.push(made);
+                    Ok(())
+                }
+                Err(why) => Err(why),
+            },
         }
-        Ok(())
     }
 
     /// A kept tree: the last use moves it out; earlier ones copy.
     #[inline(always)]
     fn push_kept_tree(&mut self, handle: usize, last: bool) -> Result<(), String> {
-        if !last {
+        let tree = if !last {
             match &self.kept[handle] {
-                Kept::Tree(tree) => self.stack.push(TokenTree::clone(tree)),
+                Kept::Tree(tree) => TokenTree::clone(tree),
                 _ => return Err("handle names no tree".to_string()),
             }
         } else {
             match std::mem::replace(&mut self.kept[handle], Kept::Taken) {
-                Kept::Tree(tree) => self.stack.push(ManuallyDrop::into_inner(tree)),
+                Kept::Tree(tree) => ManuallyDrop::into_inner(tree),
                 _ => return Err("handle names no tree".to_string()),
             }
-        }
+        };
+        self.stack.push(tree);
         Ok(())
     }
 
@@ -160,7 +172,10 @@ impl Decoder<'_> {
     }
 
     fn close_group(&mut self) -> Result<(), String> {
-        let group = self.open.pop().ok_or("unmatched group end")?;
+        let group = match self.open.pop() {
+            Some(group) => group,
+            None => return Err("unmatched group end".to_string()),
+        };
         let children: TokenStream = self.stack.drain(group.start..).collect();
         let mut made = Group::new(group.delimiter, children);
         made.set_span(group.span);

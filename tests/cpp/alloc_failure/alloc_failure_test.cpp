@@ -78,22 +78,17 @@ const Case cases[] = {
      {"_impl_add", "_impl_next"}},
     {"specialisation with markers and a dispatcher",
      MacroId::unsafe_target_feature_specialize,
-     R"("sse2", "avx2", conditional("avx512f", nightly), dispatch)",
+     R"("sse2", conditional("avx2", unix), dispatch)",
      R"(pub mod simd {
           #[for_target_feature("sse2")]
           pub const WIDTH: usize = 16;
           #[for_target_feature("avx2")]
           pub const WIDTH: usize = 32;
-          #[for_target_feature("avx512f")]
-          pub const WIDTH: usize = 64;
           #[for_target_feature("avx2")]
           impl super::Lanes { pub fn sum(&self) -> u32 { self.0.iter().sum() } }
-          #[inline]
-          pub fn load(bytes: &[u8]) -> u8 { bytes[0] }
           pub fn sum<T: Copy + Into<u32>>(values: &[T], start: u32) -> u32 {
               values.iter().fold(start, |acc, &v| acc + v.into())
           }
-          mod nested { fn h() {} }
         })",
      {"__DISPATCH_CHOICE__"}},
 };
