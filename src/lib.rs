@@ -298,69 +298,64 @@
 //!
 //! # Known limits
 //!
+//! Each entry says why the rewrite cannot lift it.
+//!
 //! - **A supertrait's associated types named only in a body.** A method may
 //!   name a supertrait's types through `Self` (`Self::Item` in a
 //!   `DoubleEndedIterator` impl) in its signature, and then in its body too;
 //!   one that names such a type only in its body, as in
 //!   `let x: Option<Self::Item> = ...` under a signature that does not, gets
 //!   "associated type `Item` not found for `Self`". Write
-//!   `<Self as Iterator>::Item` there.
+//!   `<Self as Iterator>::Item` there. Why it stays: the macro sees tokens,
+//!   not the trait, so in a body it cannot tell a supertrait's type
+//!   `Self::Item` from a constant or an inherent function named through
+//!   `Self` (`Self::LANES`, `Self::new()`), and giving every such method the
+//!   supertrait form would change what methods that compile today expand to.
 //! - **`impl Trait` returned by a method.** In edition 2021 a method returning
 //!   `impl Trait` must name the lifetimes it captures, as in
 //!   `fn iter(&self) -> impl Iterator<Item = u32> + '_`, because the opaque type
 //!   of the local trait's method captures all of them (in edition 2024 every
 //!   `impl Trait` does, so there is nothing to add); and `impl Trait` in a
-//!   trait method needs Rust 1.75 or later.
-//! - **Markers in nested modules.** `for_target_feature` markers are recognised
-//!   only on the items directly inside the specialised module. A nested module
-//!   can carry a marker itself, but markers inside it are not read: a marked
-//!   function there is refused and other marked items leave the compiler with
-//!   an unknown attribute. Keep the items that differ at the top of the
-//!   specialised module and `use super::...` them.
+//!   trait method needs Rust 1.75 or later. Why it stays: only a trait's
+//!   method can take `self` of the impl's type from inside the function, and
+//!   the alternative, an inherent `impl` of the user's type in the function
+//!   body, draws the `non_local_definitions` lint on current compilers (an
+//!   error under `-D warnings`) and puts the inner method on the type for the
+//!   whole crate, where two impls' methods of one name would clash.
 //! - **`clippy::assign_op_pattern` in `AddAssign`.** Clippy spares
 //!   `*self = *self + rhs` only inside the `AddAssign` impl itself, and a
 //!   rewritten body stands in the local impl, so the lint fires there, and
 //!   `cargo clippy --fix` would turn the line into `*self += rhs`, a call of the
 //!   method itself that never ends. Write the operation out
-//!   (`self.x += rhs.x; ...`).
-//! - **Only functions with bodies, impl blocks and modules.**
-//!   `#[unsafe_target_feature]` on a function without a body or on any other
-//!   item is refused, a trait definition among them. On a default method inside
-//!   a trait definition, a method with a receiver is refused (with the "put the
-//!   attribute on the outer `impl`" message, though there is none) and one
-//!   without is rewritten as a free function.
-//! - **An associated function annotated on its own** (outside an annotated impl
-//!   block) is rewritten as a free function, so it cannot use `Self` (there
-//!   `Self` names the rewrite's own local type): annotate the impl block.
+//!   (`self.x += rhs.x; ...`). Why it stays: the body must leave the user's
+//!   impl to get the features, and allowing the lint there would also hide it
+//!   where it is right.
 //! - **Dispatch and `impl Trait`.** A dispatched function or method returning
 //!   `impl Trait` is refused, on its return type ("cannot dispatch: ..."):
 //!   each copy returns an opaque type of its own, and no one signature of the
 //!   dispatcher names them all. Return a concrete type or a `Box<dyn Trait>`.
 //! - **Dispatch needs the module at module level**, not inside a function
-//!   body (the dispatcher reaches the copies through `super::`), and needs
-//!   `std` for the detection macros (or
-//!   [`dispatch(no_std)`](macro@unsafe_target_feature_specialize#dispatch-without-std)).
-//! - **Impls for types from outside a specialised module** would be held by
-//!   every copy: with `dispatch` they are emitted once, at the dispatcher
-//!   ([dispatched methods](macro@unsafe_target_feature_specialize#dispatched-methods));
-//!   without it they are refused at their header. Impls for the module's own
-//!   types are copied, as each copy has its own type.
-//! - **Refusals in edition 2015.** A refused item becomes
-//!   `::core::compile_error!`, and a 2015 crate has no `::core` of its own, so
-//!   the compiler reports `` cannot find `core` in the crate root `` at the
-//!   refused item instead of the message. Add `extern crate core;` to the crate
-//!   root to see the messages.
+//!   body: the dispatcher reaches the copies through `super::`, which from a
+//!   module inside a function body names the module around the function,
+//!   where the copies are not; no path reaches items in a function body.
 //! - **Rust 1.63.** On the oldest supported compiler a rewritten function with
 //!   a type parameter that returns `impl Trait + 'a` does not compile (E0309,
 //!   the type parameter may not live long enough; write `T: 'a`). Later
-//!   compilers accept it.
+//!   compilers accept it. Why it stays: the outer function returns the inner
+//!   function's opaque type, which that compiler takes to outlive `'a` only
+//!   once every type parameter it captures does, and only a bound in the
+//!   user's own signature can say so (on the inner function alone it only
+//!   moves the error).
 //! - **Modules nested more than 1000 deep** are refused with a message; the
-//!   compiler itself overflows its stack before that depth.
+//!   compiler itself overflows its stack before that depth, and the bound
+//!   keeps the rewrite's own stack use finite whatever tokens it gets.
 //! - **A marker naming a feature that no entry has.** In a module specialised
 //!   for `"avx2"`, `#[for_target_feature("avx")]` matches no copy, so the item
 //!   is dropped from every copy and the compiler then only says the name is
 //!   missing (`` cannot find function `only_avx` in this scope ``). Spell the
-//!   marker's features as the entries do.
+//!   marker's features as the entries do. Why it stays: an item no copy keeps
+//!   is valid and compiles when nothing uses it, so refusing the marker would
+//!   break modules that build today.
 //!
 //! # Reserved names
 //!
@@ -466,6 +461,16 @@ use proc_macro::TokenStream;
 /// commas (`"avx2,fma"`; `"avx2, fma"` is the same list, spaces around a name
 /// being no part of it, and an empty name is an error). The names go into
 /// `#[target_feature(enable = ...)]`, so the compiler checks them.
+///
+/// The attribute takes a function with a body, an impl block or an inline
+/// module; on a function without a body or on any other item, a trait
+/// definition among them, it is refused. On a default method inside a trait
+/// definition, a method with a receiver is refused (with the "put the
+/// attribute on the outer `impl`" message, though there is none) and one
+/// without is rewritten as a free function. An associated function
+/// annotated on its own, outside an annotated impl block, is likewise
+/// rewritten as a free function, so it cannot use `Self` (there `Self` names
+/// the rewrite's own local type): annotate the impl block.
 ///
 /// **Safety contract**: each rewritten function is safe to call in the type
 /// system, but calling it on a CPU without the features is undefined
@@ -986,8 +991,9 @@ pub fn unsafe_target_feature(args: TokenStream, item: TokenStream) -> TokenStrea
 /// draws the warning `unexpected cfg condition value`.
 ///
 /// The marker is not an attribute of its own: it means something only on the
-/// items directly inside a specialised module. `examples/byte_search.rs` uses
-/// it for SSE2 and AVX2 intrinsics.
+/// items inside a specialised module, those of its nested modules at any
+/// depth included (a nested module may carry a marker itself and hold marked
+/// items). `examples/byte_search.rs` uses it for SSE2 and AVX2 intrinsics.
 ///
 /// Without `dispatch` the copies keep the module's visibility, and the caller
 /// dispatches by hand:

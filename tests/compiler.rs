@@ -22,7 +22,9 @@
 //!   their `//~ ERROR` comments are written by hand.
 //! - `tests/edition-2015/*.rs` are run-pass programs as above in edition
 //!   2015, where a path from the crate root (`::core`) names the user's
-//!   crate: the paths the macros write must resolve there as well.
+//!   crate: the paths the macros write must resolve there as well. Its
+//!   `fail_*.rs` cases are compile-fail cases as above, so a refusal shows
+//!   its message there too; a run-pass suite takes every case but those.
 //! - A case whose first line starts with `// pending:` is known to fail until
 //!   the behaviour it names lands: its failure is listed but does not fail the
 //!   test, and the test fails once it passes, so the marker gets removed.
@@ -78,6 +80,11 @@ fn run_pass_edition_2015() {
 #[test]
 fn compile_fail() {
     run_suite("golden", "fail_", compile_fail_case);
+}
+
+#[test]
+fn compile_fail_edition_2015() {
+    run_suite("edition-2015", "fail_", compile_fail_case);
 }
 
 #[test]
@@ -885,7 +892,10 @@ fn load_cases(root: &Path, prefix: &str, edition: &'static str) -> Vec<Case> {
             let name = path.file_name().unwrap().to_string_lossy().into_owned();
             if path.is_dir() {
                 dirs.push(path);
-            } else if name.starts_with(prefix) && name.ends_with(".rs") {
+            } else if name.starts_with(prefix)
+                && name.ends_with(".rs")
+                && !(prefix.is_empty() && name.starts_with("fail_"))
+            {
                 paths.push(path);
             }
         }

@@ -9,8 +9,11 @@ namespace lunvek {
 void render_error(TokenBuffer& buffer, const ErrorValue& error,
                   TokenStream& out) {
   SpanId start = error.start;
-  out.push_back(buffer.add_punct(':', Spacing::joint, start));
-  out.push_back(buffer.add_punct(':', Spacing::alone, start));
+  // The leading `::` decides what `::core` means, and in an edition 2015
+  // crate the user's span would make it a module of the crate's root.
+  SpanId root = at_macro_site(start);
+  out.push_back(buffer.add_punct(':', Spacing::joint, root));
+  out.push_back(buffer.add_punct(':', Spacing::alone, root));
   out.push_back(buffer.add_ident("core", false, start));
   out.push_back(buffer.add_punct(':', Spacing::joint, start));
   out.push_back(buffer.add_punct(':', Spacing::alone, start));

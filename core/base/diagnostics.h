@@ -9,7 +9,8 @@
 namespace lunvek {
 
 // Appends `::core::compile_error! { "message" }`: the path and `!` on the
-// error's start span, the braces and the literal on its end span; then the
+// error's start span (the leading `::` at the macro's site, so every edition
+// reads the path alike), the braces and the literal on its end span; then the
 // error's fallback, the refused element's tokens that still compile.
 void render_error(TokenBuffer& buffer, const ErrorValue& error,
                   TokenStream& out);

@@ -28,6 +28,10 @@ class ItemFilter {
     return false;
   }
 
+  // The filter for the items of a kept nested module, whose items are
+  // classified too; none leaves them all as written.
+  [[nodiscard]] virtual const ItemFilter* nested() const { return nullptr; }
+
  protected:
   ~ItemFilter() = default;
 };

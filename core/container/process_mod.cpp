@@ -25,6 +25,13 @@ Status process_mod(TokenBuffer& buffer, const FeatureList& features,
       if (!verdict) return verdict.take_error();
       if (*verdict == ItemVerdict::drop) continue;
       if (filter->write_own(buffer, features, item, contents)) continue;
+      if (item.kind == ItemKind::module) {
+        if (Status refused = process_mod(buffer, features, std::move(item),
+                                         filter->nested(), contents)) {
+          render_error(buffer, *refused, contents);
+        }
+        continue;
+      }
     }
     process_item(buffer, features, std::move(item), false, contents);
   }

@@ -10,8 +10,9 @@
 namespace lunvek {
 
 // `module` is an item of kind module; `filter`, when given, classifies its
-// direct items first. A refusal of the filter's is returned with nothing
-// appended.
+// direct items first, and its `nested()` those of each nested module. A
+// refusal of the filter's is returned with nothing appended; one inside a
+// nested module is rendered in that module's place.
 [[nodiscard]] Status process_mod(TokenBuffer& buffer,
                                  const FeatureList& features, Item module,
                                  const ItemFilter* filter, TokenStream& out);

@@ -59,7 +59,8 @@ class Checker {
     return false;
   }
   bool span_allowed(SpanId span) const {
-    return span == call_site_span || host_spans_.count(span) != 0;
+    SpanId host = host_span(span);
+    return host == call_site_span || host_spans_.count(host) != 0;
   }
   void collect_host_spans();
   bool check_token(TokenId id);

@@ -19,7 +19,9 @@
 //   2  u8  ch       a punctuation character
 //   3  u8  pad      zero
 //   4  u32 handle   the adapter's index of a token tree or run it kept
-//   8  u32 span     a span id
+//   8  u32 span     a span id; from the core, one with the top bit set
+//                   stands at the id without it, resolved at the macro's
+//                   site (tokens/token.h)
 //   12 u32 text_or_open    text offset, or a host group's open span
 //   16 u32 size_or_close   text length, or a host group's close span
 //

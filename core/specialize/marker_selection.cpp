@@ -36,6 +36,7 @@ bool MarkerSelection::names_this_copy(const Vec<String>& names) const {
 Result<ItemVerdict> MarkerSelection::classify(TokenBuffer& buffer,
                                               Item& item) const {
   if (item.kind == ItemKind::raw) {
+    if (in_nested_module_) return ItemVerdict::keep;
     return error_over(buffer, item_head(buffer, item),
                       unsupported_because(unread_item_reason));
   }

@@ -169,8 +169,8 @@ void hide_copy(TokenBuffer& buffer, Item& copy) {
 // copy would hold (`shared`, absent with fewer than two entries).
 class CopyFilter final : public ItemFilter {
  public:
-  CopyFilter(const MarkerSelection& markers, const SharedImpls* shared)
-      : markers_(markers), shared_(shared) {}
+  CopyFilter(const FeatureSet& features, const SharedImpls* shared)
+      : markers_(features), nested_markers_(features, true), shared_(shared) {}
 
   [[nodiscard]] Result<ItemVerdict> classify(TokenBuffer& buffer,
                                              Item& item) const override {
@@ -180,9 +180,15 @@ class CopyFilter final : public ItemFilter {
                                Item& item, TokenStream& out) const override {
     return shared_ != nullptr && shared_->write(buffer, features, item, out);
   }
+  // A nested module's impls are copied as they stand: only the markers are
+  // read there.
+  [[nodiscard]] const ItemFilter* nested() const override {
+    return &nested_markers_;
+  }
 
  private:
-  const MarkerSelection& markers_;
+  MarkerSelection markers_;
+  MarkerSelection nested_markers_;
   const SharedImpls* shared_;
 };
 
@@ -211,8 +217,7 @@ DispatchEntry emit_copy(TokenBuffer& buffer, const SpecializeArg& entry,
   if (dispatched) hide_copy(buffer, copy);
   FeatureSet features;
   for (const String& name : plan.features.names) features.insert(name.view());
-  MarkerSelection markers(features);
-  CopyFilter filter(markers, shared);
+  CopyFilter filter(features, shared);
   // The fallback's functions stay as written (see process_function).
   if (Status refused =
           process_mod(buffer, plan.features, std::move(copy), &filter, out)) {

@@ -15,6 +15,22 @@ inline constexpr TokenId no_token = UINT32_MAX;
 using SpanId = std::uint32_t;
 inline constexpr SpanId call_site_span = 0;
 
+// A span id with this bit set stands where the id without it does, but its
+// paths resolve as the macro crate's edition reads them: `::core` then names
+// the crate `core` even in an edition 2015 crate, where the user's own span
+// would look for a module `core` at its root. Host ids stay below it.
+inline constexpr SpanId macro_site_bit = 0x80000000U;
+
+// The call site needs no mark: the host's call-site span already reads
+// paths as the macro's edition does.
+inline constexpr SpanId at_macro_site(SpanId span) {
+  return span == call_site_span ? span : span | macro_site_bit;
+}
+// The host's id the span stands at.
+inline constexpr SpanId host_span(SpanId span) {
+  return span & ~macro_site_bit;
+}
+
 // Index of the token the host gave us, so it can hand back its own original
 // (with every span and flag it had) when we return the token untouched.
 using Origin = std::uint32_t;

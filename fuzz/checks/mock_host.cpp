@@ -139,11 +139,15 @@ bool MockHost::decode(std::span<const std::uint8_t> bytes, TokenStream& out,
     bool spanned = r.kind == RecordKind::ident || r.kind == RecordKind::punct ||
                    r.kind == RecordKind::literal ||
                    r.kind == RecordKind::group_begin;
-    if (spanned && r.span >= spans_.size()) {
+    if (spanned && host_span(r.span) >= spans_.size()) {
       why += "bad span";
       return false;
     }
-    SpanId span = spanned ? spans_[r.span] : call_site_span;
+    // A span the core resolved at the macro's site keeps that mark, as the
+    // adapter's does.
+    SpanId span = spanned
+                      ? spans_[host_span(r.span)] | (r.span & macro_site_bit)
+                      : call_site_span;
     switch (r.kind) {
       case RecordKind::original:
       case RecordKind::opaque: {

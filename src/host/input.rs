@@ -154,6 +154,9 @@ impl Session {
 
     fn span_id(&mut self, span: Span) -> u32 {
         let id = index_u32(self.spans.len());
+        if id >= wire::MACRO_SITE {
+            panic!("lunvek: too many tokens");
+        }
         self.spans.push(span);
         id
     }

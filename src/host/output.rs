@@ -4,7 +4,7 @@
 //! tokens it made are built here, each once: a made tree the core repeats
 //! comes back as a copy of the first.
 
-use super::wire::{self, Reader, Record, CH, HANDLE, SPAN, SUB, TEXT_OR_SPANS};
+use super::wire::{self, Reader, Record, CH, HANDLE, MACRO_SITE, SPAN, SUB, TEXT_OR_SPANS};
 use super::{Kept, Session};
 use proc_macro::{Delimiter, Group, Ident, Literal, Punct, Spacing, Span, TokenStream, TokenTree};
 use std::mem::ManuallyDrop;
@@ -216,8 +216,8 @@ fn check_repeat(record: &Record, slots: usize) -> Result<usize, &'static str> {
 
 fn check_group_begin(record: &Record, spans: &[Span]) -> Result<(Delimiter, Span), &'static str> {
     let unused = (record.ch | record.pad) as u32 | record.text_or_open | record.size_or_close;
-    match (delimiter_of(record.sub), spans.get(record.span as usize)) {
-        (Some(delimiter), Some(span)) if unused == 0 => Ok((delimiter, *span)),
+    match (delimiter_of(record.sub), span_of(spans, record.span)) {
+        (Some(delimiter), Some(span)) if unused == 0 => Ok((delimiter, span)),
         _ => Err("bad group"),
     }
 }
@@ -233,9 +233,19 @@ fn fault(what: &str, at: usize) -> String {
     format!("{} (record {})", what, at)
 }
 
+/// The span a core span id stands for: the host's own, or one resolved at
+/// the macro's site but located at the host's.
+fn span_of(spans: &[Span], id: u32) -> Option<Span> {
+    let span = *spans.get((id & !MACRO_SITE) as usize)?;
+    if id & MACRO_SITE == 0 {
+        return Some(span);
+    }
+    Some(Span::mixed_site().located_at(span))
+}
+
 /// An identifier, punctuation or literal the core made.
 fn made_token(spans: &[Span], reader: &Reader, record: &Record) -> Result<TokenTree, String> {
-    let span = *spans.get(record.span as usize).ok_or("bad span id")?;
+    let span = span_of(spans, record.span).ok_or("bad span id")?;
     match record.kind {
         wire::IDENT if record.only_uses(SUB | HANDLE | SPAN | TEXT_OR_SPANS) && record.sub <= 1 => {
             let text = reader.text(record)?;

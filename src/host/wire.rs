@@ -44,6 +44,11 @@ pub const HEADER_SIZE: usize = 8;
 pub const RECORD_SIZE: usize = 20;
 
 /// Masks of the fields a record kind uses; the others must be zero.
+/// A core span id with this bit set is the host's id without it, resolved
+/// at the macro's site (`Span::mixed_site`), so its paths read as this
+/// crate's edition reads them. Host ids stay below it.
+pub const MACRO_SITE: u32 = 1 << 31;
+
 pub const SUB: u8 = 1;
 pub const CH: u8 = 2;
 pub const HANDLE: u8 = 4;

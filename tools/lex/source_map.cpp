@@ -24,10 +24,12 @@ SpanId SourceMap::add(std::uint32_t begin, std::uint32_t end) {
 }
 
 std::uint32_t SourceMap::begin(SpanId span) const {
+  span = host_span(span);
   return span < begins_.size() ? begins_[span] : 0;
 }
 
 std::uint32_t SourceMap::end(SpanId span) const {
+  span = host_span(span);
   return span < ends_.size() ? ends_[span] : 0;
 }
 

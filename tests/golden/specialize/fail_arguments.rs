@@ -78,3 +78,11 @@ mod refused_per_copy {
     const fn c() {}
     //~^ ERROR 5: unsupported by #[unsafe_target_feature(...)]: `const fn` cannot carry target features; leave it outside the annotated item
 }
+#[unsafe_target_feature_specialize("sse2", "avx2")]
+mod nested_marker_error {
+    mod inner {
+        #[for_target_feature(sse2)]
+        //~^ ERROR 30: expected string literal
+        const C: u8 = 1;
+    }
+}

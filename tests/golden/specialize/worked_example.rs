@@ -34,7 +34,6 @@ pub mod multi {
     #[for_target_feature("avx2")]
     mod nested {
         #[for_target_feature("avx2")]
-        //~^ ERROR 11: cannot find attribute `for_target_feature` in this scope
         const C: u8 = 1;
     }
 }
