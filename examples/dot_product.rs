@@ -1,8 +1,9 @@
 //! A dot product written once and compiled three times: for SSE2, for AVX2
 //! with FMA, and for AVX-512 where the target can have it. A dispatcher picks
 //! the best copy the running CPU supports; `main` checks every copy the CPU
-//! can run against a reference and times it against the same kernel
-//! compiled without added features, which is what the features buy.
+//! can run against a reference, times it against the same kernel compiled
+//! without added features, which is what the features buy, and names the
+//! copy the dispatcher called.
 
 use std::hint::black_box;
 use std::time::{Duration, Instant};
@@ -48,6 +49,18 @@ mod kernel {
 
     /// Four registers of accumulators.
     pub const BLOCK: usize = LANES * 4;
+
+    /// The copy's entry, for the report of which copy the dispatcher calls.
+    #[for_target_feature("sse2")]
+    pub const ENTRY: &str = "sse2";
+    #[for_target_feature("avx2")]
+    pub const ENTRY: &str = "avx2,fma";
+    #[for_target_feature("avx512f")]
+    pub const ENTRY: &str = "avx512f";
+
+    pub fn entry() -> &'static str {
+        ENTRY
+    }
 
     pub fn dot(a: &[f32], b: &[f32]) -> f32 {
         super::dot_blocked::<BLOCK>(a, b)
@@ -110,9 +123,20 @@ fn dot(a: &[f32], b: &[f32]) -> f32 {
     kernel::dot(a, b)
 }
 
+/// Which copy `dot` calls, named by its entry.
+#[cfg(any(target_arch = "x86", target_arch = "x86_64"))]
+fn dispatched_copy() -> String {
+    format!("the {} copy", kernel::entry())
+}
+
 #[cfg(not(any(target_arch = "x86", target_arch = "x86_64")))]
 fn dot(a: &[f32], b: &[f32]) -> f32 {
     reference(a, b)
+}
+
+#[cfg(not(any(target_arch = "x86", target_arch = "x86_64")))]
+fn dispatched_copy() -> String {
+    "no copies on this architecture".to_string()
 }
 
 const RUNS: u32 = 50;
@@ -181,7 +205,7 @@ fn main() {
             if ok { "" } else { "  MISMATCH" }
         );
     }
-    println!("dispatched: {:.2}", dot(&a, &b));
+    println!("dispatched: {:.2} ({})", dot(&a, &b), dispatched_copy());
     if failures > 0 {
         eprintln!("{failures} variant(s) disagree with the reference");
         std::process::exit(1);

@@ -1243,6 +1243,17 @@ pub fn unsafe_target_feature(args: TokenStream, item: TokenStream) -> TokenStrea
 ///   never calls a copy the CPU cannot run. With the fallback entry `""`
 ///   (below) it never panics; nor, on x86-64, with `"sse2"` first, which
 ///   every x86-64 CPU has.
+/// - **wasm32 has no run-time detection.** A WebAssembly module cannot ask
+///   its engine which proposals it supports, so on wasm32 the dispatcher
+///   calls the copy of the last entry whose features the build enables: a
+///   `"simd128"` copy only in a build with `-C target-feature=+simd128` (or
+///   `RUSTFLAGS` saying so). A build without it calls the fallback copy, and
+///   with no fallback entry it has no copy to call and panics, as on a CPU
+///   that lacks every entry (on `wasm32-unknown-unknown` the panic is a trap,
+///   `unreachable`). The module holds the `simd128` copy's code either way,
+///   and an engine validates the whole module before it runs any of it, so
+///   only engines with SIMD load it: build the module once per feature set
+///   and let the loader choose.
 /// - **An `unsafe fn`** gets an `unsafe fn` dispatcher: its contract is the
 ///   function's own, minus the features. The dispatcher keeps its ABI and
 ///   `async` (awaiting the copy it picks) but not `const`, since it detects
@@ -1458,7 +1469,8 @@ pub fn unsafe_target_feature(args: TokenStream, item: TokenStream) -> TokenStrea
 /// (`#[cfg(any())]`), as a `conditional` entry's are where its predicate
 /// fails. Over `("sse2", "x86-64-v2", "x86-64-v3", dispatch)` the dispatcher
 /// picks `sse2` on `qemu-x86_64 -cpu qemu64`, `x86-64-v2` on `-cpu Nehalem`
-/// and `x86-64-v3` on `-cpu Haswell` (`tests/run-pass/dispatch_levels.rs`).
+/// and `x86-64-v3` on `-cpu Haswell` (`tests/run-pass/dispatch_levels.rs`,
+/// which the repository's `scripts/check-cpus` runs on those models).
 ///
 /// # Running every copy: `LUNVEK_DISABLE_FEATURES`
 ///
