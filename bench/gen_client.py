@@ -363,6 +363,14 @@ def outer_head(fn: Function) -> str:
     return "\n".join(["#[inline(always)]"] + fn.kept_attrs + [head])
 
 
+# The doc lunvek writes on every inner function, for the lints that ask an
+# `unsafe fn` for its sections.
+INNER_DOC = (
+    '#[doc = "# Safety\\n\\nThe CPU has the features the caller promised.'
+    '\\n\\n# Panics\\n\\n# Errors\\n\\nAs the outer function."]'
+)
+
+
 def inner_fn(fn: Function, feature: str) -> str:
     marker = " #[inline]" if fn.inline else ""
     head = join(
@@ -375,7 +383,7 @@ def inner_fn(fn: Function, feature: str) -> str:
         ]
     )
     return (
-        f"#[target_feature(enable = {feature})]{marker}\n"
+        f"{INNER_DOC}\n#[target_feature(enable = {feature})]{marker}\n"
         f"#[forbid(unsafe_op_in_unsafe_fn)]\n{head} {fn.body}"
     )
 
@@ -390,7 +398,7 @@ def expanded_free(fn: Function, feature: str) -> str:
         f"{local}::_impl_{fn.name}{turbofish(fn.generics)}("
         + ", ".join(p.arg for p in fn.params) + ")"
     )
-    return f"{outer_head(fn)} {{\n{local_items}\nunsafe {{ {call} }}\n}}"
+    return f"{outer_head(fn)} {{\n{local_items}\nreturn unsafe {{ {call} }};\n}}"
 
 
 def expanded_method(fn: Function, block: ImplBlock, feature: str) -> str:
@@ -416,7 +424,7 @@ def expanded_method(fn: Function, block: ImplBlock, feature: str) -> str:
         f"<Self as {trait}{impl_use}>::_impl_{fn.name}{turbofish(fn.generics)}("
         + ", ".join(p.arg for p in fn.params) + ")"
     )
-    return f"{outer_head(fn)} {{\n{trait_item}\n{impl_item}\nunsafe {{ {call} }}\n}}"
+    return f"{outer_head(fn)} {{\n{trait_item}\n{impl_item}\nreturn unsafe {{ {call} }};\n}}"
 
 
 def impl_header(block: ImplBlock) -> str:

@@ -912,7 +912,10 @@ pub fn unsafe_target_feature(args: TokenStream, item: TokenStream) -> TokenStrea
 /// some of the copies is written once. A literal listing several features,
 /// `#[for_target_feature("avx2,fma")]`, needs them all. An item with several
 /// markers stays only where all of them match. This is how the copies differ:
-/// a constant, a type or a helper written once per feature.
+/// a constant, a type or a helper written once per feature. A `use` that only
+/// some copies need, such as `use std::arch::x86_64::*;` beside a scalar
+/// fallback, draws `unused_imports` in the others, on your line: mark it for
+/// the copies that use it (`#[for_target_feature("sse2", "avx2")]`).
 ///
 /// ```
 /// use lunvek::unsafe_target_feature_specialize;
@@ -1147,8 +1150,12 @@ pub fn unsafe_target_feature(args: TokenStream, item: TokenStream) -> TokenStrea
 /// functions and the module's unmarked `use` declarations (`pub use` ones
 /// re-export as usual). Define what callers need (a type a function returns,
 /// a constant) outside the module and `use` it there. Within the crate the
-/// copies stay reachable, and they carry `#[allow(dead_code)]`, since what
-/// was public API before may be unused by the crate itself.
+/// copies stay reachable, and they carry
+/// `#[allow(dead_code, unreachable_pub)]`, since what was public API before
+/// may be unused by the crate itself, and the `pub` items you wrote are
+/// exported through the dispatcher. Visibility hides no impl: a marked impl
+/// for a type from outside the module stays reachable from other crates,
+/// unchecked (see [dispatched methods](#dispatched-methods)).
 ///
 /// Besides the forwarding functions, the dispatcher module holds private
 /// helpers of its own (see [reserved names](crate#reserved-names)): leave
@@ -1267,11 +1274,18 @@ pub fn unsafe_target_feature(args: TokenStream, item: TokenStream) -> TokenStrea
 /// - **`use` in the module.** The dispatcher holds the module's `use`
 ///   declarations, for the signatures. One that names an item the module
 ///   defines (`use self::consts::K;` with `pub mod consts` in the module)
-///   reaches it in the first copy the build has
-///   (`use super::simd_sse2::consts::K;`), and a `pub` one is `pub(crate)`
-///   there, as the dispatcher re-exports nothing of a copy beyond the crate; one
-///   of an item private to the module, which only the copies can reach, is left
-///   out of the dispatcher.
+///   reaches it in the first copy whose features the build itself enables
+///   (`#[cfg(target_feature = "sse2")] use super::simd_sse2::consts::K;`, or
+///   the fallback `""`), and a `pub` one is `pub(crate)` there, as the
+///   dispatcher re-exports nothing of a copy beyond the crate; one of an item
+///   private to the module, which only the copies can reach, is left out of
+///   the dispatcher. What such a `use` brings in is that copy's, with no check
+///   in front of it (`pub use self::helpers::wide;` makes `simd::wide` that
+///   copy's `wide`, and a type's methods are that copy's too), which is why it
+///   only reaches a copy every CPU the build runs on can run: with no such
+///   copy (a first entry `"avx2"` in a default build), names through it do not
+///   resolve. Make the first entry `""` or one the target always has (`"sse2"`
+///   on x86-64) to import from the module that way.
 /// - **What is not dispatched.** Private functions (the dispatcher cannot
 ///   reach a copy's private items), functions marked with
 ///   `for_target_feature`, `#[test]` functions, functions the copies refuse
@@ -1384,10 +1398,21 @@ pub fn unsafe_target_feature(args: TokenStream, item: TokenStream) -> TokenStrea
 ///
 /// - **Which impls.** One whose header (generics, trait, self type, where
 ///   clause) names no item the module defines, that carries no
-///   `for_target_feature` marker, in a module with two or more entries. Impls
+///   `for_target_feature` marker, in a module with two or more entries, or
+///   with one entry and `dispatch` (such an impl is reachable from every crate
+///   that reaches its type, so even one copy's goes through the check). Impls
 ///   for the module's own types (`impl From<Acc> for super::Samples` with
 ///   `struct Acc` in the module, `impl LocalTrait for super::Samples`), marked
-///   impls and every impl of a module with one entry are copied as before.
+///   impls and, without `dispatch`, every impl of a module with one entry are
+///   copied as before.
+/// - **A marked impl for a type from outside the module is not hidden.** It
+///   stays in the copies it names, compiled with their features, and like any
+///   impl it is reachable from every crate that reaches its type and trait,
+///   with no check in front of it: `#[for_target_feature("avx2")] impl
+///   Display for super::Named` runs AVX2 code wherever a `Named` is printed.
+///   Keep such an impl's methods callable only after the check (a type that
+///   only the check builds, or arguments only AVX2 code makes), or leave the
+///   marker off and let the dispatcher hold it.
 /// - **Without `dispatch`** such an impl would define its methods once per
 ///   copy (duplicate definitions, E0592, or conflicting implementations,
 ///   E0119); instead it gets one error at its header, "this impl would be
@@ -1406,7 +1431,12 @@ pub fn unsafe_target_feature(args: TokenStream, item: TokenStream) -> TokenStrea
 ///   `tests/dispatch_methods_object_code.rs`). Any other form goes through the
 ///   dispatcher and its check: a method called on another value
 ///   (`other.sum()`), an operator (`a + b` inside `add`), or a call through a
-///   path (`Samples::sum(self)`).
+///   path (`Samples::sum(self)`). So does every such call in the module's
+///   functions and tests: `simd_sse2::lanes_add`, a `#[test]` that checks
+///   `F32x8([1.0; 8]) + F32x8([2.0; 8])`, runs the copy the dispatcher picks,
+///   not the SSE2 one; test each copy's methods with one run per copy of
+///   `LUNVEK_DISABLE_FEATURES`
+///   ([below](#running-every-copy-lunvek_disable_features)).
 /// - **Refused**, each at the construct, while the rest of the impl is still
 ///   dispatched: an associated constant or type that names an item the module
 ///   defines ("cannot dispatch: this item is emitted once, outside the copies,
@@ -1452,6 +1482,16 @@ pub fn unsafe_target_feature(args: TokenStream, item: TokenStream) -> TokenStrea
 /// its whole list, as a list of features would) and combined with other
 /// features in one entry (`"x86-64-v3,vpclmulqdq"`). The copies are named
 /// after the level as written: `simd_x86_64_v3`, `simd_x86_64_v3_vpclmulqdq`.
+/// A marker matches a level's copy by the level's list, so in
+/// `("", "sse4.1", "x86-64-v3")` an item marked `#[for_target_feature("sse4.1")]`
+/// is in the `x86-64-v3` copy too, beside that copy's own marked item of the
+/// same name (E0428). No marker names the `"sse4.1"` copy alone: put its
+/// items in a nested module marked `#[for_target_feature("sse4.1")]`, which
+/// each copy holding it compiles with its features, and import them with a
+/// glob marked the same way (`use self::sse41_only::*;`), which the
+/// `x86-64-v3` copy's own items shadow (so the glob needs
+/// `#[allow(unused_imports)]`; `tests/run-pass/dispatch_levels.rs` does this
+/// with a constant).
 ///
 /// | level | features |
 /// |---|---|
@@ -1467,7 +1507,8 @@ pub fn unsafe_target_feature(args: TokenStream, item: TokenStream) -> TokenStrea
 /// list. `"x86-64-v4"` needs the AVX-512 features, stable from 1.89: on older
 /// compilers its copy and its dispatch branch are configured away
 /// (`#[cfg(any())]`), as a `conditional` entry's are where its predicate
-/// fails. Over `("sse2", "x86-64-v2", "x86-64-v3", dispatch)` the dispatcher
+/// fails, and a marker naming it matches no copy (not the `"x86-64-v3"` one,
+/// which has every feature of v4 that is left). Over `("sse2", "x86-64-v2", "x86-64-v3", dispatch)` the dispatcher
 /// picks `sse2` on `qemu-x86_64 -cpu qemu64`, `x86-64-v2` on `-cpu Nehalem`
 /// and `x86-64-v3` on `-cpu Haswell` (`tests/run-pass/dispatch_levels.rs`,
 /// which the repository's `scripts/check-cpus` runs on those models).
@@ -1489,7 +1530,8 @@ pub fn unsafe_target_feature(args: TokenStream, item: TokenStream) -> TokenStrea
 ///   features. Items are trimmed of spaces and compared as written (`AVX2`
 ///   is no feature); unknown names, empty items, `,,%%` and bytes that are
 ///   not UTF-8 are ignored, never a panic. Unset or empty, it changes
-///   nothing.
+///   nothing. A level is no feature here either: `x86-64-v3` is ignored, and
+///   `avx2` rules out an `"x86-64-v3"` entry.
 /// - It is read once per dispatched module, at the module's first run-time
 ///   choice, and the choice is cached as before: later calls still cost one
 ///   load and a compare. When the build itself enables the best entry's
@@ -1530,9 +1572,14 @@ pub fn unsafe_target_feature(args: TokenStream, item: TokenStream) -> TokenStrea
 ///   shows it agrees with the standard library on every CPU model.)
 /// - `dispatch(std_if(<cfg predicate>))`, such as
 ///   `dispatch(std_if(feature = "std"))` for a crate with an optional `std`
-///   feature, writes both: run-time detection where the predicate holds,
-///   the compile-time choice where it does not. One attribute serves both
-///   builds.
+///   feature (declared under `[features]`, as `std = []`), writes both:
+///   run-time detection where the predicate holds, the compile-time choice
+///   where it does not. One attribute serves both builds. Where the
+///   predicate holds, the crate root must have `std`: with
+///   `#![cfg_attr(not(feature = "std"), no_std)]`, as below, or with
+///   `#[cfg(feature = "std")] extern crate std;` beside `#![no_std]`; a
+///   `#![no_std]` crate without either gets ``cannot find `std` in the crate
+///   root`` at the attribute.
 ///
 /// ```
 /// // In the crate root: #![cfg_attr(not(feature = "std"), no_std)]

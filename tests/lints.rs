@@ -386,8 +386,55 @@ fn document(name: &str, source: &str) -> PathBuf {
     dir.join("doc")
 }
 
+#[test]
+fn unknown_feature_draws_the_compilers_error_alone() {
+    // As cargo builds it: with the compiler's configuration checks, under
+    // which `cfg!(target_feature = "avx3")` alone would warn at the
+    // attribute, besides the error.
+    let source = "\
+#[lunvek::unsafe_target_feature_specialize(\"sse2\", \"avx2,avx3\", dispatch)]
+pub mod simd {
+    pub fn one() -> u32 {
+        1
+    }
+}
+#[lunvek::unsafe_target_feature(\"avx3\")]
+#[test]
+fn guarded() {}
+";
+    let output = compile_with(
+        "unknown_feature",
+        source,
+        &["--test", "--check-cfg", "cfg(test)"],
+    );
+    let stderr = String::from_utf8_lossy(&output.stderr);
+    assert!(!output.status.success(), "built with an unknown feature");
+    let found = diagnostics(&stderr);
+    assert!(
+        found.iter().all(|d| d.code != "unexpected_cfgs"),
+        "the configuration checks warned:\n{}",
+        stderr
+    );
+    let lines: Vec<u64> = found
+        .iter()
+        .filter(|d| d.level == "error" && d.line != 0)
+        .map(|d| d.line)
+        .collect();
+    assert_eq!(
+        lines,
+        vec![1, 7],
+        "expected the compiler's errors at the literals:\n{}",
+        stderr
+    );
+}
+
 /// Builds `source` as a library with JSON diagnostics.
 fn compile(name: &str, source: &str) -> Output {
+    compile_with(name, source, &[])
+}
+
+/// The same, with `extra` arguments.
+fn compile_with(name: &str, source: &str, extra: &[&str]) -> Output {
     let dir = work_dir(name);
     let file = dir.join(format!("{}.rs", name));
     fs::write(&file, source).unwrap();
@@ -400,6 +447,7 @@ fn compile(name: &str, source: &str) -> Output {
             "--emit=metadata",
         ])
         .arg("--error-format=json")
+        .args(extra)
         .arg("--extern")
         .arg(format!("lunvek={}", macro_path().display()))
         .arg("-o")

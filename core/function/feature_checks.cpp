@@ -39,6 +39,16 @@ ArchForms arch_forms(TokenBuffer& buffer) {
   return forms;
 }
 
+bool feature_in_table(const ArchForms& arches, Text name) {
+  for (const ArchForm& form : arches) {
+    if (feature_known(form.arch, name, compiler_minor()) !=
+        FeatureKnown::unknown) {
+      return true;
+    }
+  }
+  return false;
+}
+
 void feature_check(TokenBuffer& buffer, const ArchForms& arches, Text name,
                    TokenId feature, const TokenStream& std, TokenStream& out) {
   TokenStream detected_on;
@@ -61,6 +71,16 @@ void feature_check(TokenBuffer& buffer, const ArchForms& arches, Text name,
           {{"arch", form.predicate}, {"feature", feature}, {"detect", detect}});
   }
   if (detected_on.empty()) {
+    if (!feature_in_table(arches, name)) {
+      quote(buffer, out,
+            "{"
+            "  #[allow(unexpected_cfgs)]"
+            "  let enabled = ::core::cfg!(target_feature = $feature);"
+            "  has = has && enabled;"
+            "}",
+            {{"feature", feature}});
+      return;
+    }
     quote(buffer, out, "has = has && ::core::cfg!(target_feature = $feature);",
           {{"feature", feature}});
     return;

@@ -26,6 +26,13 @@ using ArchForms = Vec<ArchForm>;
 // One for each of feature_arches, in that order.
 ArchForms arch_forms(TokenBuffer& buffer);
 
+// Whether an architecture of the feature table knows `name`. One that none
+// knows may be unknown to the compiler too: its own error on the copy's
+// `#[target_feature]` says so, and a `cfg!(target_feature = ...)` of it is
+// written under `#[allow(unexpected_cfgs)]`, so that no warning at the
+// attribute, advising to update lunvek, comes besides.
+[[nodiscard]] bool feature_in_table(const ArchForms& arches, Text name);
+
 // Statements that leave a `let mut has` of the caller's true only if the
 // CPU has the feature `name`, whose string literal is `feature`: enabled at
 // compile time, or detected at run time under each architecture whose

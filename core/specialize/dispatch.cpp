@@ -125,12 +125,17 @@ void fixed_choice(TokenBuffer& buffer, const Vec<DispatchEntry>& entries,
     out.push_back(number(buffer, 0));
     return;
   }
+  ArchForms arches = arch_forms(buffer);
   TokenStream steps;
   for (std::size_t k = 0; k < entries.size(); ++k) {
     TokenStream test;
     auto and_then = [&] {
       if (!test.empty()) quote(buffer, test, "&&");
     };
+    bool unknown = false;
+    for (const String& feature : entries[k].features) {
+      unknown = unknown || !feature_in_table(arches, feature.view());
+    }
     if (entries[k].condition != nullptr) {
       TokenStream predicate;
       append(predicate, buffer, *entries[k].condition);
@@ -144,6 +149,16 @@ void fixed_choice(TokenBuffer& buffer, const Vec<DispatchEntry>& entries,
     }
     // The fallback needs nothing.
     if (test.empty()) quote(buffer, test, "true");
+    if (unknown) {
+      quote(buffer, steps,
+            "{"
+            "  #[allow(unexpected_cfgs)]"
+            "  let enabled = $test;"
+            "  if enabled { choice = $k; }"
+            "}",
+            {{"test", test}, {"k", entry_value(buffer, entries, k)}});
+      continue;
+    }
     quote(buffer, steps, "if $test { choice = $k; }",
           {{"test", test}, {"k", entry_value(buffer, entries, k)}});
   }
@@ -800,7 +815,7 @@ void emit_dispatcher(TokenBuffer& buffer, Item module,
       emit_dispatcher_use(buffer, item, names, entries, contents);
     } else if (item.kind == ItemKind::function) {
       emit_forwarder(buffer, item, mod.items, names, entries, functions);
-    } else if (entries.size() > 1 && is_shared_impl(buffer, item, names)) {
+    } else if (is_shared_impl(buffer, item, names)) {
       emit_shared_impl(buffer, item, shared_impls++, names, entries, functions);
     }
   }

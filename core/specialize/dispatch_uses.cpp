@@ -72,14 +72,38 @@ bool module_subtrees(TokenBuffer& buffer, Slice<const TokenId> tree,
   return true;
 }
 
+// When a use may reach `entry`'s copy: the copy exists (its predicate) and
+// the build enables its features, so that whatever code the use reaches
+// runs on every CPU the build runs on, as code outside the dispatcher must.
+// Nothing for a copy with neither, the fallback.
+void reach_condition(TokenBuffer& buffer, const DispatchEntry& entry,
+                     TokenStream& condition) {
+  auto comma = [&] {
+    if (!condition.empty()) {
+      condition.push_back(buffer.call_site_punct(',', Spacing::alone));
+    }
+  };
+  if (entry.condition != nullptr) {
+    TokenStream predicate;
+    append(predicate, buffer, *entry.condition);
+    quote(buffer, condition, "all($predicate)", {{"predicate", predicate}});
+  }
+  SpanId span = buffer[entry.lit].span;
+  for (const String& feature : entry.features) {
+    comma();
+    quote(buffer, condition, "target_feature = $feature",
+          {{"feature", make_string_literal(buffer, feature.view(), span)}});
+  }
+}
+
 // `#[cfg(..)]` for the use of `entry`'s copy, which holds when that copy
-// exists and no earlier one does; nothing for a plain entry before which
-// none is conditional. `earlier` collects the conditions of the entries
-// before.
+// may be reached and no earlier one may; nothing for an entry that may
+// always be reached and has none before it. `earlier` collects the
+// conditions of the entries before.
 void copy_cfg(TokenBuffer& buffer, const DispatchEntry& entry,
               TokenStream& earlier, TokenStream& cfg) {
   TokenStream condition;
-  if (entry.condition != nullptr) append(condition, buffer, *entry.condition);
+  reach_condition(buffer, entry, condition);
   if (earlier.empty() && condition.empty()) return;
   TokenStream holds;
   if (!condition.empty()) {
@@ -153,7 +177,8 @@ void emit_dispatcher_use(TokenBuffer& buffer, const Item& use,
              {"vis", copy_vis},
              {"copy", entry.copy_name},
              {"subtree", subtree}});
-      if (entry.condition == nullptr) break;
+      // One that may always be reached ends the chain.
+      if (entry.condition == nullptr && entry.features.empty()) break;
     }
   }
 }

@@ -54,8 +54,12 @@ Result<ItemVerdict> MarkerSelection::classify(TokenBuffer& buffer,
     for (TokenId literal : *literals) {
       Result<FeatureList> list = parse_feature_list(buffer, literal);
       if (!list) return list.take_error();
-      named = named || names_this_copy(
-                           expand_levels(list->names, compiler_minor()).names);
+      // A level this compiler cannot build names no copy: its own copy is
+      // configured away, and what is left of its list may be a lower
+      // level's copy.
+      LevelExpansion expansion = expand_levels(list->names, compiler_minor());
+      named =
+          named || (!expansion.unavailable && names_this_copy(expansion.names));
     }
     if (!named) return ItemVerdict::drop;
     attrs.erase(attrs.begin() + static_cast<std::ptrdiff_t>(position));

@@ -42,10 +42,10 @@ String specialised_name(const TokenBuffer& buffer, TokenId name,
   return text;
 }
 
-// The copy of an entry that lists no feature: `simd_fallback`.
+// The copy of an entry that lists no feature: `simd_fallback`, also without
+// the module's `r#`.
 String fallback_name(const TokenBuffer& buffer, TokenId name) {
-  String text = buffer[name].raw ? "r#" : "";
-  text += buffer.text(name);
+  String text(buffer.text(name));
   text += "_fallback";
   return text;
 }
@@ -147,8 +147,8 @@ Attribute cfg_attribute(TokenBuffer& buffer, TokenId lit,
 // Behind a dispatcher a copy is no public API: its safe functions are
 // sound only on a CPU that has its features, which the dispatcher checks.
 // `pub` becomes `pub(crate)`, on the span of the `pub` (a narrower
-// visibility stays), and the items that were public API before, which the
-// crate itself may not use, draw no `dead_code` warning.
+// visibility stays), and the items that were public API before draw no
+// `dead_code` or `unreachable_pub` warning.
 void hide_copy(TokenBuffer& buffer, Item& copy) {
   ModItem& mod = *copy.mod;
   if (mod.vis.size() == 1) {
@@ -160,9 +160,14 @@ void hide_copy(TokenBuffer& buffer, Item& copy) {
     TokenId vis[] = {pub, scope};
     mod.vis = buffer.add_list(vis);
   }
+  // The crate itself may not use what was public API, and `unreachable_pub`
+  // would ask to narrow the user's `pub fn`, which the dispatcher exports.
   TokenId allow = buffer.add_ident("allow", false, call_site_span);
-  TokenId dead_code = buffer.add_ident("dead_code", false, call_site_span);
-  copy.attrs.push_back(list_attribute(buffer, allow, {&dead_code, 1}));
+  TokenId comma = buffer.call_site_punct(',', Spacing::alone);
+  TokenId lints[] = {
+      buffer.add_ident("dead_code", false, call_site_span), comma,
+      buffer.add_ident("unreachable_pub", false, call_site_span)};
+  copy.attrs.push_back(list_attribute(buffer, allow, lints));
 }
 
 // What a copy keeps, by the markers, and how it writes the impls that every
@@ -252,9 +257,12 @@ void unsafe_target_feature_specialize(TokenBuffer& buffer, TokenRange args,
   TokenStream copies;
   Vec<DispatchEntry> dispatched;
   Option<SharedImpls> shared;
-  if (parsed_args->entries.size() > 1) {
-    shared =
-        SharedImpls(buffer, *module->mod, parsed_args->dispatch != no_token);
+  // With `dispatch` even one copy's impls are shared: an impl for a type
+  // from outside the module is reachable from every crate that reaches the
+  // type, so only the dispatcher's check may stand in front of it.
+  bool dispatch = parsed_args->dispatch != no_token;
+  if (parsed_args->entries.size() > 1 || dispatch) {
+    shared = SharedImpls(buffer, *module->mod, dispatch);
   }
   bool first = true;
   for (std::size_t k = 0; k < plans->size(); ++k) {
@@ -264,11 +272,10 @@ void unsafe_target_feature_specialize(TokenBuffer& buffer, TokenRange args,
                       : parse_whole_module(Cursor(buffer, item, 0)).take();
     first = false;
     dispatched.push_back(emit_copy(buffer, parsed_args->entries[k], (*plans)[k],
-                                   parsed_args->dispatch != no_token,
-                                   std::move(copy), shared ? &*shared : nullptr,
-                                   copies));
+                                   dispatch, std::move(copy),
+                                   shared ? &*shared : nullptr, copies));
   }
-  if (parsed_args->dispatch != no_token) {
+  if (dispatch) {
     Item original = first ? module.take()
                           : parse_whole_module(Cursor(buffer, item, 0)).take();
     DispatchOptions options{parsed_args->std, parsed_args->std_if};

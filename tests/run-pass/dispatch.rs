@@ -13,6 +13,9 @@ use std::panic;
     conditional("bmi2", target_arch = "x86_64"),
     dispatch
 )]
+// A copy behind the dispatcher is `pub(crate)`: the `pub` items written in
+// `pub mod simd` are exported through the dispatcher, not unreachable.
+#[deny(unreachable_pub)]
 pub mod simd {
     use std::ops::Mul;
 

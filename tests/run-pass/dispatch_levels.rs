@@ -37,6 +37,26 @@ pub mod levels {
     }
 }
 
+#[cfg(target_arch = "x86_64")]
+pub mod narrow {
+    pub const WIDTH: usize = 8;
+}
+
+// Where the compiler has no stable AVX-512, the v4 copy is configured away,
+// and so is what is marked for it: the v3 copy, which then has all of v4's
+// features that are left, keeps the glob's WIDTH.
+#[cfg(target_arch = "x86_64")]
+#[lunvek::unsafe_target_feature_specialize("", "x86-64-v3", "x86-64-v4", dispatch)]
+pub mod widths {
+    #[allow(unused_imports)]
+    use super::narrow::*;
+    #[for_target_feature("x86-64-v4")]
+    pub const WIDTH: usize = 16;
+    pub fn width() -> usize {
+        WIDTH
+    }
+}
+
 fn main() {
     #[cfg(target_arch = "x86_64")]
     {
@@ -66,6 +86,8 @@ fn main() {
         assert_eq!(levels_sse2::name(), "sse2");
         if v3 {
             assert_eq!(levels_x86_64_v3::sum8(&[1, 2, 3, 4, 5, 6, 7, 8]), 36);
+            assert_eq!(widths_x86_64_v3::width(), 8);
         }
+        assert_eq!(widths_fallback::width(), 8);
     }
 }

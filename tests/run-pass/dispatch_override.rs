@@ -38,6 +38,18 @@ pub mod strict {
     }
 }
 
+// One entry: the impl for a type from outside the module is still the
+// dispatcher's, so no crate reaches the AVX2 copy of `wide` unchecked.
+#[cfg(any(target_arch = "x86", target_arch = "x86_64"))]
+#[lunvek::unsafe_target_feature_specialize("avx2", dispatch)]
+pub mod single {
+    impl super::Named {
+        pub fn wide(&self) -> u32 {
+            8
+        }
+    }
+}
+
 #[cfg(any(target_arch = "x86", target_arch = "x86_64"))]
 mod checks {
     use std::ffi::OsString;
@@ -56,6 +68,10 @@ mod checks {
     /// Checks the ladder's choice against `left` (which copies the value
     /// leaves, "1" or "0" each) and this CPU.
     pub fn child(module: &str, left: Option<String>) {
+        if module == "single" {
+            print!("{}", super::Named.wide());
+            return;
+        }
         if module != "ladder" {
             print!("{}", super::strict::one());
             return;
@@ -124,6 +140,19 @@ mod checks {
         }
         let output = run(Some("avx2".into()), &["strict"]);
         assert_eq!(String::from_utf8_lossy(&output.stdout), "1");
+
+        let output = run(Some("avx2".into()), &["single"]);
+        if cfg!(target_feature = "avx2") {
+            assert_eq!(String::from_utf8_lossy(&output.stdout), "8");
+        } else {
+            assert!(!output.status.success());
+            let stderr = String::from_utf8_lossy(&output.stderr);
+            assert!(
+                stderr.contains("no copy of `single` can run on this CPU"),
+                "{}",
+                stderr
+            );
+        }
     }
 }
 

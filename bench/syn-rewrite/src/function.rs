@@ -14,6 +14,12 @@ use crate::UNSUPPORTED;
 const RECEIVER_OUTSIDE_IMPL: &str =
     "unsupported by #[unsafe_target_feature(...)]; put the attribute on the outer `impl`";
 
+/// The inner function's documentation, for the lints that ask an `unsafe fn`
+/// (and a function that may panic or fail) for its sections; the user's own
+/// documentation stays on the outer function.
+const INNER_DOC: &str = "# Safety\n\nThe CPU has the features the caller promised.\n\n\
+                         # Panics\n\n# Errors\n\nAs the outer function.";
+
 /// The impl block around a method: the local trait that holds its inner
 /// function is generic over the impl's parameters and implemented for the
 /// impl's self type.
@@ -79,6 +85,7 @@ fn rewrite(
     // `r#` is not needed behind a prefix.
     let inner = format_ident!("_impl_{}", name.unraw(), span = name.span());
     let local = format_ident!("__LunvekInner__", span = name.span());
+    let doc = LitStr::new(INNER_DOC, feature.span());
     let Some(context) = context else {
         // An associated function of a local type: no path in the body
         // reaches it unqualified.
@@ -89,12 +96,13 @@ fn rewrite(
             #vis fn #name #decl (#(#forwarded),*) #ret #where_clause {
                 struct #local;
                 impl #local {
+                    #[doc = #doc]
                     #[target_feature(enable = #feature)]
                     #inline
                     #[forbid(unsafe_op_in_unsafe_fn)]
                     unsafe fn #inner #decl (#(#declared),*) #ret #where_clause #block
                 }
-                unsafe { #local::#inner #turbofish (#(#args),*) }
+                return unsafe { #local::#inner #turbofish (#(#args),*) };
             }
         });
     };
@@ -113,12 +121,13 @@ fn rewrite(
                 unsafe fn #inner #decl (#(#forwarded),*) #ret #where_clause;
             }
             impl #impl_decl #local_trait #impl_use for #self_ty #impl_where {
+                #[doc = #doc]
                 #[target_feature(enable = #feature)]
                 #inline
                 #[forbid(unsafe_op_in_unsafe_fn)]
                 unsafe fn #inner #decl (#(#declared),*) #ret #where_clause #block
             }
-            unsafe { <Self as #local_trait #impl_use>::#inner #turbofish (#(#args),*) }
+            return unsafe { <Self as #local_trait #impl_use>::#inner #turbofish (#(#args),*) };
         }
     })
 }

@@ -1,7 +1,8 @@
 // Without `dispatch`, an impl that every copy would hold for a type from
 // outside the module gets one error at its header, and no copy holds it.
 // Impls that compile as they are keep their output: one naming an item of
-// the module, a marked one, and any in a module of one entry.
+// the module, a marked one, and any in a module of one entry. With
+// `dispatch`, one entry's impl is the dispatcher's all the same.
 #[unsafe_target_feature_specialize("sse2", "avx2")]
 pub mod simd {
     pub struct Acc(pub u32);
@@ -24,6 +25,13 @@ pub mod simd {
     #[for_target_feature("avx2")]
     impl super::Samples {
         pub fn wide(&self) {}
+    }
+}
+
+#[unsafe_target_feature_specialize("avx2")]
+pub mod lone {
+    impl super::Samples {
+        pub fn lone(&self) {}
     }
 }
 
