@@ -32,25 +32,24 @@ Status process_impl(TokenBuffer& buffer, const FeatureList& features, Item item,
                     bool in_module, TokenStream& out) {
   ImplBlock& impl = *item.impl;
   // A `default` or `unsafe` impl, or a `default` method, refuses the block.
-  // Each compiles as written (a `default` one where the crate enables
-  // specialization), so it goes out beside its error.
-  TokenId refused =
-      impl.default_token != no_token ? impl.default_token : impl.unsafe_token;
-  if (refused != no_token) {
-    ErrorValue error = ErrorValue::at(
-        buffer[refused].span, unsupported_because(impl.default_token != no_token
-                                                      ? default_impl_reason
-                                                      : unsafe_impl_reason));
+  // An `unsafe` one compiles as written, so it goes out beside its error;
+  // a `default` one needs specialization, which no stable compiler has, so
+  // going out it would only add the compiler's error to ours.
+  if (impl.default_token != no_token) {
+    return ErrorValue::at(buffer[impl.default_token].span,
+                          unsupported_because(default_impl_reason));
+  }
+  if (impl.unsafe_token != no_token) {
+    ErrorValue error = ErrorValue::at(buffer[impl.unsafe_token].span,
+                                      unsupported_because(unsafe_impl_reason));
     print_item(buffer, item, error.fallback);
     return error;
   }
   for (const Item& member : impl.items) {
     if (member.kind == ItemKind::function &&
         member.fn->default_token != no_token) {
-      ErrorValue error = ErrorValue::at(buffer[member.fn->default_token].span,
-                                        unsupported_because(default_fn_reason));
-      print_item(buffer, item, error.fallback);
-      return error;
+      return ErrorValue::at(buffer[member.fn->default_token].span,
+                            unsupported_because(default_fn_reason));
     }
   }
 

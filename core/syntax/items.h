@@ -175,7 +175,7 @@ struct Item {
   // Of an item of a module body that does not parse (kind raw, its range
   // the tokens skipped): why, rendered in its place while the module's other
   // items are rewritten, as an editor shows a half-typed signature.
-  Option<ErrorValue> unread;
+  Box<ErrorValue> unread;
 };
 
 struct ImplBlock {

@@ -126,7 +126,7 @@ Status parse_module_items(TokenBuffer& buffer, ModItem& root) {
       Item unread;
       unread.range = {start, resume};
       unread.after_attrs = unread.range;
-      unread.unread = item.take_error();
+      unread.unread = Box<ErrorValue>::make(item.take_error());
       top.mod->items.push_back(std::move(unread));
       top.items.seek(resume);
       continue;

@@ -79,7 +79,10 @@ std::string check_output(std::span<const std::uint8_t> bytes,
                      r.kind == RecordKind::punct ||
                      r.kind == RecordKind::literal;
     if (made_leaf || r.kind == RecordKind::group_begin) {
-      if (given.spans.count(r.span) == 0) return at + "a span never given";
+      // A span marked to resolve at the macro site stands at the one given.
+      if (given.spans.count(host_span(r.span)) == 0) {
+        return at + "a span never given";
+      }
       if (r.handle > reader->size() ||
           (r.handle != 0 && !slots.insert(r.handle).second)) {
         return at + "bad slot";

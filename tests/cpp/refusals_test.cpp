@@ -118,12 +118,14 @@ TEST(Refusals, AMethodRefusalStaysInItsPlaceAndABlockRefusalIsReturned) {
       {{"unsafe impl Send for S {}", unsupported_because(unsafe_impl_reason),
         "unsafe"},
        "unsafe impl Send for S {}"},
+      // Specialization is no stable compiler's: kept, they would only add
+      // the compiler's error.
       {{"default impl<T> Tr for T {}", unsupported_because(default_impl_reason),
         "default"},
-       "default impl < T > Tr for T {}"},
+       ""},
       {{"impl S { fn a() {} default fn b() {} }",
         unsupported_because(default_fn_reason), "default"},
-       "impl S {fn a () {} default fn b () {}}"},
+       ""},
   };
   for (const FallbackCase& c : cases) {
     SCOPED_TRACE(c.refusal.source);

@@ -6,20 +6,17 @@ unsafe impl Send for S {}
 
 #[unsafe_target_feature("avx2")]
 default impl<T> Tr for T {}
-//~^ ERROR(rustc) 1: specialization is unstable
-//~| ERROR 1: unsupported by #[unsafe_target_feature(...)]: a `default impl` (specialization, unstable) is not rewritten; move the functions that need the features into a plain impl block
+//~^ ERROR 1: unsupported by #[unsafe_target_feature(...)]: a `default impl` (specialization, unstable) is not rewritten; move the functions that need the features into a plain impl block
 
 #[unsafe_target_feature("avx2")]
 default unsafe impl<T> Tr for T {}
-//~^ ERROR(rustc) 1: specialization is unstable
-//~| ERROR 1: unsupported by #[unsafe_target_feature(...)]: a `default impl` (specialization, unstable) is not rewritten; move the functions that need the features into a plain impl block
+//~^ ERROR 1: unsupported by #[unsafe_target_feature(...)]: a `default impl` (specialization, unstable) is not rewritten; move the functions that need the features into a plain impl block
 
 #[unsafe_target_feature("avx2")]
 impl S {
     fn a() {}
     default fn b() {}
-    //~^ ERROR(rustc) 5: specialization is unstable
-    //~| ERROR 5: unsupported by #[unsafe_target_feature(...)]: a `default fn` (specialization, unstable) is not rewritten; move it into an impl block of its own without the attribute
+    //~^ ERROR 5: unsupported by #[unsafe_target_feature(...)]: a `default fn` (specialization, unstable) is not rewritten; move it into an impl block of its own without the attribute
     fn c() {}
 }
 
