@@ -10,18 +10,13 @@
 //!
 //! The core is compiled at a level of its own whatever the profile of the
 //! crate using us (see `configure_for_compiler`): every clean build pays for
-//! compiling it, and every build of that crate for running it. Its units run
-//! in the job slots that cargo has free (see `jobserver`), not one compiler
-//! per job cargo was given.
+//! compiling it, and every build of that crate for running it.
 
 use std::env;
 use std::fs;
 use std::io;
 use std::path::{Path, PathBuf};
 use std::process::{self, Command, Stdio};
-
-#[path = "build-support/jobserver.rs"]
-mod jobserver;
 
 /// Sources only builds without NDEBUG call.
 const DEBUG_ONLY: &[&str] = &["entry/output_invariants.cpp"];
@@ -261,12 +256,17 @@ fn compiler(build: &cc::Build) -> cc::Tool {
 
 /// The most translation units the core is compiled as. Each small C++ file
 /// would parse the standard headers again, so the sources are compiled a
-/// few files to a unit, one unit per job slot that cargo has free when the
-/// build script starts, up to this many: a clean build stays cheap when the
-/// slots are busy and parallel when they are not (at eight, each unit holds
-/// about five files and spends about half its time on the headers). The
-/// files must therefore compile as one unit too (`cargo build -j 1` checks
-/// that).
+/// few files to a unit, one unit per job that cargo grants up to this many:
+/// a clean build stays cheap with two jobs and parallel with many (at eight,
+/// each unit holds about five files and spends about half its time on the
+/// headers). The files must therefore compile as one unit too (`cargo build
+/// -j 1` checks that).
+///
+/// Taking only the job slots free when the build script starts (from
+/// cargo's jobserver) was measured and left out: in a real tree built with
+/// two jobs (`bench/tree.py`) lunvek's build script runs near the end, on
+/// the critical path, when the other slot soon frees, and one unit then
+/// added 0.75 s to the clean build that two units side by side do not.
 const MAX_UNITS: usize = 8;
 
 /// Compiles the sources as one unit per job, all at once; returns the
@@ -283,13 +283,9 @@ fn compile_units(
     if let Err(err) = fs::create_dir_all(object_dir) {
         die(&format!("cannot create {}: {}", object_dir.display(), err));
     }
-    // One unit per job slot cargo has free, held until every unit is done.
-    let wanted = granted_jobs().min(MAX_UNITS).min(kept.len().max(1));
-    let slots = jobserver::take(wanted);
-    let units = start_units(tool, &kept, slots.count(), object_dir)?;
-    let finished = finish_units(units);
-    drop(slots);
-    finished
+    let units = granted_jobs().min(MAX_UNITS).min(kept.len().max(1));
+    let units = start_units(tool, &kept, units, object_dir)?;
+    finish_units(units)
 }
 
 /// The sources this compiler's build takes: the output checks run only in

@@ -225,7 +225,7 @@ def sync_file(src: str, dst: str) -> None:
 def snapshot_lunvek(out: str) -> str:
     target = os.path.join(out, "lunvek")
     os.makedirs(target, exist_ok=True)
-    wanted = {"Cargo.toml", "build.rs", "build-support", "src", "core", "README.md"}
+    wanted = {"Cargo.toml", "build.rs", "src", "core", "README.md"}
     wanted |= {n for n in os.listdir(ROOT) if n.startswith("LICENSE")}
     for name in os.listdir(target):
         if name not in wanted:

@@ -389,9 +389,7 @@
 //!   usual variables pick it (below). The core is built at a level of its
 //!   own, also in debug builds: `-O0` with Clang, and with GCC when cargo
 //!   grants 4 jobs or fewer; `-Og` with GCC and more jobs; `/O1` with MSVC.
-//!   Its units run in the job slots that cargo has free (one compiler while
-//!   the rest of the tree keeps the others busy), not one per job. Nothing
-//!   C++ is needed at run time: the macro runs inside the compiler.
+//!   Nothing C++ is needed at run time: the macro runs inside the compiler.
 //! - **`cc` on Rust 1.63**: `Cargo.lock` pins `cc` 1.4.0, the newest that
 //!   declares Rust 1.63 (CI builds it with Debian's rustc 1.63 too), and the
 //!   repository's cargo configuration keeps `cargo update` to such versions.

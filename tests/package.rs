@@ -33,9 +33,8 @@ fn files_below(root: &Path, dir: &Path, files: &mut BTreeSet<String>) {
     }
 }
 
-/// The package holds what the build reads (build.rs and its modules in
-/// `build-support/`, the Rust crate in `src/`, the C++ core in `core/` that
-/// build.rs compiles), the manifest,
+/// The package holds what the build reads (build.rs, the Rust crate in
+/// `src/`, the C++ core in `core/` that build.rs compiles), the manifest,
 /// the licences, the README and the examples, and nothing else: not the
 /// text host, which only lunvek-expand uses.
 #[test]
@@ -73,8 +72,8 @@ fn package_ships_what_the_build_reads() {
     .iter()
     .map(|name| name.to_string())
     .collect();
-    // The Rust crate, the C++ core and the build script's own modules.
-    for folder in ["src", "core", "build-support"] {
+    // The Rust crate and the C++ core.
+    for folder in ["src", "core"] {
         files_below(root, &root.join(folder), &mut wanted);
     }
     for entry in fs::read_dir(root.join("examples")).expect("cannot read examples/") {
