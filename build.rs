@@ -201,7 +201,10 @@ fn compile_core(
 
 /// Adds the flags whose spelling depends on the compiler's dialect.
 fn configure_for_compiler(mut build: cc::Build) -> (cc::Build, cc::Tool) {
-    if compiler(&build).is_like_msvc() {
+    // Asked once for the dialect; asked again below for the tool with the
+    // flags added.
+    let dialect = compiler(&build);
+    if dialect.is_like_msvc() {
         // C++ exceptions (the standard containers throw), and sources read as
         // UTF-8 whatever the code page.
         build
@@ -211,7 +214,7 @@ fn configure_for_compiler(mut build: cc::Build) -> (cc::Build, cc::Tool) {
             .flag("/utf-8");
     } else {
         build
-            .opt_level_str(gnu_level(&compiler(&build)))
+            .opt_level_str(gnu_level(&dialect))
             .flag("-std=c++20")
             .flag("-Wpedantic")
             .flag("-Wshadow");

@@ -54,15 +54,15 @@ fn assigned(header: &str, name: &str) -> u64 {
     parse_number(&header[start + pattern.len()..])
 }
 
+/// A decimal number, or a hexadecimal one after `0x`.
 fn parse_number(text: &str) -> u64 {
-    let digits: String = text
-        .trim()
-        .chars()
-        .take_while(|c| c.is_ascii_digit())
-        .collect();
-    digits
-        .parse()
-        .unwrap_or_else(|_| panic!("no number at {:?}", text))
+    let trimmed = text.trim();
+    let (digits, radix) = match trimmed.strip_prefix("0x") {
+        Some(hex) => (hex, 16),
+        None => (trimmed, 10),
+    };
+    let digits: String = digits.chars().take_while(|c| c.is_digit(radix)).collect();
+    u64::from_str_radix(&digits, radix).unwrap_or_else(|_| panic!("no number at {:?}", text))
 }
 
 /// The text of the string constant `name` (`name = "..."`, maybe across a
@@ -102,6 +102,10 @@ fn record_kinds_and_layout_match_the_core() {
     assert_eq!(enumerators(WIRE_H, "enum class RecordKind"), ours);
     assert_eq!(assigned(WIRE_H, "header_size"), wire::HEADER_SIZE as u64);
     assert_eq!(assigned(WIRE_H, "record_size"), wire::RECORD_SIZE as u64);
+    assert_eq!(
+        assigned(TOKEN_H, "macro_site_bit"),
+        u64::from(wire::MACRO_SITE)
+    );
 }
 
 #[test]
