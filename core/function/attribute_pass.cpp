@@ -98,6 +98,14 @@ bool is_unsafe_export(TokenBuffer& buffer, const Attribute& attr) {
          (name == "export_name" && contents.size() > 1);
 }
 
+// The route of the attribute at `path`, none when the table has no entry.
+const AttributeRoute* route_of(TokenBuffer& buffer, const Path& path) {
+  for (const AttributeRoute& route : attribute_routes) {
+    if (is_path_eq(buffer, path, route.path)) return &route;
+  }
+  return nullptr;
+}
+
 AttributePlace place_of(TokenBuffer& buffer, const Attribute& attr) {
   const Path& path = attr.path;
   if (is_path_eq(buffer, path, "inline")) {
@@ -112,13 +120,10 @@ AttributePlace place_of(TokenBuffer& buffer, const Attribute& attr) {
     return is_unsafe_export(buffer, attr) ? AttributePlace::exported
                                           : AttributePlace::refuse;
   }
-  for (const AttributeRoute& route : attribute_routes) {
-    if (is_path_eq(buffer, path, route.path)) {
-      return (route.forms & form_bit(attr.form)) != 0 ? route.place
-                                                      : AttributePlace::refuse;
-    }
-  }
-  return AttributePlace::refuse;
+  const AttributeRoute* route = route_of(buffer, path);
+  return route != nullptr && (route->forms & form_bit(attr.form)) != 0
+             ? route->place
+             : AttributePlace::refuse;
 }
 
 // The path as written, `::` between its segments.
@@ -162,11 +167,9 @@ String refusal_reason(TokenBuffer& buffer, const Attribute& attr) {
         path.view(),
         "`#[unsafe(no_mangle)]` or `#[unsafe(export_name = \"...\")]`");
   }
-  for (const AttributeRoute& route : attribute_routes) {
-    if (is_path_eq(buffer, attr.path, route.path)) {
-      return attribute_form_reason(path.view(),
-                                   forms_text(route.path, route.forms).view());
-    }
+  if (const AttributeRoute* route = route_of(buffer, attr.path)) {
+    return attribute_form_reason(path.view(),
+                                 forms_text(route->path, route->forms).view());
   }
   return unknown_attribute_reason(path.view());
 }

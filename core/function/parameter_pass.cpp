@@ -3,16 +3,12 @@
 #include "function/passes.h"
 #include "syntax/cfg_attr.h"
 #include "syntax/path_match.h"
+#include "syntax/print.h"
 #include "tokens/quote.h"
 #include "tokens/string.h"
 
 namespace lunvek {
 namespace {
-
-SpanId first_span(TokenBuffer& buffer, TokenRange range) {
-  return range.empty() ? call_site_span
-                       : buffer[buffer.child(range.begin)].span;
-}
 
 // The compiler takes only these on a parameter: `cfg` decides whether the
 // parameter exists, the lint levels concern its pattern.

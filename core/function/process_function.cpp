@@ -13,10 +13,6 @@
 namespace lunvek {
 namespace {
 
-SpanId span_at(const TokenBuffer& buffer, TokenId id) {
-  return buffer[id].span;
-}
-
 // Stable compilers refuse `#[inline(always)]` beside `#[target_feature]`:
 // it becomes `#[inline]`, in its place and with its spans.
 bool print_softened(TokenBuffer& buffer, const Attributes& attrs,
@@ -62,12 +58,12 @@ Result<Treatment> treatment_of(const TokenBuffer& buffer,
                                const Signature& sig) {
   if (sig.unsafe_token != no_token) return Treatment::pass_through;
   if (sig.const_token != no_token) {
-    return ErrorValue::at(span_at(buffer, sig.const_token),
+    return ErrorValue::at(buffer[sig.const_token].span,
                           unsupported_because(const_fn_reason));
   }
   if (sig.async_token != no_token &&
       !async_bodies_get_features(compiler_minor())) {
-    return ErrorValue::at(span_at(buffer, sig.async_token),
+    return ErrorValue::at(buffer[sig.async_token].span,
                           async_without_features_message);
   }
   if (!sig.variadic.range.empty()) {
@@ -148,7 +144,7 @@ Status rewrite(TokenBuffer& buffer, const FeatureList& features,
   // The generated names take the name's text without `r#`: behind their
   // prefixes no keyword needs it.
   String name_text(buffer.text(fn.sig.name));
-  SpanId name_span = span_at(buffer, fn.sig.name);
+  SpanId name_span = buffer[fn.sig.name].span;
   RewriteParts parts;
   parts.inner_name =
       make_ident(buffer, ("_impl_" + name_text).view(), name_span);

@@ -16,11 +16,6 @@ Vec<TokenId> copied_ids(TokenBuffer& buffer, TokenRange range) {
   return Vec<TokenId>(ids.begin(), ids.end());
 }
 
-SpanId range_span(const TokenBuffer& buffer, TokenRange range) {
-  return range.empty() ? call_site_span
-                       : buffer[buffer.child(range.begin)].span;
-}
-
 TokenId copy_trait_name(TokenBuffer& buffer, const ImplBlock& impl,
                         std::size_t index) {
   return make_ident(buffer, ("__CopyMethods" + to_string(index) + "__").view(),
@@ -518,7 +513,7 @@ void emit_shared_impl(TokenBuffer& buffer, const Item& item, std::size_t index,
         break;
       case ItemKind::macro:
         render_error(buffer,
-                     ErrorValue::at(range_span(buffer, member.range),
+                     ErrorValue::at(first_span(buffer, member.range),
                                     dispatch_impl_macro_message),
                      contents);
         break;

@@ -305,4 +305,9 @@ SpanId span_of(const TokenBuffer& buffer, const TokenStream& printed) {
   return printed.empty() ? call_site_span : buffer[printed.front()].span;
 }
 
+SpanId first_span(const TokenBuffer& buffer, TokenRange range) {
+  return range.empty() ? call_site_span
+                       : buffer[buffer.child(range.begin)].span;
+}
+
 }  // namespace lunvek

@@ -50,4 +50,8 @@ void print_where(const TokenBuffer& buffer, const Generics& generics,
 // (a group's whole span), the call site when it printed as nothing.
 SpanId span_of(const TokenBuffer& buffer, const TokenStream& printed);
 
+// The span of the first token tree of `range`, the call site when it is
+// empty.
+SpanId first_span(const TokenBuffer& buffer, TokenRange range);
+
 }  // namespace lunvek
