@@ -53,7 +53,7 @@
 
 mod built;
 
-use built::{macro_path, source_dir, work_dir};
+use built::{compiler, macro_path, source_dir, work_dir};
 use serde_json::Value;
 use std::collections::BTreeMap;
 use std::env;
@@ -295,7 +295,6 @@ fn client_crate_builds_and_runs() {
 fn dispatched_copies_are_private_to_their_crate() {
     let dir = work_dir("two-crates");
     let sources = source_dir().join("tests/two-crates");
-    let compiler = || Command::new(env::var("RUSTC").unwrap_or_else(|_| "rustc".to_string()));
     let dep = dir.join("libdep.rlib");
     let output = compiler()
         .args([
@@ -379,7 +378,7 @@ fn an_unknown_feature_name_keeps_the_compilers_error_on_the_literal() {
         "#[lunvek::unsafe_target_feature(\"avx2, no-such-feature\")]\npub fn f() {}\n",
     )
     .unwrap();
-    let output = Command::new(env::var("RUSTC").unwrap_or_else(|_| "rustc".to_string()))
+    let output = compiler()
         .args([
             "--edition",
             "2021",
@@ -709,7 +708,7 @@ fn annotation_grammar() {
 
 /// The compiler, set up to build `case` against the macro.
 fn rustc(case: &Case, crate_type: &str) -> Command {
-    let mut command = Command::new(env::var("RUSTC").unwrap_or_else(|_| "rustc".to_string()));
+    let mut command = compiler();
     command
         .args([
             "--edition",
@@ -949,7 +948,7 @@ fn run_with_timeout(command: &mut Command) -> Result<Output, String> {
 
 /// The minor version of `$RUSTC` (`rustc`): 63 for "rustc 1.63.0".
 fn rustc_minor() -> u32 {
-    let output = Command::new(env::var("RUSTC").unwrap_or_else(|_| "rustc".to_string()))
+    let output = compiler()
         .arg("--version")
         .output()
         .expect("cannot run rustc");

@@ -12,10 +12,9 @@
 mod built;
 mod skip;
 
-use built::{macro_path, source_dir, work_dir};
+use built::{compiler, macro_path, source_dir, work_dir};
 use skip::{skip, Missing};
 use std::collections::BTreeMap;
-use std::env;
 use std::path::{Path, PathBuf};
 use std::process::{Command, Output};
 
@@ -32,8 +31,7 @@ fn build(name: &str, edition: &str, by: &str) -> PathBuf {
 fn compile(source: &str, args: &[&str], by: &str) -> PathBuf {
     let name = Path::new(source).file_stem().unwrap().to_string_lossy();
     let program = work_dir("cpu-guard").join(format!("{}_{}", name, by));
-    let rustc = env::var("RUSTC").unwrap_or_else(|_| "rustc".to_string());
-    let output = Command::new(rustc)
+    let output = compiler()
         .args(args)
         .args(["-D", "warnings", "-o"])
         .arg(&program)

@@ -6,11 +6,10 @@
 mod built;
 mod skip;
 
-use built::macro_path;
+use built::{compiler, macro_path};
 use skip::{skip, Missing};
 use std::env;
 use std::path::PathBuf;
-use std::process::Command;
 
 const TARGET: &str = "aarch64-unknown-linux-gnu";
 
@@ -18,8 +17,7 @@ const TEST: &str = "aarch64_dispatcher_compiles";
 
 #[test]
 fn aarch64_dispatcher_compiles() {
-    let rustc = env::var("RUSTC").unwrap_or_else(|_| "rustc".to_string());
-    let sysroot = Command::new(&rustc)
+    let sysroot = compiler()
         .args(["--print", "sysroot"])
         .output()
         .expect("run rustc");
@@ -41,7 +39,7 @@ fn aarch64_dispatcher_compiles() {
         (None, "dispatch_aarch64.o"),
         (Some("--test"), "tests_aarch64.o"),
     ] {
-        let output = Command::new(&rustc)
+        let output = compiler()
             .args(["--edition", "2021", "--crate-type", "rlib", "--emit", "obj"])
             .args(extra)
             .args(["--target", TARGET, "-C", "opt-level=1", "-o"])

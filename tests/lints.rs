@@ -27,7 +27,7 @@
 
 mod built;
 
-use built::{macro_path, source_dir};
+use built::{compiler, macro_path, source_dir};
 use serde_json::Value;
 use std::collections::BTreeMap;
 use std::env;
@@ -438,7 +438,7 @@ fn compile_with(name: &str, source: &str, extra: &[&str]) -> Output {
     let dir = work_dir(name);
     let file = dir.join(format!("{}.rs", name));
     fs::write(&file, source).unwrap();
-    Command::new(env::var("RUSTC").unwrap_or_else(|_| "rustc".to_string()))
+    compiler()
         .args([
             "--edition",
             "2021",

@@ -52,38 +52,51 @@ fn compiled_functions(name: &str) -> Option<(Vec<(String, String)>, String)> {
     Some((functions(&text), text))
 }
 
-#[test]
-fn avx2_takes_effect_in_a_method() {
-    let (functions, text) = match compiled_functions("avx2_method") {
-        Some(compiled) => compiled,
-        None => return,
-    };
+/// The inner function of the rewritten `name` is there and uses ymm registers.
+fn inner_uses_ymm(functions: &[(String, String)], text: &str, name: &str) {
+    let needle = format!("_impl_{name}");
     let inner: Vec<_> = functions
         .iter()
-        .filter(|(name, _)| name.contains("_impl_sum_of_squares"))
+        .filter(|(function, _)| function.contains(&needle))
         .collect();
     assert!(!inner.is_empty(), "no inner function in:\n{text}");
     assert!(
         inner.iter().any(|(_, body)| body.contains("ymm")),
         "the inner function uses no ymm register:\n{text}"
     );
+}
+
+/// The safe wrapper `name` is inlined: no symbol of its own is left, and
+/// `caller` calls the inner function directly.
+fn wrapper_is_inlined(functions: &[(String, String)], name: &str, caller: &str) {
+    let suffix = format!("::{name}");
     let wrappers: Vec<_> = functions
         .iter()
-        .filter(|(name, _)| name.ends_with("::sum_of_squares"))
+        .filter(|(function, _)| function.ends_with(&suffix))
         .collect();
     assert!(
         wrappers.is_empty(),
         "the safe wrapper was not inlined: {wrappers:?}"
     );
-    let caller = functions
+    let found = functions
         .iter()
-        .find(|(name, _)| name == "caller")
-        .expect("caller");
+        .find(|(function, _)| function == caller)
+        .expect(caller);
     assert!(
-        caller.1.contains("_impl_sum_of_squares"),
+        found.1.contains(&format!("_impl_{name}")),
         "the caller does not call the inner function directly:\n{}",
-        caller.1
+        found.1
     );
+}
+
+#[test]
+fn avx2_takes_effect_in_a_method() {
+    let (functions, text) = match compiled_functions("avx2_method") {
+        Some(compiled) => compiled,
+        None => return,
+    };
+    inner_uses_ymm(&functions, &text, "sum_of_squares");
+    wrapper_is_inlined(&functions, "sum_of_squares", "caller");
 }
 
 #[test]
@@ -92,38 +105,14 @@ fn inline_always_helpers_are_inlined_into_avx2_kernels() {
         Some(compiled) => compiled,
         None => return,
     };
-    let inner: Vec<_> = functions
-        .iter()
-        .filter(|(name, _)| name.contains("_impl_dot_kernel"))
-        .collect();
-    assert!(!inner.is_empty(), "no inner function in:\n{text}");
-    assert!(
-        inner.iter().any(|(_, body)| body.contains("ymm")),
-        "the inner function uses no ymm register:\n{text}"
-    );
+    inner_uses_ymm(&functions, &text, "dot_kernel");
     assert!(
         !text.contains("load_helper"),
         "the helper was not inlined:\n{text}"
     );
     // The free function's wrapper, like a method's, leaves only the call of
     // its inner function in the caller.
-    let wrappers: Vec<_> = functions
-        .iter()
-        .filter(|(name, _)| name.ends_with("::dot_kernel"))
-        .collect();
-    assert!(
-        wrappers.is_empty(),
-        "the safe wrapper was not inlined: {wrappers:?}"
-    );
-    let caller = functions
-        .iter()
-        .find(|(name, _)| name == "dot_caller")
-        .expect("dot_caller");
-    assert!(
-        caller.1.contains("_impl_dot_kernel"),
-        "the caller does not call the inner function directly:\n{}",
-        caller.1
-    );
+    wrapper_is_inlined(&functions, "dot_kernel", "dot_caller");
 }
 
 #[test]

@@ -32,6 +32,11 @@ pub fn work_dir(suite: &str) -> PathBuf {
     dir
 }
 
+/// The compiler the tests run: `$RUSTC`, else `rustc`.
+pub fn compiler() -> Command {
+    Command::new(env::var("RUSTC").unwrap_or_else(|_| "rustc".to_string()))
+}
+
 /// The newest built proc-macro beside this test, or `LUNVEK_MACRO`.
 pub fn macro_path() -> PathBuf {
     if let Some(path) = env::var_os("LUNVEK_MACRO") {
@@ -68,8 +73,7 @@ pub fn disassembly(source: &Path, name: &str, extra: &[&str]) -> String {
     let out_dir = PathBuf::from(env!("CARGO_TARGET_TMPDIR")).join("object-code");
     fs::create_dir_all(&out_dir).unwrap();
     let object = out_dir.join(format!("{}.o", name));
-    let rustc = env::var("RUSTC").unwrap_or_else(|_| "rustc".to_string());
-    let status = Command::new(rustc)
+    let status = compiler()
         .args(["--edition", "2021", "--crate-type", "rlib", "--emit", "obj"])
         .args(["-C", "opt-level=3", "-C", "codegen-units=1"])
         .args(extra)
