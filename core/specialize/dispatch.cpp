@@ -632,12 +632,39 @@ void emit_forwarder(TokenBuffer& buffer, const Item& function,
            {"await", await}});
     calls.push_back(std::move(call));
   }
+  // `{ ATTRS fn NAME .. { BODY } NAME(args) }`: BODY in a nested function
+  // with the dispatcher's signature, called at once.
+  auto nested_call = [&](TokenStream& out, const TokenStream& attrs, Text name,
+                         const TokenStream& body) {
+    TokenId id = make_ident(buffer, name, call_site_span);
+    quote(buffer, out,
+          "{"
+          "  $attrs"
+          "  $unsafe fn $name $generics ($forwarding) $ret $where"
+          "  {"
+          "    $body"
+          "  }"
+          "  $name $turbofish ($args)"
+          "}",
+          {{"attrs", attrs},
+           {"unsafe", fn.sig.unsafe_token},
+           {"name", id},
+           {"generics", generics},
+           {"forwarding", forwarding},
+           {"ret", ret},
+           {"where", where},
+           {"body", body},
+           {"turbofish", turbofish},
+           {"args", args}});
+  };
   // Where the build has an entry's features, the compiler would inline
   // that copy into the dispatcher, and so into every caller, whichever copy
   // the CPU gets: that entry's call goes through a function of its own that
   // is never inlined. A future is only made there, so `async` needs none.
   Vec<TokenStream> out_of_line;
   if (fn.sig.async_token == no_token) {
+    TokenStream never;
+    quote(buffer, never, "#[inline(never)]");
     for (std::size_t k = 0; k < entries.size(); ++k) {
       TokenStream call;
       if (fn.sig.unsafe_token == no_token) {
@@ -646,23 +673,7 @@ void emit_forwarder(TokenBuffer& buffer, const Item& function,
         quote(buffer, call, "unsafe { $call }", {{"call", calls[k]}});
       }
       TokenStream wrapped;
-      quote(buffer, wrapped,
-            "{"
-            "  #[inline(never)]"
-            "  $unsafe fn __dispatch_call__ $generics ($forwarding) $ret $where"
-            "  {"
-            "    $call"
-            "  }"
-            "  __dispatch_call__ $turbofish ($args)"
-            "}",
-            {{"unsafe", fn.sig.unsafe_token},
-             {"generics", generics},
-             {"forwarding", forwarding},
-             {"ret", ret},
-             {"where", where},
-             {"call", call},
-             {"turbofish", turbofish},
-             {"args", args}});
+      nested_call(wrapped, never, "__dispatch_call__", call);
       out_of_line.push_back(std::move(wrapped));
     }
   }
@@ -679,24 +690,11 @@ void emit_forwarder(TokenBuffer& buffer, const Item& function,
       quote(buffer, inside, "unsafe { $call }", {{"call", call}});
       call = std::move(inside);
     }
-    quote(buffer, again,
-          "{"
-          "  #[cold] #[inline(never)]"
-          "  $unsafe fn __dispatch_again__ $generics ($forwarding) $ret $where"
-          "  {"
-          "    self::__dispatch_detect__();"
-          "    $call"
-          "  }"
-          "  __dispatch_again__ $turbofish ($args)"
-          "}",
-          {{"unsafe", fn.sig.unsafe_token},
-           {"generics", generics},
-           {"forwarding", forwarding},
-           {"ret", ret},
-           {"where", where},
-           {"call", call},
-           {"turbofish", turbofish},
-           {"args", args}});
+    TokenStream cold;
+    quote(buffer, cold, "#[cold] #[inline(never)]");
+    TokenStream body;
+    quote(buffer, body, "self::__dispatch_detect__(); $call", {{"call", call}});
+    nested_call(again, cold, "__dispatch_again__", body);
   }
   TokenStream body;
   emit_dispatch_body(buffer, entries, calls, out_of_line, again,
