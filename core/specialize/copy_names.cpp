@@ -11,13 +11,6 @@ bool is_joint(const TokenBuffer& buffer, TokenId id) {
   return buffer[id].spacing() == Spacing::joint;
 }
 
-// The ids of a range or a group's contents, copied: loading a group's
-// contents grows the children list that the ranges index.
-Vec<TokenId> ids_of(TokenBuffer& buffer, TokenRange range) {
-  Slice<const TokenId> ids = buffer.ids(range);
-  return Vec<TokenId>(ids.begin(), ids.end());
-}
-
 void add(Vec<String>& names, const TokenBuffer& buffer, TokenId id) {
   if (id == no_token || buffer[id].kind != TokenKind::ident) return;
   Text text = buffer.text(id);

@@ -634,10 +634,10 @@ void emit_forwarder(TokenBuffer& buffer, const Item& function,
   }
   // `{ ATTRS fn NAME .. { BODY } NAME(args) }`: BODY in a nested function
   // with the dispatcher's signature, called at once.
-  auto nested_call = [&](TokenStream& out, const TokenStream& attrs, Text name,
-                         const TokenStream& body) {
+  auto nested_call = [&](TokenStream& call, const TokenStream& nested_attrs,
+                         Text name, const TokenStream& body) {
     TokenId id = make_ident(buffer, name, call_site_span);
-    quote(buffer, out,
+    quote(buffer, call,
           "{"
           "  $attrs"
           "  $unsafe fn $name $generics ($forwarding) $ret $where"
@@ -646,7 +646,7 @@ void emit_forwarder(TokenBuffer& buffer, const Item& function,
           "  }"
           "  $name $turbofish ($args)"
           "}",
-          {{"attrs", attrs},
+          {{"attrs", nested_attrs},
            {"unsafe", fn.sig.unsafe_token},
            {"name", id},
            {"generics", generics},

@@ -11,11 +11,6 @@
 namespace lunvek {
 namespace {
 
-Vec<TokenId> copied_ids(TokenBuffer& buffer, TokenRange range) {
-  Slice<const TokenId> ids = buffer.ids(range);
-  return Vec<TokenId>(ids.begin(), ids.end());
-}
-
 TokenId copy_trait_name(TokenBuffer& buffer, const ImplBlock& impl,
                         std::size_t index) {
   return make_ident(buffer, ("__CopyMethods" + to_string(index) + "__").view(),
@@ -41,14 +36,14 @@ TokenId copy_method_name(TokenBuffer& buffer, TokenId name, std::size_t index) {
 // Groups are read with an explicit stack.
 TokenId impl_trait_in(TokenBuffer& buffer, TokenRange range) {
   Vec<Vec<TokenId>> pending;
-  pending.push_back(copied_ids(buffer, range));
+  pending.push_back(ids_of(buffer, range));
   while (!pending.empty()) {
     Vec<TokenId> level = std::move(pending.back());
     pending.pop_back();
     for (TokenId id : level) {
       if (is_plain_ident(buffer, id, "impl")) return id;
       if (buffer[id].kind == TokenKind::group) {
-        pending.push_back(copied_ids(buffer, buffer.contents(id)));
+        pending.push_back(ids_of(buffer, buffer.contents(id)));
       }
     }
   }
@@ -130,7 +125,7 @@ TokenId rename_own_calls(TokenBuffer& buffer, TokenId body,
   };
   Vec<Level> stack;
   stack.push_back(
-      Level{body, copied_ids(buffer, buffer.contents(body)), 0, {}, false});
+      Level{body, ids_of(buffer, buffer.contents(body)), 0, {}, false});
   for (;;) {
     Level& level = stack.back();
     if (level.next == level.ids.size()) {
@@ -146,7 +141,7 @@ TokenId rename_own_calls(TokenBuffer& buffer, TokenId body,
     std::size_t i = level.next++;
     TokenId id = level.ids[i];
     if (buffer[id].kind == TokenKind::group) {
-      Level inner{id, copied_ids(buffer, buffer.contents(id)), 0, {}, false};
+      Level inner{id, ids_of(buffer, buffer.contents(id)), 0, {}, false};
       stack.push_back(std::move(inner));  // `level` is stale from here
       continue;
     }
@@ -320,7 +315,7 @@ void emit_copy_impl(TokenBuffer& buffer, const FeatureList& features,
     if (!is_written_unsized(buffer, impl.self_type))
       quote(buffer, sized, "Sized +");
     quote(buffer, supertrait, ": $sized $path",
-          {{"sized", sized}, {"path", copied_ids(buffer, impl.trait_path)}});
+          {{"sized", sized}, {"path", ids_of(buffer, impl.trait_path)}});
   }
   TokenStream generics;
   TokenStream where;
@@ -338,7 +333,7 @@ void emit_copy_impl(TokenBuffer& buffer, const FeatureList& features,
          {"declarations", declarations},
          {"impl", impl.impl_token},
          {"trait_ref", trait_ref},
-         {"self_type", copied_ids(buffer, impl.self_type)},
+         {"self_type", ids_of(buffer, impl.self_type)},
          {"body", buffer.regroup(impl.body, contents)}});
 }
 

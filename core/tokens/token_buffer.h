@@ -171,6 +171,14 @@ inline void append(TokenStream& out, const TokenBuffer& buffer,
   append_ids(out, buffer.ids(range));
 }
 
+// The ids of a range or a group's contents, copied: loading a group's
+// contents grows the children list that the ranges index.
+inline TokenStream ids_of(const TokenBuffer& buffer, TokenRange range) {
+  TokenStream out;
+  append(out, buffer, range);
+  return out;
+}
+
 // Whether `id` is the identifier `text` written without `r#`, as keywords
 // and contextual keywords are; no_token is none.
 inline bool is_plain_ident(const TokenBuffer& buffer, TokenId id, Text text) {

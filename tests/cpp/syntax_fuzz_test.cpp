@@ -143,11 +143,6 @@ class RandomTrees {
   SpanId next_span_ = 0;
 };
 
-TokenStream ids_of(const TokenBuffer& buffer, TokenRange range) {
-  auto ids = buffer.ids(range);
-  return {ids.begin(), ids.end()};
-}
-
 // Parameters, commas and the variadic together are the whole list.
 void expect_params_cover(TokenBuffer& buffer, const Signature& sig) {
   std::uint32_t covered = 0;
