@@ -525,7 +525,14 @@ void emit_chosen(TokenBuffer& buffer, const Item& function,
     append(types, buffer, param.type);
   }
   SignatureParts sig = signature_parts(buffer, fn);
-  auto& [generics, turbofish, where, vis, ret, abi] = sig;
+  // Named references, not a structured binding: Clang before 16 lets no
+  // lambda capture one.
+  const TokenStream& generics = sig.generics;
+  const TokenStream& turbofish = sig.turbofish;
+  const TokenStream& where = sig.where;
+  const TokenStream& vis = sig.vis;
+  const TokenStream& ret = sig.ret;
+  const TokenStream& abi = sig.abi;
   TokenStream pointer;
   quote(buffer, pointer, "$unsafe $abi fn ($types) $ret",
         {{"unsafe", fn.sig.unsafe_token},
@@ -616,7 +623,14 @@ void emit_forwarder(TokenBuffer& buffer, const Item& function,
     args.push_back(param.name);
   }
   SignatureParts sig = signature_parts(buffer, fn);
-  auto& [generics, turbofish, where, vis, ret, abi] = sig;
+  // Named references, not a structured binding: Clang before 16 lets no
+  // lambda capture one.
+  const TokenStream& generics = sig.generics;
+  const TokenStream& turbofish = sig.turbofish;
+  const TokenStream& where = sig.where;
+  const TokenStream& vis = sig.vis;
+  const TokenStream& ret = sig.ret;
+  const TokenStream& abi = sig.abi;
   // An `async unsafe fn` forwards to the future of the copy it picks; a
   // `const unsafe fn`'s forwarder is not `const`, as it detects the CPU.
   TokenStream await;
