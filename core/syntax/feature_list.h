@@ -26,7 +26,7 @@ struct FeatureList {
   // the same for every function under this list: made at the first and
   // shared by the rest (tokens never change), so that neither the rewrite
   // nor the output's encoder builds them again per function.
-  mutable TokenStream inner_attributes;
+  mutable TokenStream inner_attributes = {};
 };
 
 // The names of the string literal `literal` (plain or raw), split at commas.
