@@ -165,8 +165,12 @@ void inner_doc_attribute(TokenBuffer& buffer, SpanId span, TokenStream& out) {
 void emit_inner_function(TokenBuffer& buffer, const FeatureList& features,
                          const FnItem& fn, const RewriteParts& parts,
                          const Head& head, TokenStream& out) {
-  inner_doc_attribute(buffer, buffer[features.literal].span, out);
-  emit_target_feature(buffer, features, out);
+  if (features.inner_attributes.empty()) {
+    inner_doc_attribute(buffer, buffer[features.literal].span,
+                        features.inner_attributes);
+    emit_target_feature(buffer, features, features.inner_attributes);
+  }
+  append_ids(out, features.inner_attributes);
   quote(buffer, out,
         "$inline"
         " #[forbid(unsafe_op_in_unsafe_fn)] $attrs"

@@ -22,6 +22,11 @@ struct FeatureList {
   // The fallback copy's list (a specialisation entry ""): it enables
   // nothing, and the rewrite leaves its functions as written.
   bool plain = false;
+  // The inner functions' `#[doc = ...] #[target_feature(enable = ...)]`,
+  // the same for every function under this list: made at the first and
+  // shared by the rest (tokens never change), so that neither the rewrite
+  // nor the output's encoder builds them again per function.
+  mutable TokenStream inner_attributes = {};
 };
 
 // The names of the string literal `literal` (plain or raw), split at commas.

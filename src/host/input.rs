@@ -203,41 +203,73 @@ pub enum Opening {
     Unknown,
 }
 
-/// Reads how `block` opens from its source text.
-pub fn block_opening(block: &Group) -> Opening {
-    match block_text(block) {
-        Some(text) => opening_of_block_text(text.as_bytes()),
-        None => Opening::Unknown,
+/// Reads how `block` opens from its source text. A host that keeps no source
+/// text gets the block's contents printed instead, and the stream printed
+/// comes back with the answer: asking the host for it again, and dropping
+/// the copy, would cost two more round trips.
+pub fn block_opening(block: &Group) -> (Opening, Option<TokenStream>) {
+    match block_source(block) {
+        BlockSource::Text(text) => (opening_of_block_text(text.as_bytes()), None),
+        BlockSource::NoText => {
+            let contents = block.stream();
+            let opening = opening_of_contents(contents.to_string().as_bytes());
+            (opening, Some(contents))
+        }
+        BlockSource::Untrusted => (Opening::Unknown, None),
     }
 }
 
-/// The source text of `block`, braces included. It is only trusted for a
-/// group whose braces carry spans of their own: the lexer gives those, while
-/// a group a macro built (or re-spanned) has one span for both braces and
-/// its text need not be its tokens'. A macro variable in it (`$body`) still
-/// stands for tokens the text does not show.
-///
-/// A host that keeps no source text at all (an editor's proc-macro server)
-/// gets the text its tokens print as, in braces: printing happens on the
-/// host's side in one call, which costs far less than handing every tree of
-/// the block across the bridge.
+/// The source text of `block`, braces included, or on a host that keeps no
+/// source text its tokens as printed, in braces; `None` where no text can be
+/// trusted.
+pub fn block_text(block: &Group) -> Option<String> {
+    match block_source(block) {
+        BlockSource::Text(text) => Some(text),
+        BlockSource::NoText => Some(format!("{{{}}}", block.stream())),
+        BlockSource::Untrusted => None,
+    }
+}
+
+/// What the host shows of a block's source.
+// Compilers without `source_text` only ever see `Untrusted`.
+#[cfg_attr(not(lunvek_source_text), allow(dead_code))]
+enum BlockSource {
+    /// The block's source text, braces included.
+    Text(String),
+    /// The host keeps no source text at all: the block's tokens, printed on
+    /// the host's side in one call, cost far less than handing every tree
+    /// of the block across the bridge.
+    NoText,
+    /// Text that need not be the block's tokens', or no block.
+    Untrusted,
+}
+
+/// The source text of `block` is only trusted for a group whose braces
+/// carry spans of their own: the lexer gives those, while a group a macro
+/// built (or re-spanned) has one span for both braces and its text need not
+/// be its tokens'. A macro variable in it (`$body`) still stands for tokens
+/// the text does not show. An editor's proc-macro server keeps no source
+/// text, and answers `None` for every span.
 #[cfg(lunvek_source_text)]
 // build.rs sets the cfg only for compilers that have `source_text` (1.66).
 #[allow(clippy::incompatible_msrv)]
-pub fn block_text(block: &Group) -> Option<String> {
+fn block_source(block: &Group) -> BlockSource {
     if block.delimiter() != Delimiter::Brace {
-        return None;
+        return BlockSource::Untrusted;
     }
     match block.span_open().source_text() {
-        Some(open) if open == "{" => block.span().source_text(),
-        Some(_) => None,
-        None => Some(format!("{{{}}}", block.stream())),
+        Some(open) if open == "{" => match block.span().source_text() {
+            Some(text) => BlockSource::Text(text),
+            None => BlockSource::Untrusted,
+        },
+        Some(_) => BlockSource::Untrusted,
+        None => BlockSource::NoText,
     }
 }
 
 #[cfg(not(lunvek_source_text))]
-pub fn block_text(_block: &Group) -> Option<String> {
-    None
+fn block_source(_block: &Group) -> BlockSource {
+    BlockSource::Untrusted
 }
 
 /// How the block spelled `text` (braces included) opens.
@@ -245,7 +277,11 @@ fn opening_of_block_text(text: &[u8]) -> Opening {
     if text.len() < 2 || text[0] != b'{' || text[text.len() - 1] != b'}' {
         return Opening::Unknown;
     }
-    let inside = &text[1..text.len() - 1];
+    opening_of_contents(&text[1..text.len() - 1])
+}
+
+/// How a block whose text inside the braces is `inside` opens.
+fn opening_of_contents(inside: &[u8]) -> Opening {
     match inside
         .iter()
         .find(|c| !matches!(c, b' ' | b'\t' | b'\n' | b'\r' | 0x0b | 0x0c))
@@ -259,7 +295,15 @@ fn opening_of_block_text(text: &[u8]) -> Opening {
 
 #[cfg(test)]
 mod tests {
-    use super::{opening_of_block_text, Opening};
+    use super::{opening_of_block_text, opening_of_contents, Opening};
+
+    fn name(opening: Opening) -> &'static str {
+        match opening {
+            Opening::Empty => "empty",
+            Opening::Statement => "statement",
+            Opening::Unknown => "unknown",
+        }
+    }
 
     #[test]
     fn block_text_openings() {
@@ -273,20 +317,28 @@ mod tests {
             ("{ /*! doc */ x }", "unknown"),
             ("{ $($body)* }", "unknown"),
             ("{\u{2028}x }", "unknown"),
-            // What a host without source text gets: the tokens as printed.
-            ("{# ! [allow(unused)] x}", "unknown"),
-            ("{let mut acc = k ; acc}", "statement"),
             // One span for both braces reads as the whole group or less.
             ("{", "unknown"),
             ("", "unknown"),
             ("(x)", "unknown"),
         ];
         for &(text, expected) in cases {
-            let actual = match opening_of_block_text(text.as_bytes()) {
-                Opening::Empty => "empty",
-                Opening::Statement => "statement",
-                Opening::Unknown => "unknown",
-            };
+            let actual = name(opening_of_block_text(text.as_bytes()));
+            assert_eq!(actual, expected, "{:?}", text);
+        }
+    }
+
+    /// What a host without source text gets: the contents' tokens as
+    /// printed, without the braces.
+    #[test]
+    fn printed_contents_openings() {
+        let cases: &[(&str, &str)] = &[
+            ("", "empty"),
+            ("# ! [allow(unused)] x", "unknown"),
+            ("let mut acc = k ; acc", "statement"),
+        ];
+        for &(text, expected) in cases {
+            let actual = name(opening_of_contents(text.as_bytes()));
             assert_eq!(actual, expected, "{:?}", text);
         }
     }

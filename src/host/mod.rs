@@ -168,11 +168,23 @@ impl Session {
         // Reading a body's trees from the compiler costs far more than
         // reading its text, which usually shows it needs none of them.
         let (stream, load) = match load {
-            Load::Prefix => match block_opening(group) {
-                Opening::Empty => (TokenStream::new(), Load::Full),
-                Opening::Statement => (group.stream(), Load::Unread),
-                Opening::Unknown => (group.stream(), Load::Prefix),
-            },
+            Load::Prefix => {
+                let (opening, printed) = block_opening(group);
+                if let Opening::Empty = opening {
+                    // Freed with the call's other handles.
+                    std::mem::forget(printed);
+                    (TokenStream::new(), Load::Full)
+                } else {
+                    let stream = match printed {
+                        Some(stream) => stream,
+                        None => group.stream(),
+                    };
+                    match opening {
+                        Opening::Statement => (stream, Load::Unread),
+                        _ => (stream, Load::Prefix),
+                    }
+                }
+            }
             _ => (group.stream(), load),
         };
         // Every answer reuses one buffer: the core reads each answer before

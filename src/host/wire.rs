@@ -132,18 +132,36 @@ impl Writer {
 
     /// Writes the message into `out` (replacing what it held) and leaves
     /// the writer empty, its buffers kept for the next message.
+    ///
+    /// Written with three copies into memory reserved once: a group load
+    /// answers with a message of its own, and at opt-level 0 each
+    /// `extend_from_slice` is a chain of calls.
     pub fn finish_into(&mut self, out: &mut Vec<u8>) {
-        let count = to_u32(self.records.len());
+        let mut header = [0u8; HEADER_SIZE];
+        header[..4].copy_from_slice(&to_u32(self.records.len()).to_le_bytes());
+        header[4..].copy_from_slice(&to_u32(self.text.len()).to_le_bytes());
         let records_size = self.records.len() * RECORD_SIZE;
+        let size = HEADER_SIZE + records_size + self.text.len();
         out.clear();
-        out.reserve(HEADER_SIZE + records_size + self.text.len());
-        out.extend_from_slice(&count.to_le_bytes());
-        out.extend_from_slice(&to_u32(self.text.len()).to_le_bytes());
-        // `Record` is plain bytes with no padding, already in wire order.
-        let records =
-            unsafe { std::slice::from_raw_parts(self.records.as_ptr() as *const u8, records_size) };
-        out.extend_from_slice(records);
-        out.extend_from_slice(&self.text);
+        out.reserve(size);
+        // `reserve` made room for `size` bytes, which the three copies fill
+        // exactly; `Record` is plain bytes with no padding, already in wire
+        // order; none of the sources overlaps `out`.
+        unsafe {
+            let at = out.as_mut_ptr();
+            ptr::copy_nonoverlapping(header.as_ptr(), at, HEADER_SIZE);
+            ptr::copy_nonoverlapping(
+                self.records.as_ptr() as *const u8,
+                at.add(HEADER_SIZE),
+                records_size,
+            );
+            ptr::copy_nonoverlapping(
+                self.text.as_ptr(),
+                at.add(HEADER_SIZE + records_size),
+                self.text.len(),
+            );
+            out.set_len(size);
+        }
         self.records.clear();
         self.text.clear();
     }
