@@ -58,6 +58,12 @@ fn main() {
         // Our own lines come once the core is compiled, so that a failure
         // shows nothing before the compiler's message.
         .cargo_metadata(false);
+    // The core checks its own constants while it compiles: that every
+    // output template reads and that its lookup tables are sorted. Only a
+    // change to the core's sources can break them, and the repository's
+    // own C++ builds keep the checks, so a user's build skips them: Clang
+    // spends a tenth of its instructions on them, GCC 3 %.
+    build.define("LUNVEK_NO_SOURCE_CHECKS", None);
     // The core's feature table says, by compiler version, which features
     // the detection macros and `#[target_feature]` accept.
     let table_minor = rustc_minor.min(u16::MAX as u32).to_string();

@@ -44,21 +44,27 @@ class [[nodiscard]] Result {
   Result(ErrorValue error) : error_(std::move(error)) {}  // NOLINT
 
   [[nodiscard]] bool ok() const { return value_.has_value(); }
-  explicit operator bool() const { return ok(); }
+  explicit operator bool() const { return value_.has_value(); }
   // Reaching for the value of an error is a bug of the caller's; it ends
-  // the call rather than reading an empty value.
-  T& operator*() { return checked(); }
-  T* operator->() { return &checked(); }
-  T take() { return std::move(checked()); }
+  // the call rather than reading an empty value. Each accessor checks by
+  // itself: at little optimisation a shared helper is one more function
+  // for every type a Result carries.
+  T& operator*() {
+    if (!value_) internal_error("the value of a failed result was taken");
+    return *value_;
+  }
+  T* operator->() {
+    if (!value_) internal_error("the value of a failed result was taken");
+    return &*value_;
+  }
+  T take() {
+    if (!value_) internal_error("the value of a failed result was taken");
+    return std::move(*value_);
+  }
   [[nodiscard]] const ErrorValue& error() const { return error_; }
   ErrorValue take_error() { return std::move(error_); }
 
  private:
-  T& checked() {
-    if (!value_) internal_error("the value of a failed result was taken");
-    return *value_;
-  }
-
   Option<T> value_;
   ErrorValue error_;
 };

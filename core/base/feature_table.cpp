@@ -11,11 +11,14 @@ namespace lunvek {
 namespace {
 
 // The compiler versions are minor versions of Rust 1.x; 0 stands for none.
+// The names are C strings, measured when looked up: a Text in a constant
+// table is measured by the compiler's constant evaluator, a character at a
+// time, in every build of the core.
 struct FeatureRow {
-  Text name;
+  const char* name;
   unsigned short enabled_since;   // stable in #[target_feature(enable)]
   unsigned short detected_since;  // accepted by the stable detection macro
-  Text implies;                   // what the compiler enables with it
+  const char* implies;            // what the compiler enables with it
 };
 
 // Every feature the stable compiler (1.95) lists for the target
@@ -360,8 +363,9 @@ constexpr FeatureRow s390x_features[] = {
 };
 // clang-format on
 
+#ifndef LUNVEK_NO_SOURCE_CHECKS
 constexpr bool by_name(const FeatureRow& a, const FeatureRow& b) {
-  return a.name < b.name;
+  return Text(a.name) < Text(b.name);
 }
 template <std::size_t N>
 constexpr bool sorted(const FeatureRow (&rows)[N]) {
@@ -370,14 +374,15 @@ constexpr bool sorted(const FeatureRow (&rows)[N]) {
 static_assert(sorted(x86_features) && sorted(aarch64_features) &&
               sorted(riscv_features) && sorted(loongarch_features) &&
               sorted(s390x_features));
+#endif
 
 template <std::size_t N>
 const FeatureRow* look_up(const FeatureRow (&rows)[N], Text feature) {
   const FeatureRow* end = rows + N;
-  const FeatureRow* row =
-      lower_bound_by(rows, end, feature,
-                     [](const FeatureRow& r, Text f) { return r.name < f; });
-  if (row == end || row->name != feature) return nullptr;
+  const FeatureRow* row = lower_bound_by(
+      rows, end, feature,
+      [](const FeatureRow& r, Text f) { return Text(r.name) < f; });
+  if (row == end || Text(row->name) != feature) return nullptr;
   return row;
 }
 
@@ -421,7 +426,7 @@ bool feature_stable(FeatureArch arch, Text feature, unsigned rustc_minor) {
 
 Text feature_implies(FeatureArch arch, Text feature) {
   const FeatureRow* row = row_of(arch, feature);
-  return row == nullptr ? Text() : row->implies;
+  return row == nullptr ? Text() : Text(row->implies);
 }
 
 }  // namespace lunvek

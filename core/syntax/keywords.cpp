@@ -20,7 +20,9 @@ bool is_keyword_text(Text text) {
       "unsized",  "use",      "virtual",  "where", "while",  "yield"};
   const Text* end = keywords + count_of(keywords);
   constexpr auto before = [](Text a, Text b) { return a < b; };
+#ifndef LUNVEK_NO_SOURCE_CHECKS
   static_assert(is_sorted_by(keywords, keywords + count_of(keywords), before));
+#endif
   const Text* found = lower_bound_by(keywords, end, text, before);
   return found != end && *found == text;
 }

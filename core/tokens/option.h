@@ -20,22 +20,24 @@ class Option {
  public:
   Option() noexcept {}
   Option(Nothing) noexcept {}
-  Option(const T& value) { construct(value); }
-  Option(T&& value) { construct(std::move(value)); }
+  // The members are set in place, not through a helper: the core is
+  // compiled with little optimisation, where every helper is one more
+  // function for each type the core keeps in an Option.
+  Option(const T& value) : value_(value), full_(true) {}
+  Option(T&& value) : value_(std::move(value)), full_(true) {}
   // A value of another type that makes a T, as `Option<String> name =
   // "x";` does.
   template <typename U>
   requires(!std::is_same_v<std::remove_cvref_t<U>, T> &&
            !std::is_same_v<std::remove_cvref_t<U>, Option> &&
            !std::is_same_v<std::remove_cvref_t<U>, Nothing> &&
-           std::is_constructible_v<T, U&&>) Option(U&& value) {
-    construct(std::forward<U>(value));
+           std::is_constructible_v<T, U&&>) Option(U&& value)
+      : value_(std::forward<U>(value)), full_(true) {}
+  Option(const Option& other) : full_(other.full_) {
+    if (full_) ::new (static_cast<void*>(&value_)) T(other.value_);
   }
-  Option(const Option& other) {
-    if (other.full_) construct(other.value_);
-  }
-  Option(Option&& other) noexcept {
-    if (other.full_) construct(std::move(other.value_));
+  Option(Option&& other) noexcept : full_(other.full_) {
+    if (full_) ::new (static_cast<void*>(&value_)) T(std::move(other.value_));
   }
   Option& operator=(const Option& other) {
     if (this != &other) {
@@ -60,11 +62,26 @@ class Option {
   [[nodiscard]] bool has_value() const { return full_; }
   explicit operator bool() const { return full_; }
 
-  T& operator*() & { return checked(); }
-  const T& operator*() const& { return checked(); }
-  T&& operator*() && { return std::move(checked()); }
-  T* operator->() { return &checked(); }
-  const T* operator->() const { return &checked(); }
+  T& operator*() & {
+    if (!full_) internal_error_empty_option();
+    return value_;
+  }
+  const T& operator*() const& {
+    if (!full_) internal_error_empty_option();
+    return value_;
+  }
+  T&& operator*() && {
+    if (!full_) internal_error_empty_option();
+    return std::move(value_);
+  }
+  T* operator->() {
+    if (!full_) internal_error_empty_option();
+    return &value_;
+  }
+  const T* operator->() const {
+    if (!full_) internal_error_empty_option();
+    return &value_;
+  }
   T value_or(T fallback) const& { return full_ ? value_ : fallback; }
 
   friend bool operator==(const Option& a, const Option& b) {
@@ -88,15 +105,6 @@ class Option {
     ::new (static_cast<void*>(&value_)) T(std::forward<Args>(args)...);
     full_ = true;
   }
-  T& checked() {
-    if (!full_) internal_error_empty_option();
-    return value_;
-  }
-  const T& checked() const {
-    if (!full_) internal_error_empty_option();
-    return value_;
-  }
-
   // The empty state has a member of its own, so that compilers see the
   // storage as initialised.
   union {

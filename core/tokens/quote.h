@@ -26,47 +26,39 @@ namespace lunvek {
 // What is wrong with a template's text, or null when it reads: its
 // delimiters nest and match, each `$` starts a hole name, identifiers are
 // plain ASCII, and every other character is Rust punctuation.
+//
+// Every build of the core runs this over each of its templates, in the
+// compiler's constant evaluator, which is slow: one pass over the
+// characters, with the closers the open delimiters await on a stack.
 constexpr const char* template_fault(Text tmpl) {
-  auto is_open = [](char c) { return c == '(' || c == '[' || c == '{'; };
-  auto is_close = [](char c) { return c == ')' || c == ']' || c == '}'; };
-  auto closer_of = [](char open) {
-    return open == '(' ? ')' : open == '[' ? ']' : '}';
-  };
+  // Templates nest a few delimiters deep.
+  constexpr std::size_t max_depth = 32;
+  char closers[max_depth] = {};
   std::size_t depth = 0;
-  for (std::size_t i = 0; i < tmpl.size(); ++i) {
-    char c = tmpl[i];
+  const char* end = tmpl.data() + tmpl.size();
+  for (const char* at = tmpl.data(); at != end; ++at) {
+    char c = *at;
     auto byte = static_cast<unsigned char>(c);
     if (c == ' ' || c == '\n' || c == '\t') continue;
     if (c == '$') {
-      if (i + 1 == tmpl.size() || !is_ascii_ident_continue(tmpl[i + 1])) {
+      if (at + 1 == end || !is_ascii_ident_continue(at[1])) {
         return "a `$` without a hole name";
       }
-      while (i + 1 < tmpl.size() && is_ascii_ident_continue(tmpl[i + 1])) ++i;
+      while (at + 1 != end && is_ascii_ident_continue(at[1])) ++at;
     } else if (is_ascii_ident_start(c)) {
-      while (i + 1 < tmpl.size() && is_ascii_ident_continue(tmpl[i + 1])) ++i;
+      while (at + 1 != end && is_ascii_ident_continue(at[1])) ++at;
     } else if (c >= '0' && c <= '9') {
       return "a number: templates hold no literals";
     } else if (c == '"' || c == '\'' || c == '\\' || c == '`') {
       return "a quote or backslash: templates hold no literals";
     } else if (byte < 0x21 || byte > 0x7e) {
       return "a character that is not ASCII punctuation";
-    } else if (is_open(c)) {
-      ++depth;
-    } else if (is_close(c)) {
+    } else if (c == '(' || c == '[' || c == '{') {
+      if (depth == max_depth) return "delimiters nested too deep";
+      closers[depth++] = c == '(' ? ')' : c == '[' ? ']' : '}';
+    } else if (c == ')' || c == ']' || c == '}') {
       if (depth == 0) return "a closing delimiter that closes nothing";
-      --depth;
-      // The opening delimiter this one closes: the nearest before it with
-      // as many closings as openings between them.
-      std::size_t nested = 0;
-      std::size_t j = i;
-      while (j-- > 0) {
-        if (is_close(tmpl[j])) {
-          ++nested;
-        } else if (is_open(tmpl[j]) && nested-- == 0) {
-          break;
-        }
-      }
-      if (closer_of(tmpl[j]) != c) return "delimiters that do not match";
+      if (closers[--depth] != c) return "delimiters that do not match";
     }
   }
   return depth == 0 ? nullptr : "an opening delimiter never closed";
@@ -80,14 +72,17 @@ void template_does_not_read(const char* fault);
 
 // A template's text, checked by template_fault when the core is compiled:
 // every template is a string literal, so one that does not read is a build
-// error rather than a failed macro call.
+// error rather than a failed macro call. LUNVEK_NO_SOURCE_CHECKS (see
+// build.rs) leaves the check to the repository's own builds.
 class Template {
  public:
   consteval Template(const char* text)  // NOLINT(google-explicit-constructor)
       : text_(text) {
+#ifndef LUNVEK_NO_SOURCE_CHECKS
     if (const char* fault = template_fault(text_)) {
       detail::template_does_not_read(fault);
     }
+#endif
   }
   constexpr Text text() const { return text_; }
 

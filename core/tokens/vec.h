@@ -22,6 +22,27 @@
 
 namespace lunvek {
 
+namespace detail {
+// The memory work of a Vec of trivially copyable elements, on bytes, so that
+// every such element type shares one copy of it instead of the compiler
+// generating it again for each (the core is compiled with little
+// optimisation, where each instance costs as much to compile as it is
+// long). Each returns the array's memory, moved or not, and throws
+// std::bad_alloc when that memory cannot be had.
+
+// Memory for exactly `count` elements, the first ones kept.
+void* resize_bytes(void* data, std::size_t& capacity, std::size_t count,
+                   std::size_t element_size);
+// Memory for at least `needed` elements: twice the old capacity, or more.
+void* grow_bytes(void* data, std::size_t& capacity, std::size_t needed,
+                 std::size_t element_size);
+// Copies `count` elements from `source`, which may lie inside the array, to
+// its end.
+void* append_bytes(void* data, std::size_t& size, std::size_t& capacity,
+                   const void* source, std::size_t count,
+                   std::size_t element_size);
+}  // namespace detail
+
 template <typename T>
 class Vec {
   static_assert(std::is_nothrow_move_constructible_v<T>);
@@ -50,7 +71,9 @@ class Vec {
   Vec(const Vec& other) : Vec() { append(other.begin(), other.end()); }
   Vec(Vec&& other) noexcept
       : data_(other.data_), size_(other.size_), capacity_(other.capacity_) {
-    other.forget();
+    other.data_ = nullptr;
+    other.size_ = 0;
+    other.capacity_ = 0;
   }
   Vec& operator=(const Vec& other) {
     if (this != &other) {
@@ -65,11 +88,16 @@ class Vec {
       data_ = other.data_;
       size_ = other.size_;
       capacity_ = other.capacity_;
-      other.forget();
+      other.data_ = nullptr;
+      other.size_ = 0;
+      other.capacity_ = 0;
     }
     return *this;
   }
-  ~Vec() { release(); }
+  ~Vec() {
+    if constexpr (!std::is_trivially_destructible_v<T>) destroy_from(0);
+    std::free(data_);
+  }
 
   [[nodiscard]] std::size_t size() const { return size_; }
   [[nodiscard]] bool empty() const { return size_ == 0; }
@@ -90,10 +118,14 @@ class Vec {
   // By value, so that pushing one of the array's own elements survives the
   // array moving.
   void push_back(T value) {
-    if (size_ == capacity_) grow(size_ + 1);
     if constexpr (trivial) {
+      if (size_ == capacity_) {
+        data_ = static_cast<T*>(
+            detail::grow_bytes(data_, capacity_, size_ + 1, sizeof(T)));
+      }
       data_[size_] = value;
     } else {
+      if (size_ == capacity_) grow(size_ + 1);
       ::new (static_cast<void*>(data_ + size_)) T(std::move(value));
     }
     ++size_;
@@ -115,19 +147,19 @@ class Vec {
     if (first == last) return;
     const T* source = &*first;
     std::size_t count = static_cast<std::size_t>(last - first);
-    if (size_ + count > capacity_) {
-      auto at = reinterpret_cast<std::uintptr_t>(source);
-      auto from = reinterpret_cast<std::uintptr_t>(data_);
-      bool inside = at >= from && at < from + size_ * sizeof(T);
-      std::size_t offset =
-          inside ? static_cast<std::size_t>(source - data_) : 0;
-      grow(size_ + count);
-      if (inside) source = data_ + offset;
-    }
     if constexpr (trivial) {
-      std::memcpy(static_cast<void*>(data_ + size_), source, count * sizeof(T));
-      size_ += count;
+      data_ = static_cast<T*>(detail::append_bytes(data_, size_, capacity_,
+                                                   source, count, sizeof(T)));
     } else {
+      if (size_ + count > capacity_) {
+        auto at = reinterpret_cast<std::uintptr_t>(source);
+        auto from = reinterpret_cast<std::uintptr_t>(data_);
+        bool inside = at >= from && at < from + size_ * sizeof(T);
+        std::size_t offset =
+            inside ? static_cast<std::size_t>(source - data_) : 0;
+        grow(size_ + count);
+        if (inside) source = data_ + offset;
+      }
       // size_ counts each copy as it is made, so a throwing copy leaves
       // only whole elements behind.
       for (std::size_t i = 0; i < count; ++i) {
@@ -185,15 +217,11 @@ class Vec {
     size_ = count;
   }
   // The core is compiled with little optimisation, which calls every small
-  // function it is given: the moves and the pushes of trivial elements, the
-  // commonest operations, are written without any.
-  void forget() {
-    data_ = nullptr;
-    size_ = 0;
-    capacity_ = 0;
-  }
+  // function it is given: the moves, the destructor and the pushes of
+  // trivial elements, the commonest operations, are written without any.
   void release() {
-    destroy_from(0);
+    if constexpr (!std::is_trivially_destructible_v<T>) destroy_from(0);
+    size_ = 0;
     std::free(data_);
     data_ = nullptr;
     capacity_ = 0;
@@ -203,23 +231,22 @@ class Vec {
     reallocate(needed > doubled ? needed : doubled);
   }
   void reallocate(std::size_t count) {
-    if (count > static_cast<std::size_t>(-1) / sizeof(T))
-      throw std::bad_alloc();
-    T* fresh;
     if constexpr (trivial) {
-      fresh = static_cast<T*>(std::realloc(data_, count * sizeof(T)));
-      if (fresh == nullptr) throw std::bad_alloc();
+      data_ = static_cast<T*>(
+          detail::resize_bytes(data_, capacity_, count, sizeof(T)));
     } else {
-      fresh = static_cast<T*>(std::malloc(count * sizeof(T)));
+      if (count > static_cast<std::size_t>(-1) / sizeof(T))
+        throw std::bad_alloc();
+      T* fresh = static_cast<T*>(std::malloc(count * sizeof(T)));
       if (fresh == nullptr) throw std::bad_alloc();
       for (std::size_t i = 0; i < size_; ++i) {
         ::new (static_cast<void*>(fresh + i)) T(std::move(data_[i]));
         data_[i].~T();
       }
       std::free(data_);
+      data_ = fresh;
+      capacity_ = count;
     }
-    data_ = fresh;
-    capacity_ = count;
   }
 
   T* data_ = nullptr;
