@@ -525,20 +525,12 @@ void emit_chosen(TokenBuffer& buffer, const Item& function,
     append(types, buffer, param.type);
   }
   SignatureParts sig = signature_parts(buffer, fn);
-  // Named references, not a structured binding: Clang before 16 lets no
-  // lambda capture one.
-  const TokenStream& generics = sig.generics;
-  const TokenStream& turbofish = sig.turbofish;
-  const TokenStream& where = sig.where;
-  const TokenStream& vis = sig.vis;
-  const TokenStream& ret = sig.ret;
-  const TokenStream& abi = sig.abi;
   TokenStream pointer;
   quote(buffer, pointer, "$unsafe $abi fn ($types) $ret",
         {{"unsafe", fn.sig.unsafe_token},
-         {"abi", abi},
+         {"abi", sig.abi},
          {"types", types},
-         {"ret", ret}});
+         {"ret", sig.ret}});
   // Each copy cast on its own: the arms' common type would keep a named
   // lifetime late-bound, unlike the pointer's.
   Vec<TokenStream> copies;
@@ -547,7 +539,7 @@ void emit_chosen(TokenBuffer& buffer, const Item& function,
     quote(buffer, copy, "super::$copy::$name $turbofish as $pointer",
           {{"copy", entry.copy_name},
            {"name", fn.sig.name},
-           {"turbofish", turbofish},
+           {"turbofish", sig.turbofish},
            {"pointer", pointer}});
     copies.push_back(std::move(copy));
   }
@@ -565,11 +557,11 @@ void emit_chosen(TokenBuffer& buffer, const Item& function,
         "}",
         {{"doc", make_string_literal(buffer, doc.view(), call_site_span)},
          {"cfgs", cfgs},
-         {"vis", vis},
+         {"vis", sig.vis},
          {"chosen", make_ident(buffer, name.view(), buffer[fn.sig.name].span)},
-         {"generics", generics},
+         {"generics", sig.generics},
          {"pointer", pointer},
-         {"where", where},
+         {"where", sig.where},
          {"body", body}});
 }
 
@@ -623,14 +615,6 @@ void emit_forwarder(TokenBuffer& buffer, const Item& function,
     args.push_back(param.name);
   }
   SignatureParts sig = signature_parts(buffer, fn);
-  // Named references, not a structured binding: Clang before 16 lets no
-  // lambda capture one.
-  const TokenStream& generics = sig.generics;
-  const TokenStream& turbofish = sig.turbofish;
-  const TokenStream& where = sig.where;
-  const TokenStream& vis = sig.vis;
-  const TokenStream& ret = sig.ret;
-  const TokenStream& abi = sig.abi;
   // An `async unsafe fn` forwards to the future of the copy it picks; a
   // `const unsafe fn`'s forwarder is not `const`, as it detects the CPU.
   TokenStream await;
@@ -641,7 +625,7 @@ void emit_forwarder(TokenBuffer& buffer, const Item& function,
     quote(buffer, call, "super::$copy::$name $turbofish ($args) $await",
           {{"copy", entry.copy_name},
            {"name", fn.sig.name},
-           {"turbofish", turbofish},
+           {"turbofish", sig.turbofish},
            {"args", args},
            {"await", await}});
     calls.push_back(std::move(call));
@@ -663,12 +647,12 @@ void emit_forwarder(TokenBuffer& buffer, const Item& function,
           {{"attrs", nested_attrs},
            {"unsafe", fn.sig.unsafe_token},
            {"name", id},
-           {"generics", generics},
+           {"generics", sig.generics},
            {"forwarding", forwarding},
-           {"ret", ret},
-           {"where", where},
+           {"ret", sig.ret},
+           {"where", sig.where},
            {"body", body},
-           {"turbofish", turbofish},
+           {"turbofish", sig.turbofish},
            {"args", args}});
   };
   // Where the build has an entry's features, the compiler would inline
@@ -697,8 +681,9 @@ void emit_forwarder(TokenBuffer& buffer, const Item& function,
   TokenStream again;
   if (fn.sig.async_token == no_token) {
     TokenStream call;
-    quote(buffer, call, "self::$name $turbofish ($args)",
-          {{"name", fn.sig.name}, {"turbofish", turbofish}, {"args", args}});
+    quote(
+        buffer, call, "self::$name $turbofish ($args)",
+        {{"name", fn.sig.name}, {"turbofish", sig.turbofish}, {"args", args}});
     if (fn.sig.unsafe_token != no_token) {
       TokenStream inside;
       quote(buffer, inside, "unsafe { $call }", {{"call", call}});
@@ -721,15 +706,15 @@ void emit_forwarder(TokenBuffer& buffer, const Item& function,
         "  $body"
         "}",
         {{"attrs", attrs.kept_outer},
-         {"vis", vis},
+         {"vis", sig.vis},
          {"async", fn.sig.async_token},
          {"unsafe", fn.sig.unsafe_token},
-         {"abi", abi},
+         {"abi", sig.abi},
          {"name", fn.sig.name},
-         {"generics", generics},
+         {"generics", sig.generics},
          {"forwarding", forwarding},
-         {"ret", ret},
-         {"where", where},
+         {"ret", sig.ret},
+         {"where", sig.where},
          {"inner_attrs", attrs.kept_inner},
          {"body", body}});
   emit_chosen(buffer, function, items, params, entries, out);
