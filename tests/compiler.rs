@@ -53,7 +53,7 @@
 
 mod built;
 
-use built::{compiler, macro_path, source_dir, work_dir};
+use built::{assert_success, compiler, macro_path, source_dir, work_dir};
 use serde_json::Value;
 use std::collections::BTreeMap;
 use std::env;
@@ -214,11 +214,7 @@ fn test_attributes_keep_their_meaning() {
         .arg("-o")
         .arg(&program);
     let output = build.output().expect("cannot run rustc");
-    assert!(
-        output.status.success(),
-        "did not compile:\n{}",
-        String::from_utf8_lossy(&output.stderr)
-    );
+    assert_success(&output, "did not compile");
     let output = run_with_timeout(&mut Command::new(&program)).unwrap();
     let stdout = String::from_utf8_lossy(&output.stdout);
     assert!(output.status.success(), "the tests failed:\n{}", stdout);
@@ -248,11 +244,9 @@ fn no_std_crate_builds() {
             rustc.args(["--cfg", "feature=\"std\""]);
         }
         let output = rustc.output().expect("cannot run rustc");
-        assert!(
-            output.status.success(),
-            "tests/no-std/dispatch.rs (std: {}) did not build:\n{}",
-            std,
-            String::from_utf8_lossy(&output.stderr)
+        assert_success(
+            &output,
+            &format!("tests/no-std/dispatch.rs (std: {}) did not build", std),
         );
     }
 }
@@ -276,18 +270,12 @@ fn client_crate_builds_and_runs() {
         .arg("--target-dir")
         .arg(&target_dir);
     let output = build.output().expect("cannot run cargo");
-    assert!(
-        output.status.success(),
-        "the client crate did not build:\n{}",
-        String::from_utf8_lossy(&output.stderr)
-    );
+    assert_success(&output, "the client crate did not build");
     let program = target_dir.join("debug").join(executable("lunvek-client"));
     let output = run_with_timeout(&mut Command::new(&program)).unwrap();
-    assert!(
-        output.status.success(),
-        "the client crate failed ({}):\n{}",
-        output.status,
-        String::from_utf8_lossy(&output.stderr)
+    assert_success(
+        &output,
+        &format!("the client crate failed ({})", output.status),
     );
 }
 
@@ -312,11 +300,7 @@ fn dispatched_copies_are_private_to_their_crate() {
         .arg(sources.join("dep.rs"))
         .output()
         .expect("cannot run rustc");
-    assert!(
-        output.status.success(),
-        "dep.rs did not build:\n{}",
-        String::from_utf8_lossy(&output.stderr)
-    );
+    assert_success(&output, "dep.rs did not build");
     let client = |name: &str, crate_type: &str| {
         let mut command = compiler();
         command
@@ -339,11 +323,7 @@ fn dispatched_copies_are_private_to_their_crate() {
         .arg(&user)
         .output()
         .expect("cannot run rustc");
-    assert!(
-        output.status.success(),
-        "user.rs did not build:\n{}",
-        String::from_utf8_lossy(&output.stderr)
-    );
+    assert_success(&output, "user.rs did not build");
     let ran = run_with_timeout(&mut Command::new(&user)).unwrap();
     assert!(ran.status.success(), "user.rs failed: {:?}", ran);
 

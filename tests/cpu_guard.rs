@@ -12,7 +12,7 @@
 mod built;
 mod skip;
 
-use built::{compiler, macro_path, source_dir, work_dir};
+use built::{assert_success, compiler, macro_path, source_dir, work_dir};
 use skip::{skip, Missing};
 use std::collections::BTreeMap;
 use std::path::{Path, PathBuf};
@@ -40,12 +40,7 @@ fn compile(source: &str, args: &[&str], by: &str) -> PathBuf {
         .arg(source_dir().join(source))
         .output()
         .expect("cannot run rustc");
-    assert!(
-        output.status.success(),
-        "{} did not build:\n{}",
-        source,
-        String::from_utf8_lossy(&output.stderr)
-    );
+    assert_success(&output, &format!("{} did not build", source));
     program
 }
 

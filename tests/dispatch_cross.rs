@@ -6,7 +6,7 @@
 mod built;
 mod skip;
 
-use built::{compiler, macro_path};
+use built::{assert_success, compiler, macro_path};
 use skip::{skip, Missing};
 use std::env;
 use std::path::PathBuf;
@@ -49,11 +49,9 @@ fn aarch64_dispatcher_compiles() {
             .arg(&source)
             .output()
             .expect("run rustc");
-        assert!(
-            output.status.success(),
-            "the AArch64 dispatcher ({}) does not compile:\n{}",
-            object,
-            String::from_utf8_lossy(&output.stderr)
+        assert_success(
+            &output,
+            &format!("the AArch64 dispatcher ({}) does not compile", object),
         );
     }
 }

@@ -27,7 +27,7 @@
 
 mod built;
 
-use built::{compiler, macro_path, source_dir};
+use built::{assert_success, compiler, macro_path, source_dir};
 use serde_json::Value;
 use std::collections::BTreeMap;
 use std::env;
@@ -205,11 +205,7 @@ pub mod kernels {
 }
 ";
     let output = compile("allow_unsafe", source);
-    assert!(
-        output.status.success(),
-        "did not build:\n{}",
-        String::from_utf8_lossy(&output.stderr)
-    );
+    assert_success(&output, "did not build");
 }
 
 #[test]
@@ -238,11 +234,7 @@ pub mod kernels {
 }
 ";
     let output = compile("missing_docs", source);
-    assert!(
-        output.status.success(),
-        "did not build:\n{}",
-        String::from_utf8_lossy(&output.stderr)
-    );
+    assert_success(&output, "did not build");
 }
 
 #[test]
@@ -378,11 +370,7 @@ fn document(name: &str, source: &str) -> PathBuf {
         .arg(&file)
         .output()
         .expect("cannot run rustdoc");
-    assert!(
-        output.status.success(),
-        "rustdoc failed:\n{}",
-        String::from_utf8_lossy(&output.stderr)
-    );
+    assert_success(&output, "rustdoc failed");
     dir.join("doc")
 }
 

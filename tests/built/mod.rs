@@ -6,7 +6,7 @@
 use std::env;
 use std::fs;
 use std::path::{Path, PathBuf};
-use std::process::Command;
+use std::process::{Command, Output};
 use std::time::SystemTime;
 
 pub fn source_dir() -> PathBuf {
@@ -35,6 +35,17 @@ pub fn work_dir(suite: &str) -> PathBuf {
 /// The compiler the tests run: `$RUSTC`, else `rustc`.
 pub fn compiler() -> Command {
     Command::new(env::var("RUSTC").unwrap_or_else(|_| "rustc".to_string()))
+}
+
+/// Fails the test unless the command behind `output` succeeded, saying
+/// `failure` and what the command wrote to standard error.
+pub fn assert_success(output: &Output, failure: &str) {
+    assert!(
+        output.status.success(),
+        "{}:\n{}",
+        failure,
+        String::from_utf8_lossy(&output.stderr)
+    );
 }
 
 /// The newest built proc-macro beside this test, or `LUNVEK_MACRO`.
